@@ -1,0 +1,14 @@
+# One INTERFACE target carries the language standard, warnings and sanitizer flags;
+# every target of the project links it.
+add_library(quillmark_config INTERFACE)
+target_compile_features(quillmark_config INTERFACE cxx_std_20)
+target_compile_options(quillmark_config INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic>)
+if(QUILLMARK_WERROR)
+  target_compile_options(quillmark_config INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
+endif()
+if(QUILLMARK_SANITIZE)
+  target_compile_options(quillmark_config INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(quillmark_config INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,36 @@
+#include "platform/input_guard.h"
+
+#include <unordered_set>
+
+namespace qm {
+
+namespace {
+
+struct FileIdHash {
+  size_t operator()(const FileId& id) const noexcept {
+    return std::hash<std::uint64_t>()(id.inode * 1000003u ^ id.device);
+  }
+};
+
+std::unordered_set<FileId, FileIdHash>& protectedInputs() {
+  static std::unordered_set<FileId, FileIdHash> inputs;
+  return inputs;
+}
+
+}  // namespace
+
+void protectInput(const FileId& id) { protectedInputs().insert(id); }
+
+void protectInput(std::u16string_view path) {
+  if (auto id = fileIdentity(resolveExisting(path))) protectInput(*id);
+}
+
+bool isProtectedInput(const std::filesystem::path& native) noexcept {
+  if (protectedInputs().empty()) return false;
+  auto id = fileIdentity(native);
+  return id && protectedInputs().count(*id) > 0;
+}
+
+void clearProtectedInputs() noexcept { protectedInputs().clear(); }
+
+}  // namespace qm

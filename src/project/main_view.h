@@ -1,0 +1,38 @@
+#pragma once
+// The window operations through which the logic reports to the user. The main window
+// implements them on its widgets; MemoryView keeps them in memory.
+#include <string>
+
+#include "project/project_state.h"
+
+namespace qm {
+
+class MainView {
+ public:
+  virtual ~MainView() = default;
+
+  virtual void clearFiles() = 0;
+  // Appends a row with status Listed.
+  virtual void addFile(const std::u16string& text) = 0;
+  virtual int fileCount() const = 0;
+  // Rows are numbered from 1 in the order of adding.
+  virtual std::u16string fileText(int row) const = 0;
+  virtual void setFileStatus(int row, FileStatus status) = 0;
+
+  virtual void setProgressMin(double value) = 0;
+  virtual void setProgressMax(double value) = 0;
+  virtual double progressMin() const = 0;
+  virtual void setProgressValue(double value) = 0;
+
+  // Text of the second status-bar panel.
+  virtual void setStatusText(const std::u16string& text) = 0;
+  virtual std::u16string caption() const = 0;
+  virtual void setCaption(const std::u16string& text) = 0;
+  virtual void setBusy(bool busy) = 0;
+  // A modal message with an OK button and no icon, titled with the application's title.
+  virtual void showMessage(const std::u16string& text) = 0;
+  // Lets the window system process pending events once.
+  virtual void yieldToEvents() = 0;
+};
+
+}  // namespace qm

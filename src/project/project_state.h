@@ -1,0 +1,30 @@
+#pragma once
+// The open project and the run, shared by every command of the process.
+#include <string>
+
+namespace qm {
+
+class MainView;
+
+struct ProjectState {
+  std::u16string projectName;
+  std::u16string majorVersion;
+  std::u16string minorVersion;  // "." followed by the minor version
+  std::u16string projectType;   // lowercased extension of the chosen project file
+  std::u16string outputFolder;  // the chosen folder followed by "\"
+};
+
+// The one record of the process.
+ProjectState& projectState();
+
+// Status of a file row; the value is the 1-based index of the row's icon.
+enum class FileStatus : int { Listed = 1, Writing = 2, Ok = 3, Error = 4 };
+
+// Icon key of a status: "unread", "writing", "ok", "error".
+const char* iconKey(FileStatus status) noexcept;
+
+// Empties the file list and resets the record; leaves outputFolder, the caption, the
+// status text and the progress indicator as they are.
+void resetProject(MainView& view);
+
+}  // namespace qm
