@@ -31,6 +31,11 @@ int openOrdinary(const std::filesystem::path& native, int flags, const std::u16s
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     int e = errno;
+    // A missing folder on the way is "path not found", a missing file "file not found".
+    if (e == ENOENT && native.has_parent_path()) {
+      struct stat parent;
+      if (::stat(native.parent_path().c_str(), &parent) != 0) e = ENOTDIR;
+    }
     if (e == ENXIO)
       throw Error(err::PathFileAccess, u"Path/File access error: " + path + u" is not an ordinary file");
     raiseFileError(e, path);

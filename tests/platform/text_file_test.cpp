@@ -1,1 +1,167 @@
+#include "platform/text_file.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/input_guard.h"
+#include "platform/text.h"
+#include "support/temp_dir.h"
+
+namespace qm {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+
+std::vector<std::u16string> readAllLines(const std::u16string& path) {
+  TextReader reader(path);
+  std::vector<std::u16string> lines;
+  std::u16string line;
+  while (reader.readLine(line)) lines.push_back(line);
+  return lines;
+}
+
+int errorNumberOf(const std::function<void()>& f, std::u16string* description = nullptr) {
+  try {
+    f();
+  } catch (const Error& e) {
+    if (description) *description = e.description();
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(TextReader, TakesEveryKindOfLineEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {"crlf", "a\r\nb\r\n", {u"a", u"b"}},
+      {"lf", "a\nb\n", {u"a", u"b"}},
+      {"cr", "a\rb\r", {u"a", u"b"}},
+      {"mixed", "a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
+      {"no final line end", "a\r\nb", {u"a", u"b"}},
+      {"empty file", "", {}},
+      {"one empty line", "\r\n", {u""}},
+      {"blank lines kept", "\n\n\r\n", {u"", u"", u""}},
+      {"lf cr is two ends", "a\n\rb", {u"a", u"", u"b"}},
+      {"windows-1252", "caf\xe9 \x80\r\n", {u"caf\u00e9 \u20ac"}},
+      {"nul bytes", std::string("a\0b\n", 4), {std::u16string(u"a\0b", 3)}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readAllLines(dir.write(c.name, c.bytes)), c.lines);
+  }
+}
+
+TEST(TextReader, CrLfSplitAcrossTheReadBufferIsOneLineEnd) {
+  TempDir dir;
+  for (size_t size : {65535u, 65536u, 131071u}) {
+    std::string bytes(size, 'x');
+    bytes += "\r\nlast";
+    auto lines = readAllLines(dir.write("big", bytes));
+    ASSERT_EQ(lines.size(), 2u) << size;
+    EXPECT_EQ(lines[0].size(), size);
+    EXPECT_EQ(lines[1], u"last");
+  }
+}
+
+TEST(TextReader, FailuresNameTheCauseAndThePath) {
+  TempDir dir;
+  std::u16string missing = dir.text("missing.vbp");
+  std::u16string description;
+  EXPECT_EQ(errorNumberOf([&] { TextReader r(missing); }, &description), err::FileNotFound);
+  EXPECT_EQ(description, u"File not found: " + missing);
+
+  std::u16string inMissingFolder = dir.text("nowhere/a.vbp");
+  EXPECT_EQ(errorNumberOf([&] { TextReader r(inMissingFolder); }, &description), err::PathNotFound);
+  EXPECT_EQ(description, u"Path not found: " + inMissingFolder);
+
+  EXPECT_EQ(errorNumberOf([&] { TextReader r(dir.text()); }, &description), err::PathFileAccess);
+  EXPECT_NE(description.find(dir.text()), std::u16string::npos);
+}
+
+TEST(TextReader, AFifoFailsAtOnceInsteadOfBlocking) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(errorNumberOf([&] { TextReader r(dir.text("pipe")); }), err::PathFileAccess);
+}
+
+TEST(TextReader, ReadsWholeFilesUnchanged) {
+  TempDir dir;
+  std::string bytes = "{\\rtf1\r\n\\par }\n\r\xe9";
+  EXPECT_EQ(readWholeFile(dir.write("f.rtf", bytes), TextReader::Role::OwnOutput),
+            decodeWindows1252(bytes));
+}
+
+TEST(TextWriter, WritesItemsWithCrLfInWindows1252) {
+  TempDir dir;
+  std::u16string path = dir.text("out.html");
+  {
+    TextWriter w(path);
+    w.writeItem(u"<P> Caf\u00e9 \u2014 \u4e2d</P>");
+    w.write(u"no end");
+    w.writeItem(u"");
+    w.close();
+  }
+  EXPECT_EQ(readBytes(dir.file("out.html")), "<P> Caf\xe9 \x97 &#20013;</P>\r\nno end\r\n");
+}
+
+TEST(TextWriter, ReplacesAnExistingFile) {
+  TempDir dir;
+  std::u16string path = dir.write("out.html", "old content that is longer");
+  TextWriter w(path);
+  w.writeItem(u"new");
+  w.close();
+  EXPECT_EQ(readBytes(dir.file("out.html")), "new\r\n");
+}
+
+TEST(TextWriter, NeverWritesOverAFileReadAsInput) {
+  clearProtectedInputs();
+  TempDir dir;
+  std::u16string source = dir.write("Form1.frm", "Private Sub A()\r\n");
+  { TextReader r(source); }
+  ::link(dir.file("Form1.frm").c_str(), dir.file("hardlink.html").c_str());
+  ::symlink(dir.file("Form1.frm").c_str(), dir.file("symlink.html").c_str());
+  for (const char* name : {"Form1.frm", "hardlink.html", "symlink.html"}) {
+    std::u16string description;
+    EXPECT_EQ(errorNumberOf([&] { TextWriter w(dir.text(name)); }, &description),
+              err::PermissionDenied)
+        << name;
+    EXPECT_NE(description.find(dir.text(name)), std::u16string::npos);
+  }
+  EXPECT_EQ(readBytes(dir.file("Form1.frm")), "Private Sub A()\r\n");
+  // A file the tool reads back as its own output stays writable.
+  std::u16string own = dir.write("page.html", "x");
+  { TextReader r(own, TextReader::Role::OwnOutput); }
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(own); }), 0);
+  clearProtectedInputs();
+}
+
+TEST(TextWriter, FailuresNameTheCauseAndThePath) {
+  TempDir dir;
+  dir.write("plainfile", "x");
+  std::u16string description;
+  // A folder on the way that is a regular file: the folder cannot be found.
+  std::u16string throughFile = dir.text("plainfile/index.html");
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(throughFile); }, &description), err::PathNotFound);
+  EXPECT_EQ(description, u"Path not found: " + throughFile);
+  std::u16string inMissing = dir.text("missing/index.html");
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(inMissing); }, &description), err::PathNotFound);
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(dir.text()); }), err::PathFileAccess);
+}
+
+TEST(TextWriter, AFullDiskIsReportedByClose) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
+  // /dev/full is not an ordinary file, so the writer refuses it before writing.
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(u"/dev/full"); }), err::PathFileAccess);
+}
+
+}  // namespace
+}  // namespace qm

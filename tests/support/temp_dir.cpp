@@ -6,11 +6,15 @@
 #include <random>
 #include <sstream>
 
+#include "platform/input_guard.h"
 #include "platform/text.h"
 
 namespace qm::test {
 
 TempDir::TempDir() {
+  // The files of an earlier test are gone, and a new file may get the inode of one that
+  // the guard remembers: each test starts with no protected inputs.
+  clearProtectedInputs();
   std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-test-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
