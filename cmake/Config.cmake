@@ -12,3 +12,8 @@ if(QUILLMARK_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(quillmark_config INTERFACE -fsanitize=address,undefined)
 endif()
+if(QUILLMARK_FUZZ)
+  target_compile_options(quillmark_config INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(quillmark_config INTERFACE -fsanitize=address,undefined)
+endif()
