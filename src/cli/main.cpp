@@ -1,56 +1,159 @@
 // quillmark: the command line over the documentation logic.
+//
+//   quillmark [--quiet] PROJECT.vbp OUTDIR   document a project into OUTDIR
+//   quillmark --list PROJECT.vbp             print what the project lists
+//
+// Exit codes: 0 every file documented, 1 some files had errors, 2 the project could not
+// be read or the run failed.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
+#include "cli/cli_view.h"
+#include "docgen/documentation_run.h"
+#include "platform/paths.h"
 #include "platform/text.h"
-#include "project/memory_view.h"
 #include "project/path_utils.h"
 #include "project/project_reader.h"
 #include "project/project_state.h"
 
 namespace {
 
-std::u16string absoluteProjectPath(const std::string& arg) {
+namespace fs = std::filesystem;
+using namespace qm;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFileErrors = 1;
+constexpr int kExitFailed = 2;
+
+std::u16string absoluteText(const std::string& arg) {
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(arg, ec);
-  if (ec) return qm::fromUtf8(arg);
-  return qm::fromUtf8(p.lexically_normal().string());
+  fs::path p = fs::absolute(arg, ec);
+  if (ec) return fromUtf8(arg);
+  p = p.lexically_normal();
+  // "out/" names the folder out; keep the root itself.
+  if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+  return fromUtf8(p.string());
+}
+
+void printError(const std::u16string& text) { std::cerr << "quillmark: " << toUtf8(text) << '\n'; }
+
+// Opens the project as the window's Open command does. Returns false after printing why
+// when it cannot be read.
+bool openProject(cli::CliView& view, const std::u16string& path, bool requireVbp) {
+  resetProject(view);
+  projectState().projectType = toLower(splitPath(path, PathPart::Extension));
+  if (projectState().projectType != u".vbp") {
+    if (requireVbp) {
+      printError(u"only Visual Basic projects (.vbp) can be documented: " + path);
+      return false;
+    }
+  }
+  readProject(view, path);
+  if (!view.messages().empty()) {
+    view.clearProgress();
+    for (const auto& m : view.messages()) printError(m);
+    return false;
+  }
+  return true;
 }
 
 int listProject(const std::string& projectArg) {
-  using namespace qm;
-  MemoryView view;
-  resetProject(view);
-  const std::u16string path = absoluteProjectPath(projectArg);
-  projectState().projectType = toLower(splitPath(path, PathPart::Extension));
-  readProject(view, path);
-  if (!view.messages().empty()) {
-    for (const auto& m : view.messages()) std::cerr << "quillmark: " << toUtf8(m) << '\n';
-    return 2;
-  }
+  cli::CliView view(nullptr);
+  if (!openProject(view, absoluteText(projectArg), true)) return kExitFailed;
   const ProjectState& state = projectState();
   std::cout << "Project: " << toUtf8(state.projectName) << '\n';
   std::cout << "Version: " << toUtf8(state.majorVersion + state.minorVersion) << '\n';
   for (const auto& row : view.rows()) std::cout << toUtf8(row.text) << '\n';
-  return 0;
+  return kExitOk;
+}
+
+int documentProject(const std::string& projectArg, const std::string& outArg, bool quiet) {
+  const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
+  cli::CliView view(showProgress ? stderr : nullptr);
+  const std::u16string project = absoluteText(projectArg);
+  if (!openProject(view, project, true)) return kExitFailed;
+  view.clearProgress();
+  if (view.fileCount() == 0) {
+    printError(project + u" lists no form, user control or module: nothing written");
+    return kExitOk;
+  }
+
+  const std::u16string outDir = absoluteText(outArg);
+  std::error_code ec;
+  fs::create_directories(nativePath(outDir), ec);
+  if (ec || !fs::is_directory(nativePath(outDir))) {
+    printError(u"cannot create the output folder " + outDir +
+               (ec ? u": " + fromUtf8(ec.message()) : u": it is not a folder"));
+    return kExitFailed;
+  }
+
+  FolderChooser answer = [&outDir](WindowHandle, const std::u16string&, const FolderLocation&,
+                                   const FolderLocation&) { return outDir; };
+  const bool ran = documentCommand(view, answer, nullptr);
+  view.clearProgress();
+  if (!ran) {
+    for (const auto& m : view.messages()) printError(m);
+    if (view.messages().empty()) printError(u"the documentation run did not complete");
+    return kExitFailed;
+  }
+
+  int errors = 0;
+  for (const auto& row : view.rows()) {
+    if (row.status != FileStatus::Error) continue;
+    ++errors;
+    printError(u"error: " + row.text +
+               (fileExists(row.text) ? u": a page could not be written or the file could not be read"
+                                     : u": file not found"));
+  }
+  if (!quiet) {
+    const int documented = view.fileCount() - errors;
+    std::cout << documented << (documented == 1 ? " file" : " files") << " documented, " << errors
+              << (errors == 1 ? " file" : " files") << " with errors: "
+              << toUtf8(pathText(nativePath(projectState().outputFolder + u"index.html"))) << '\n';
+  }
+  return errors == 0 ? kExitOk : kExitFileErrors;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Writes HTML documentation of a Visual Basic 6 project: an index page, a "
-               "procedure page and a syntax-coloured source page per form, user control "
-               "and module.",
+#ifdef SIGXFSZ
+  // A file-size limit makes writes fail with an error that the tool reports, instead of
+  // ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  CLI::App app{"Writes HTML documentation of a Visual Basic 6 project into OUTDIR: index.html, "
+               "and for every form, user control and module a procedure page BASE.html and a "
+               "syntax-coloured source page BASEsrc.html.\n\n"
+               "Exit codes: 0 every file documented, 1 some files had errors, 2 the project "
+               "could not be read or the run failed.",
                "quillmark"};
   app.set_version_flag("--version", std::string("quillmark ") + QUILLMARK_VERSION);
-  std::string listPath;
-  app.add_option("--list", listPath, "Read PROJECT.vbp and print its name, version and files")
-      ->option_text("PROJECT.vbp");
+  std::string project, outDir, listPath;
+  bool quiet = false;
+  app.add_option("PROJECT", project, "the Visual Basic project file (.vbp)");
+  app.add_option("OUTDIR", outDir, "the folder to write the pages to; created when missing");
+  app.add_flag("-q,--quiet", quiet, "print errors only");
+  auto* list = app.add_option("--list", listPath, "print the project's name, version and files, and write nothing")
+                   ->option_text("PROJECT.vbp");
+  list->excludes("--quiet");
   CLI11_PARSE(app, argc, argv);
-  if (!listPath.empty()) return listProject(listPath);
-  std::cerr << app.help();
-  return 2;
+
+  if (!listPath.empty()) {
+    if (!project.empty()) {
+      std::cerr << "quillmark: --list takes the project alone\n";
+      return kExitFailed;
+    }
+    return listProject(listPath);
+  }
+  if (project.empty() || outDir.empty()) {
+    std::cerr << "quillmark: PROJECT.vbp and OUTDIR are required\n" << app.help();
+    return kExitFailed;
+  }
+  return documentProject(project, outDir, quiet);
 }
