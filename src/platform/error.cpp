@@ -36,7 +36,9 @@ void raiseFileError(int errnoValue, const std::u16string& path) {
       throw Error(err::PathFileAccess, u"Path/File access error: " + path + u" is a folder");
     case ENOSPC:
     case EFBIG:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
       throw Error(err::DiskFull, u"Disk full: " + path);
     case ENAMETOOLONG:
     case EINVAL:

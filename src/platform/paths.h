@@ -2,7 +2,9 @@
 // Paths of the tool are UTF-16 text; the operating system gets native paths. On POSIX a
 // "\" in a path is a separator like "/", and a name that does not exist with its exact
 // letter case is looked up without regard to case, one component at a time, as it would
-// be found on the system the projects come from.
+// be found on the system the projects come from. On Windows the path is the same UTF-16
+// text, drive letters and "\" as they come, and the file system itself finds names in
+// any letter case.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -29,10 +31,11 @@ std::filesystem::path resolveForWriting(std::u16string_view path);
 // True when a directory search for the pattern finds an ordinary file: "*" and "?" match
 // as in a directory listing (without regard to case), a pattern ending in a separator
 // searches that folder for any file. Folders and other non-regular entries are not
-// matched. Never fails: every error gives false.
+// matched, nor on Windows hidden and system files. Never fails: every error gives false.
 bool findsOrdinaryFile(std::u16string_view pattern) noexcept;
 
-// The identity of a file on disk (device and inode), following symbolic links.
+// The identity of a file on disk (device and inode; on Windows volume serial number and
+// file index), following symbolic links.
 struct FileId {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
@@ -40,7 +43,7 @@ struct FileId {
 };
 std::optional<FileId> fileIdentity(const std::filesystem::path& native) noexcept;
 
-// Forgets the cached folder listings used by the case-insensitive lookup.
+// Forgets the cached folder listings used by the case-insensitive lookup (POSIX).
 void clearLookupCache() noexcept;
 
 }  // namespace qm

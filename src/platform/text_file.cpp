@@ -1,13 +1,8 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/error.h"
 #include "platform/input_guard.h"
+#include "platform/native_file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -17,83 +12,37 @@ namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
 
-void closeQuietly(int& fd) noexcept {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-// Opens without blocking (a FIFO must not hang the tool), then insists on an ordinary
-// file and switches back to blocking I/O.
-int openOrdinary(const std::filesystem::path& native, int flags, const std::u16string& path) {
-  int fd;
-  do {
-    fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    int e = errno;
-    // A missing folder on the way is "path not found", a missing file "file not found".
-    if (e == ENOENT && native.has_parent_path()) {
-      struct stat parent;
-      if (::stat(native.parent_path().c_str(), &parent) != 0) e = ENOTDIR;
-    }
-    if (e == ENXIO)
-      throw Error(err::PathFileAccess, u"Path/File access error: " + path + u" is not an ordinary file");
-    raiseFileError(e, path);
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int e = errno;
-    ::close(fd);
-    raiseFileError(e, path);
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    raiseFileError(EISDIR, path);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw Error(err::PathFileAccess, u"Path/File access error: " + path + u" is not an ordinary file");
-  }
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  return fd;
-}
-
 }  // namespace
 
 TextReader::TextReader(std::u16string_view path, Role role)
     : path_(path), native_(resolveExisting(path)) {
-  fd_ = openOrdinary(native_, O_RDONLY, path_);
+  file_ = native::openOrdinary(native_, native::Access::Read, path_);
   if (role == Role::Input) {
-    struct stat st;
-    if (::fstat(fd_, &st) == 0)
-      protectInput(FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    if (auto id = native::identity(file_)) protectInput(*id);
   }
   buffer_.reserve(kBufferSize);
 }
 
 TextReader::~TextReader() { close(); }
 
-void TextReader::close() noexcept { closeQuietly(fd_); }
+void TextReader::close() noexcept { native::closeQuietly(file_); }
 
 bool TextReader::fill() {
-  if (eof_ || fd_ < 0) return false;
+  if (eof_ || file_ == native::kClosed) return false;
   if (pos_ > 0) {
     buffer_.erase(0, pos_);
     pos_ = 0;
   }
   size_t old = buffer_.size();
   buffer_.resize(old + kBufferSize);
-  ssize_t n;
-  do {
-    n = ::read(fd_, buffer_.data() + old, kBufferSize);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    int e = errno;
+  size_t n;
+  try {
+    n = native::readSome(file_, buffer_.data() + old, kBufferSize, path_);
+  } catch (...) {
     buffer_.resize(old);
-    raiseFileError(e, path_);
+    throw;
   }
-  buffer_.resize(old + static_cast<size_t>(n));
+  buffer_.resize(old + n);
   if (n == 0) eof_ = true;
   return n > 0;
 }
@@ -157,9 +106,10 @@ std::string TextReader::readRemainingBytes() {
   std::string bytes = buffer_.substr(pos_);
   buffer_.clear();
   pos_ = 0;
-  struct stat st;
-  if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_size > 0)
-    bytes.reserve(static_cast<size_t>(st.st_size));
+  if (file_ != native::kClosed) {
+    if (const std::uint64_t size = native::size(file_); size > 0 && size < bytes.max_size())
+      bytes.reserve(static_cast<size_t>(size));
+  }
   while (!eof_) {
     fill();
     bytes += buffer_;
@@ -178,35 +128,30 @@ TextWriter::TextWriter(std::u16string_view path) : path_(path) {
   if (isProtectedInput(native))
     throw Error(err::PermissionDenied,
                 u"Permission denied: " + path_ + u" is an input of the project and is not written over");
-  fd_ = openOrdinary(native, O_WRONLY | O_CREAT | O_TRUNC, path_);
+  file_ = native::openOrdinary(native, native::Access::Replace, path_);
   buffer_.reserve(kBufferSize + 1024);
 }
 
-TextWriter::~TextWriter() { closeQuietly(fd_); }
+TextWriter::~TextWriter() { native::closeQuietly(file_); }
 
 void TextWriter::flush() {
-  size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      buffer_.clear();
-      raiseFileError(e, path_);
-    }
-    done += static_cast<size_t>(n);
+  try {
+    native::writeAll(file_, buffer_.data(), buffer_.size(), path_);
+  } catch (...) {
+    buffer_.clear();
+    throw;
   }
   buffer_.clear();
 }
 
 void TextWriter::write(std::u16string_view text) {
-  if (fd_ < 0) throw Error(err::DeviceIO, u"Device I/O error: " + path_ + u" is closed");
+  if (file_ == native::kClosed) throw Error(err::DeviceIO, u"Device I/O error: " + path_ + u" is closed");
   appendWindows1252(text, buffer_);
   if (buffer_.size() >= kBufferSize) flush();
 }
 
 void TextWriter::writeBytes(std::string_view bytes) {
-  if (fd_ < 0) throw Error(err::DeviceIO, u"Device I/O error: " + path_ + u" is closed");
+  if (file_ == native::kClosed) throw Error(err::DeviceIO, u"Device I/O error: " + path_ + u" is closed");
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) flush();
 }
@@ -218,11 +163,11 @@ void TextWriter::writeItem(std::u16string_view item) {
 }
 
 void TextWriter::close() {
-  if (fd_ < 0) return;
+  if (file_ == native::kClosed) return;
   flush();
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) raiseFileError(errno, path_);
+  native::Handle file = file_;
+  file_ = native::kClosed;
+  native::close(file, path_);
 }
 
 }  // namespace qm

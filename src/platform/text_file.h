@@ -1,5 +1,6 @@
 #pragma once
 // Text files in Windows-1252: read line by line, written item by item.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,7 +41,7 @@ class TextReader {
 
   std::u16string path_;
   std::filesystem::path native_;
-  int fd_ = -1;
+  std::intptr_t file_ = -1;  // a file descriptor on POSIX, a HANDLE on Windows
   std::string buffer_;
   size_t pos_ = 0;
   bool eof_ = false;
@@ -75,7 +76,7 @@ class TextWriter {
   void flush();
 
   std::u16string path_;
-  int fd_ = -1;
+  std::intptr_t file_ = -1;  // a file descriptor on POSIX, a HANDLE on Windows
   std::string buffer_;
 };
 

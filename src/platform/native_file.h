@@ -1,0 +1,45 @@
+#pragma once
+// The operating system's side of the text files: ordinary files opened, read, written and
+// closed through the system's own calls (native_file_posix.cpp, native_file_win.cpp).
+// Every failure is raised as the file error that names the tool's path text.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/paths.h"
+
+namespace qm::native {
+
+// A file descriptor on POSIX, a HANDLE on Windows.
+using Handle = std::intptr_t;
+inline constexpr Handle kClosed = -1;
+
+enum class Access {
+  Read,     // an existing file
+  Replace,  // created, or emptied when it exists
+};
+
+// Opens an ordinary file. A folder, a FIFO, a device or anything else that is not an
+// ordinary file is refused at once, without waiting on it.
+Handle openOrdinary(const std::filesystem::path& native, Access access,
+                    const std::u16string& path);
+
+// Reads up to `size` bytes; 0 at the end of the file.
+std::size_t readSome(Handle file, char* data, std::size_t size, const std::u16string& path);
+
+// Writes all `size` bytes.
+void writeAll(Handle file, const char* data, std::size_t size, const std::u16string& path);
+
+// Closes the file and reports a failure the system noticed only now.
+void close(Handle file, const std::u16string& path);
+void closeQuietly(Handle& file) noexcept;
+
+// The identity of the open file, as fileIdentity gives it for its path.
+std::optional<FileId> identity(Handle file) noexcept;
+
+// The size of the open file, 0 when unknown.
+std::uint64_t size(Handle file) noexcept;
+
+}  // namespace qm::native

@@ -1,0 +1,99 @@
+#include "platform/native_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/error.h"
+
+namespace qm::native {
+
+namespace {
+
+[[noreturn]] void raiseNotOrdinary(const std::u16string& path) {
+  throw Error(err::PathFileAccess, u"Path/File access error: " + path + u" is not an ordinary file");
+}
+
+}  // namespace
+
+// Opens without blocking (a FIFO must not hang the tool), then insists on an ordinary
+// file and switches back to blocking I/O.
+Handle openOrdinary(const std::filesystem::path& native, Access access,
+                    const std::u16string& path) {
+  const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+  int fd;
+  do {
+    fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    int e = errno;
+    // A missing folder on the way is "path not found", a missing file "file not found".
+    if (e == ENOENT && native.has_parent_path()) {
+      struct stat parent;
+      if (::stat(native.parent_path().c_str(), &parent) != 0) e = ENOTDIR;
+    }
+    if (e == ENXIO) raiseNotOrdinary(path);
+    raiseFileError(e, path);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int e = errno;
+    ::close(fd);
+    raiseFileError(e, path);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    raiseFileError(EISDIR, path);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    raiseNotOrdinary(path);
+  }
+  int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
+std::size_t readSome(Handle file, char* data, std::size_t size, const std::u16string& path) {
+  ssize_t n;
+  do {
+    n = ::read(static_cast<int>(file), data, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) raiseFileError(errno, path);
+  return static_cast<std::size_t>(n);
+}
+
+void writeAll(Handle file, const char* data, std::size_t size, const std::u16string& path) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(static_cast<int>(file), data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) raiseFileError(errno, path);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void close(Handle file, const std::u16string& path) {
+  if (::close(static_cast<int>(file)) != 0 && errno != EINTR) raiseFileError(errno, path);
+}
+
+void closeQuietly(Handle& file) noexcept {
+  if (file >= 0) ::close(static_cast<int>(file));
+  file = kClosed;
+}
+
+std::optional<FileId> identity(Handle file) noexcept {
+  struct stat st;
+  if (::fstat(static_cast<int>(file), &st) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::uint64_t size(Handle file) noexcept {
+  struct stat st;
+  if (::fstat(static_cast<int>(file), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace qm::native
