@@ -17,3 +17,7 @@ if(QUILLMARK_FUZZ)
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(quillmark_config INTERFACE -fsanitize=address,undefined)
 endif()
+if(MINGW)
+  # The Windows executables carry their runtime, so that no DLL has to lie beside them.
+  target_link_options(quillmark_config INTERFACE -static -static-libgcc -static-libstdc++)
+endif()

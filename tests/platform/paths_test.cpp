@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "platform/text.h"
 #include "support/temp_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace qm {
 namespace {
@@ -12,12 +18,34 @@ namespace {
 using test::TempDir;
 
 TEST(NativePath, BackslashesAreSeparators) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows \"\\\" is the system's own separator and stays as it is";
+#endif
   EXPECT_EQ(nativePath(u"/home/ann/Work\\..\\Common\\About.frm").string(),
             "/home/ann/Work/../Common/About.frm");
   EXPECT_EQ(nativePath(u"/tmp/out\\index.html").string(), "/tmp/out/index.html");
 }
 
+TEST(NativePath, IsTheTextAsItComesOnWindows) {
+#ifndef _WIN32
+  GTEST_SKIP() << "drive letters and \"\\\" as the system's own form are Windows paths";
+#else
+  // Drive, "\\", "/" and characters outside the code page and the BMP stay as they are.
+  const std::u16string text = u"C:\\Work\\..\\Caf\u00e9 \u03a9/\U0001F600.frm";
+  EXPECT_EQ(nativePath(text).native(), std::wstring(text.begin(), text.end()));
+  EXPECT_EQ(pathText(nativePath(text)), text);
+  // The file system finds names in any letter case; no lookup changes the path.
+  TempDir dir;
+  dir.write("Form1.frm", "x");
+  EXPECT_EQ(resolveExisting(dir.text("FORM1.FRM")), nativePath(dir.text("FORM1.FRM")));
+  EXPECT_EQ(resolveForWriting(dir.text("OUT\\New.html")), nativePath(dir.text("OUT\\New.html")));
+#endif
+}
+
 TEST(ResolveExisting, FindsNamesWithoutRegardToLetterCase) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows file system finds names in any letter case itself";
+#endif
   TempDir dir;
   dir.write("Sub Folder/Form1.frm", "x");
   struct Case {
@@ -36,6 +64,9 @@ TEST(ResolveExisting, FindsNamesWithoutRegardToLetterCase) {
 }
 
 TEST(ResolveForWriting, KeepsTheFileNameButFindsTheFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows file system finds names in any letter case itself";
+#endif
   TempDir dir;
   dir.write("Out/existing.html", "x");
   EXPECT_EQ(resolveForWriting(dir.text("OUT/New.html")), dir.file("Out/New.html"));
@@ -46,30 +77,68 @@ TEST(FindsOrdinaryFile, SearchesLikeADirectoryListing) {
   TempDir dir;
   dir.write("Work/Form1.frm", "x");
   dir.write("Empty/Sub/x.bas", "x");
+  dir.write("Plain/README", "x");
   std::filesystem::create_directories(dir.file("Work/Folder.frm"));
-  ::mkfifo(dir.file("Work/pipe.bas").c_str(), 0600);
   struct Case {
     std::string pattern;
     bool found;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"Work/Form1.frm", true},
       {"work/FORM1.FRM", true},
       {"Work/Form2.frm", false},
       {"Work/Folder.frm", false},  // folders are not matched
-      {"Work/pipe.bas", false},    // nor other non-regular entries
       {"Work/*.frm", true},
       {"Work/F?rm1.*", true},
       {"Work/*.bas", false},
+      {"Plain/*.*", true},  // "*.*" matches names without a dot too
       {"Work/", true},   // a folder search: holds at least one ordinary file
       {"Empty/", false},  // holds only a folder
       {"Missing/", false},
       {"Missing/x.frm", false},
+      {"Wor*/Form1.frm", false},  // wildcards match in the last name only
       {"", false},
   };
+#ifdef _WIN32
+  cases.push_back({"Work\\", true});
+  cases.push_back({"Work\\*.FRM", true});
+#else
+  ::mkfifo(dir.file("Work/pipe.bas").c_str(), 0600);
+  cases.push_back({"Work/pipe.bas", false});  // nor other non-regular entries
+#endif
   for (const auto& c : cases) {
     std::u16string pattern = c.pattern.empty() ? u"" : dir.text(c.pattern);
     EXPECT_EQ(findsOrdinaryFile(pattern), c.found) << c.pattern;
   }
+}
+
+TEST(FindsOrdinaryFile, PassesOverHiddenAndSystemFilesOnWindows) {
+#ifndef _WIN32
+  GTEST_SKIP() << "hidden and system attributes are Windows file attributes";
+#else
+  TempDir dir;
+  dir.write("Hidden/Form1.frm", "x");
+  dir.write("System/Form1.frm", "x");
+  dir.write("Mixed/a-hidden.frm", "x");
+  dir.write("Mixed/b-plain.frm", "x");
+  const struct {
+    const char* name;
+    DWORD attribute;
+  } marks[] = {{"Hidden/Form1.frm", FILE_ATTRIBUTE_HIDDEN},
+               {"System/Form1.frm", FILE_ATTRIBUTE_SYSTEM},
+               {"Mixed/a-hidden.frm", FILE_ATTRIBUTE_HIDDEN}};
+  for (const auto& m : marks) {
+    const std::wstring name = dir.file(m.name).wstring();
+    ::SetFileAttributesW(name.c_str(), m.attribute);
+    if (!(::GetFileAttributesW(name.c_str()) & m.attribute))
+      GTEST_SKIP() << "this file system keeps no hidden or system attribute";
+  }
+  EXPECT_FALSE(findsOrdinaryFile(dir.text("Hidden/Form1.frm")));
+  EXPECT_FALSE(findsOrdinaryFile(dir.text("Hidden/")));
+  EXPECT_FALSE(findsOrdinaryFile(dir.text("System/*.frm")));
+  // The search goes on past a hidden file to the ordinary one after it.
+  EXPECT_TRUE(findsOrdinaryFile(dir.text("Mixed/*.frm")));
+#endif
 }
 
 TEST(FileIdentity, IsTheSameForTwoNamesOfOneFile) {

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/input_guard.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "support/temp_dir.h"
 
@@ -88,9 +91,47 @@ TEST(TextReader, FailuresNameTheCauseAndThePath) {
 }
 
 TEST(TextReader, AFifoFailsAtOnceInsteadOfBlocking) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs in the file system are POSIX; see ADeviceNameIsNoOrdinaryFile";
+#else
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
   EXPECT_EQ(errorNumberOf([&] { TextReader r(dir.text("pipe")); }), err::PathFileAccess);
+#endif
+}
+
+TEST(TextFiles, ADeviceNameIsNoOrdinaryFile) {
+#ifndef _WIN32
+  GTEST_SKIP() << "device names such as NUL are Windows names";
+#else
+  // NUL opens the null device on Windows, in any folder; reading it would give an empty
+  // file and writing it would lose the page.
+  TempDir dir;
+  for (const std::u16string& name : {std::u16string(u"NUL"), dir.text("NUL")}) {
+    SCOPED_TRACE(toUtf8(name));
+    std::u16string description;
+    EXPECT_EQ(errorNumberOf([&] { TextReader r(name); }, &description), err::PathFileAccess);
+    EXPECT_EQ(description, u"Path/File access error: " + name + u" is not an ordinary file");
+    EXPECT_EQ(errorNumberOf([&] { TextWriter w(name); }), err::PathFileAccess);
+  }
+#endif
+}
+
+TEST(TextFiles, NamesOutsideTheCodePageAreWrittenFoundAndRead) {
+  TempDir dir;
+  const std::u16string path = dir.text() + u"/Caf\u00e9 \u03a9 \u4e2d.html";
+  {
+    TextWriter w(path);
+    w.writeItem(u"page");
+    w.close();
+  }
+  EXPECT_TRUE(std::filesystem::exists(nativePath(path)));
+  EXPECT_TRUE(findsOrdinaryFile(path));
+  EXPECT_TRUE(findsOrdinaryFile(dir.text() + u"/Caf\u00e9 \u03a9*"));
+  TextReader r(path, TextReader::Role::OwnOutput);
+  std::u16string line;
+  ASSERT_TRUE(r.readLine(line));
+  EXPECT_EQ(line, u"page");
 }
 
 TEST(TextReader, ReadsWholeFilesUnchanged) {
@@ -127,9 +168,19 @@ TEST(TextWriter, NeverWritesOverAFileReadAsInput) {
   TempDir dir;
   std::u16string source = dir.write("Form1.frm", "Private Sub A()\r\n");
   { TextReader r(source); }
-  ::link(dir.file("Form1.frm").c_str(), dir.file("hardlink.html").c_str());
-  ::symlink(dir.file("Form1.frm").c_str(), dir.file("symlink.html").c_str());
-  for (const char* name : {"Form1.frm", "hardlink.html", "symlink.html"}) {
+  std::vector<std::string> names = {"Form1.frm", "hardlink.html"};
+  std::filesystem::create_hard_link(dir.file("Form1.frm"), dir.file("hardlink.html"));
+  std::error_code ec;
+  std::filesystem::create_symlink(dir.file("Form1.frm"), dir.file("symlink.html"), ec);
+#ifdef _WIN32
+  // Another letter case names the same file; symbolic links need a privilege there.
+  names.push_back("FORM1.FRM");
+  if (!ec) names.push_back("symlink.html");
+#else
+  ASSERT_FALSE(ec) << ec.message();
+  names.push_back("symlink.html");
+#endif
+  for (const auto& name : names) {
     std::u16string description;
     EXPECT_EQ(errorNumberOf([&] { TextWriter w(dir.text(name)); }, &description),
               err::PermissionDenied)
@@ -158,6 +209,9 @@ TEST(TextWriter, FailuresNameTheCauseAndThePath) {
 }
 
 TEST(TextWriter, AFullDiskIsReportedByClose) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no /dev/full";
+#endif
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
   // /dev/full is not an ordinary file, so the writer refuses it before writing.
   EXPECT_EQ(errorNumberOf([&] { TextWriter w(u"/dev/full"); }), err::PathFileAccess);

@@ -15,14 +15,24 @@ struct SplitCase {
   std::u16string path, drive, folder, baseName, extension;
 };
 
-class SplitPathTest : public testing::TestWithParam<SplitCase> {};
-
-TEST_P(SplitPathTest, GivesEachPart) {
-  const SplitCase& c = GetParam();
+void expectParts(const SplitCase& c) {
   EXPECT_EQ(splitPath(c.path, PathPart::Drive), c.drive);
   EXPECT_EQ(splitPath(c.path, PathPart::Folder), c.folder);
   EXPECT_EQ(splitPath(c.path, PathPart::BaseName), c.baseName);
   EXPECT_EQ(splitPath(c.path, PathPart::Extension), c.extension);
+}
+
+class SplitPathTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitPathTest, GivesEachPart) { expectParts(GetParam()); }
+
+class SplitPosixPathTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitPosixPathTest, GivesEachPart) {
+#ifdef _WIN32
+  GTEST_SKIP() << "\"/\" separates folders in POSIX paths only";
+#endif
+  expectParts(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{u"C:\\WORK\\DEMO.VBP", u"C:", u"\\WORK\\", u"DEMO", u".VBP"}));
 
 INSTANTIATE_TEST_SUITE_P(
-    NativePaths, SplitPathTest,
+    NativePaths, SplitPosixPathTest,
     testing::Values(SplitCase{u"/home/ann/Work/Demo.vbp", u"", u"/home/ann/Work/", u"Demo", u".vbp"},
                     SplitCase{u"/home/ann/Work/../Common/About.frm", u"", u"/home/ann/Work/../Common/", u"About", u".frm"},
                     SplitCase{u"/srv/my.dir/file", u"", u"/srv/my.dir/", u"file", u""},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "project/memory_view.h"
 #include "project/project_state.h"
 #include "support/temp_dir.h"
@@ -10,6 +12,15 @@ namespace qm {
 namespace {
 
 using test::TempDir;
+
+// A row text written with "\" as the project file has it, in the form the reader gives it
+// on this system: "\" stays on Windows and becomes "/" on POSIX.
+std::u16string rowText(std::u16string text) {
+#ifndef _WIN32
+  std::replace(text.begin(), text.end(), u'\\', u'/');
+#endif
+  return text;
+}
 
 class ReadProjectTest : public testing::Test {
  protected:
@@ -20,7 +31,7 @@ class ReadProjectTest : public testing::Test {
     path = dir.write("Demo.vbp", bytes);
     readProject(view, path);
   }
-  std::u16string folder() const { return dir.text() + u"/"; }
+  std::u16string folder() const { return dir.text() + rowText(u"\\"); }
   std::vector<std::u16string> rowTexts() const {
     std::vector<std::u16string> texts;
     for (const auto& r : view.rows()) texts.push_back(r.text);
@@ -48,8 +59,8 @@ TEST_F(ReadProjectTest, FileLinesBecomeRows) {
       {"usercontrol=Main.ctl", {u"Main.ctl"}},
       {"Form = Main.frm", {}},
       {" Form=Main.frm", {}},
-      {"Form=..\\Common\\About.frm", {u"../Common/About.frm"}},
-      {"Form=Sub\\Dlg.frm", {u"Sub/Dlg.frm"}},
+      {"Form=..\\Common\\About.frm", {u"..\\Common\\About.frm"}},
+      {"Form=Sub\\Dlg.frm", {u"Sub\\Dlg.frm"}},
       {"Class=CData; CData.cls", {}},
       {"PropertyPage=Page1.pag", {}},
       {"Designer=Report.dsr", {}},
@@ -61,20 +72,21 @@ TEST_F(ReadProjectTest, FileLinesBecomeRows) {
     SCOPED_TRACE(c.line);
     read(c.line + "\r\n");
     std::vector<std::u16string> expected;
-    for (const auto& r : c.rows) expected.push_back(folder() + r);
+    for (const auto& r : c.rows) expected.push_back(folder() + rowText(r));
     EXPECT_EQ(rowTexts(), expected);
   }
 }
 
 TEST_F(ReadProjectTest, AbsoluteFileValuesStandAsTheyAre) {
   read("Form=C:\\Other\\X.frm\r\nModule=M; /srv/vb/M.bas\r\nUserControl=\\abs\\G.ctl\r\n");
-  EXPECT_EQ(rowTexts(), (std::vector<std::u16string>{u"C:/Other/X.frm", u"/srv/vb/M.bas", u"/abs/G.ctl"}));
+  EXPECT_EQ(rowTexts(), (std::vector<std::u16string>{rowText(u"C:\\Other\\X.frm"), u"/srv/vb/M.bas",
+                                                     rowText(u"\\abs\\G.ctl")}));
 }
 
 TEST(ProjectRowText, PutsTheProjectFolderInFrontOfRelativeValues) {
-  EXPECT_EQ(projectRowText(u"C:\\Work\\", u"Form=Form1.frm", u"Form1.frm"), u"C:/Work/Form1.frm");
-  EXPECT_EQ(projectRowText(u"C:\\Work\\", u"Module=M;M.bas", u"M;M.bas"), u"C:/Work/M.bas");
-  EXPECT_EQ(projectRowText(u"C:\\Work\\", u"Form=D:\\X.frm", u"D:\\X.frm"), u"D:/X.frm");
+  EXPECT_EQ(projectRowText(u"C:\\Work\\", u"Form=Form1.frm", u"Form1.frm"), rowText(u"C:\\Work\\Form1.frm"));
+  EXPECT_EQ(projectRowText(u"C:\\Work\\", u"Module=M;M.bas", u"M;M.bas"), rowText(u"C:\\Work\\M.bas"));
+  EXPECT_EQ(projectRowText(u"C:\\Work\\", u"Form=D:\\X.frm", u"D:\\X.frm"), rowText(u"D:\\X.frm"));
 }
 
 TEST_F(ReadProjectTest, NameAndVersionGoIntoTheRecordAndTheCaption) {
