@@ -1,0 +1,89 @@
+#pragma once
+// The text buffer in which a source page is coloured: the text plus one colour per
+// character, edited through a selection, saved as RTF and loaded back as plain text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// Colours are red + 256 * green + 65536 * blue.
+inline constexpr std::uint32_t kBlack = 0x000000;
+inline constexpr std::uint32_t kKeywordBlue = 127u * 65536u;  // 0, 0, 127
+inline constexpr std::uint32_t kCommentGreen = 127u * 256u;   // 0, 127, 0
+
+// File types of saveFile and loadFile.
+inline constexpr int kRtfFile = 0;
+inline constexpr int kPlainTextFile = 1;
+
+// Positions are 0-based character positions in text(); CR and LF count as one character
+// each. A selection start or length past the end of the text is cut at the end; a
+// negative one raises error 380.
+//
+// The characters are kept with one gap where the last insertion or removal happened, so
+// that an operation costs time in proportion to the characters it reads or writes plus,
+// for a replacement that changes the length, the distance from the previous one; a
+// replacement of the same length is made in place. text() closes the gap again.
+class RichTextBuffer {
+ public:
+  RichTextBuffer();
+
+  // The whole content; line ends as they were put in (CR LF).
+  const std::u16string& text() const;
+  // Replaces the whole content; the new text takes the colour last set with setSelColor
+  // (black at first), and the selection goes to the start.
+  void setText(std::u16string_view text);
+  std::size_t size() const noexcept { return chars_.size() - gapLength_; }
+
+  // Setting the start empties the selection.
+  void setSelStart(std::int32_t start);
+  std::int32_t selStart() const noexcept { return static_cast<std::int32_t>(selStart_); }
+  void setSelLength(std::int32_t length);
+  std::int32_t selLength() const noexcept { return static_cast<std::int32_t>(selLength_); }
+  // Colours the selected characters and becomes the colour of text put in afterwards.
+  // Only the low 24 bits count.
+  void setSelColor(std::uint32_t colour);
+  std::u16string selText() const;
+  // Replaces the selected characters; the new text takes the colour last set, and the
+  // selection becomes empty right after it.
+  void setSelText(std::u16string_view text);
+
+  std::uint32_t colourAt(std::size_t position) const;
+
+  // Writes the whole content as one RTF document (file type 0), replacing the file.
+  void saveFile(std::u16string_view path, int fileType);
+  // Makes the file's characters the content, unchanged (file type 1), as setText does.
+  void loadFile(std::u16string_view path, int fileType);
+  // The RTF document that saveFile writes.
+  std::string rtf() const;
+
+ private:
+  void assign(std::u16string&& text);
+  std::uint8_t paletteIndex(std::uint32_t colour);
+  void replace(std::size_t start, std::size_t length, std::u16string_view text);
+  std::size_t physical(std::size_t position) const noexcept {
+    return position < gapStart_ ? position : position + gapLength_;
+  }
+  void moveGap(std::size_t position) const;
+  void ensureGap(std::size_t length);
+  void closeGap() const;
+
+  // Characters and palette indexes share one layout: text before the gap, the gap of
+  // gapLength_ unused units, text after it. The gap's place is no part of the content,
+  // hence mutable: text() closes it.
+  mutable std::u16string chars_;
+  mutable std::vector<std::uint8_t> colours_;
+  mutable std::size_t gapStart_ = 0;
+  mutable std::size_t gapLength_ = 0;
+
+  // Colours in use; 0, 1 and 2 are always black, keyword blue and comment green, in the
+  // order of the RTF colour table.
+  std::vector<std::uint32_t> palette_;
+  std::uint32_t colour_ = kBlack;
+  std::size_t selStart_ = 0;
+  std::size_t selLength_ = 0;
+};
+
+}  // namespace qm

@@ -1,0 +1,371 @@
+#include "colouring/rtf_to_html.h"
+
+#include <array>
+#include <algorithm>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace qm {
+
+const std::u16string_view CharacterTable =
+    u"        {00}\u00a9       {a9}\u00b4       {b4}\u00ab       {ab}"
+    u"\u00bb       {bb}\u00a1       {a1}\u00bf       {bf}\u00c0       {c0}"
+    u"\u00e0       {e0}\u00c1       {c1}\u00e1       {e1}\u00c2       {c2}"
+    u"\u00e2       {e2}\u00c3       {c3}\u00e3       {e3}\u00c4       {c4}"
+    u"\u00e4       {e4}\u00c5       {c5}\u00e5       {e5}\u00c6       {c6}"
+    u"\u00e6       {e6}\u00c7       {c7}\u00e7       {e7}\u00d0       {d0}"
+    u"\u00f0       {f0}\u00c8       {c8}\u00e8       {e8}\u00c9       {c9}"
+    u"\u00e9       {e9}\u00ca       {ca}\u00ea       {ea}\u00cb       {cb}"
+    u"\u00eb       {eb}\u00cc       {cc}\u00ec       {ec}\u00cd       {cd}"
+    u"\u00ed       {ed}\u00ce       {ce}\u00ee       {ee}\u00cf       {cf}"
+    u"\u00ef       {ef}\u00d1       {d1}\u00f1       {f1}\u00d2       {d2}"
+    u"\u00f2       {f2}\u00d3       {d3}\u00f3       {f3}\u00d4       {d4}"
+    u"\u00f4       {f4}\u00d5       {d5}\u00f5       {f5}\u00d6       {d6}"
+    u"\u00f6       {f6}\u00d8       {d8}\u00f8       {f8}\u00d9       {d9}"
+    u"\u00f9       {f9}\u00da       {da}\u00fa       {fa}\u00db       {db}"
+    u"\u00fb       {fb}\u00dc       {dc}\u00fc       {fc}\u00dd       {dd}"
+    u"\u00fd       {fd}\u00ff       {ff}\u00de       {de}\u00fe       {fe}"
+    u"\u00df       {df}\u00a7       {a7}\u00b6       {b6}\u00b5       {b5}"
+    u"\u00a6       {a6}\u00b1       {b1}\u00b7       {b7}\u00a8       {a8}"
+    u"\u00b8       {b8}\u00aa       {aa}\u00ba       {ba}\u00ac       {ac}"
+    u"\u00ad       {ad}\u00af       {af}\u00b0       {b0}\u00b9       {b9}"
+    u"\u00b2       {b2}\u00b3       {b3}\u00bc       {bc}\u00bd       {bd}"
+    u"\u00be       {be}\u00d7       {d7}\u00f7       {f7}\u00a2       {a2}"
+    u"\u00a3       {a3}\u00a4       {a4}\u00a5       {a5}";
+
+ColourSlots& colourSlots() {
+  static ColourSlots slots;
+  return slots;
+}
+
+namespace {
+
+using View = std::u16string_view;
+constexpr std::size_t npos = View::npos;
+// Positions of the colour table are 16-bit.
+constexpr std::size_t kMaxTablePosition = 32767;
+
+int hexDigit(char16_t c) noexcept {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+bool isLowerHexDigit(char16_t c) noexcept {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
+
+View trimBlanks(View text) {
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  return text;
+}
+
+// The replacements of CharacterTable by the number of their key. The text holds "{"
+// only where a key starts, so a key is found in it exactly when its record is here.
+struct EscapeTable {
+  std::array<bool, 256> present{};
+  std::array<View, 256> replacement{};
+};
+
+const EscapeTable& escapeTable() {
+  static const EscapeTable table = [] {
+    EscapeTable t;
+    for (std::size_t r = 0; r + 12 <= CharacterTable.size(); r += 12) {
+      View record = CharacterTable.substr(r, 12);
+      int code = hexDigit(record[9]) * 16 + hexDigit(record[10]);
+      t.present[code] = true;
+      t.replacement[code] = trimBlanks(record.substr(0, 8));
+    }
+    return t;
+  }();
+  return table;
+}
+
+// A colour component: the text read as a decimal number (sign, digits, decimal point,
+// exponent; blanks around it), rounded down, in the 16-bit range. Worked out on the
+// digits themselves, so that neither the locale nor floating-point rounding plays a part.
+int readComponent(View text) {
+  text = trimBlanks(text);
+  std::size_t k = 0;
+  auto isDigit = [&](std::size_t p) { return p < text.size() && text[p] >= u'0' && text[p] <= u'9'; };
+  auto sign = [&] {
+    bool negative = k < text.size() && text[k] == u'-';
+    if (k < text.size() && (text[k] == u'+' || text[k] == u'-')) ++k;
+    return negative;
+  };
+  const bool negative = sign();
+  std::u16string digits;  // all digits of the mantissa, without the point
+  long long point = 0;    // how many of them stand before the point
+  while (isDigit(k)) digits += text[k++];
+  point = static_cast<long long>(digits.size());
+  if (k < text.size() && text[k] == u'.') {
+    ++k;
+    while (isDigit(k)) digits += text[k++];
+  }
+  if (digits.empty()) raiseTypeMismatch();
+  if (k < text.size() && (text[k] == u'e' || text[k] == u'E')) {
+    ++k;
+    const bool negativeExponent = sign();
+    if (!isDigit(k)) raiseTypeMismatch();
+    long long exponent = 0;
+    while (isDigit(k)) exponent = std::min(exponent * 10 + (text[k++] - u'0'), 1000000LL);
+    point += negativeExponent ? -exponent : exponent;
+  }
+  if (k != text.size()) raiseTypeMismatch();
+
+  std::size_t first = digits.find_first_not_of(u'0');
+  if (first == std::u16string::npos) return 0;
+  point -= static_cast<long long>(first);
+  digits.erase(0, first);
+  if (point > 5) raiseOverflow();  // at least 100,000
+  long long whole = 0;
+  for (long long d = 0; d < point; ++d)
+    whole = whole * 10 + (d < static_cast<long long>(digits.size()) ? digits[d] - u'0' : 0);
+  bool fraction = point < 0 ? true
+                            : digits.find_first_not_of(u'0', static_cast<std::size_t>(point)) !=
+                                  std::u16string::npos;
+  long long value = negative ? -whole - (fraction ? 1 : 0) : whole;
+  if (value < -32768 || value > 32767) raiseOverflow();
+  return static_cast<int>(value);
+}
+
+int clampComponent(int value) { return value < 0 ? 0 : value > 255 ? 255 : value; }
+
+// Reads the colour table of the markup into the slots, or sets all three to black when
+// the markup has no complete table.
+void readColourTableOf(View markup) {
+  std::size_t table = markup.find(u"{\\colortbl");
+  std::size_t tablePosition = table == npos ? 0 : table + 1;  // 1-based, 0 for none
+  if (tablePosition > kMaxTablePosition) raiseOverflow();
+  std::size_t close = markup.find(u'}', tablePosition);
+  std::size_t closePosition = close == npos ? 0 : close + 1;
+  if (closePosition > kMaxTablePosition) raiseOverflow();
+  if (tablePosition == 0 || closePosition == 0) {
+    for (auto& slot : colourSlots().slot) slot = u"#000000";
+    return;
+  }
+  readColourTable(markup.substr(table, close - table));
+}
+
+// One conversion: reads the markup a piece at a time into the output.
+class Converter {
+ public:
+  explicit Converter(View markup) : m_(markup) { out_.reserve(markup.size()); }
+
+  std::u16string run() {
+    std::size_t start = m_.find(u"\r\n\\deflang");
+    if (start == npos) return {};
+    std::size_t i = start + 2;
+    std::size_t chunkEnd = m_.find(u"\r\n\\par", i);
+    if (chunkEnd == npos) return {};
+    for (;;) {
+      while (i <= chunkEnd) i = readAt(i);
+      // The next chunk starts with the \par of this paragraph mark, which yields nothing.
+      i = chunkEnd + 2;
+      std::size_t next = m_.find(u"\r\n\\par", chunkEnd + 1);
+      if (next == npos) return std::move(out_);
+      out_ += u"<br>";
+      chunkEnd = next;
+    }
+  }
+
+ private:
+  bool at(std::size_t k, View text) const noexcept { return m_.substr(std::min(k, m_.size())).starts_with(text); }
+
+  // Reads what starts at k and returns where reading goes on.
+  std::size_t readAt(std::size_t k) {
+    char16_t c = m_[k];
+    if (c == u'\\') return readControl(k);
+    switch (c) {
+      case u'<':
+        out_ += u"&lt;";
+        break;
+      case u'>':
+        out_ += u"&gt;";
+        break;
+      case u'&':
+        out_ += u"&amp;";
+        break;
+      case u'{':
+      case u'\r':
+      case u'\n':
+        break;
+      case u'}':
+        out_ += pendingClosers_;
+        break;
+      default:
+        out_ += c;
+    }
+    return k + 1;
+  }
+
+  std::size_t readControl(std::size_t k) {
+    // The colour switches look at three characters only, so \cf12 counts as \cf1, and a
+    // switch opens a further FONT element while one is open.
+    if (at(k + 1, u"pla")) {
+      if (fontOpen_) {
+        out_ += u"</FONT>";
+        fontOpen_ = false;
+      }
+    } else if (at(k + 1, u"cf1")) {
+      openFont(1);
+    } else if (at(k + 1, u"cf2")) {
+      openFont(2);
+    }
+    if (k + 1 >= m_.size()) return skip(k);
+    switch (m_[k + 1]) {
+      case u'b':
+        if (at(k + 2, u" ")) return openStyle(u"<B>", u"</B>", k + 3);
+        if (at(k + 2, u"\\")) return openStyle(u"<B>", u"</B>", k + 2);
+        if (at(k + 1, u"bullet ")) return put(u"\u2022", k + 8);
+        break;
+      case u'e':
+        if (at(k + 1, u"emdash ")) return put(u"\u2014", k + 8);
+        break;
+      case u'i':
+        if (at(k + 2, u" ")) return openStyle(u"<I>", u"</I>", k + 3);
+        if (at(k + 2, u"\\")) return openStyle(u"<I>", u"</I>", k + 2);
+        break;
+      case u'l':
+        if (at(k + 1, u"ldblquote ")) return put(u"\u201c", k + 11);
+        if (at(k + 1, u"lquote ")) return put(u"\u2018", k + 8);
+        break;
+      case u'p':
+        if (at(k + 1, u"plain\\")) return closeStyles(k + 6);
+        if (at(k + 1, u"plain ")) return closeStyles(k + 7);
+        break;
+      case u'r':
+        if (at(k + 1, u"rquote ")) return put(u"\u2019", k + 8);
+        if (at(k + 1, u"rdblquote ")) return put(u"\u201d", k + 11);
+        break;
+      case u't':
+        if (at(k + 1, u"tab ")) return put(u"\t", k + 5);
+        break;
+      case u'\'':
+        if (k + 3 < m_.size()) {
+          out_ += escape(m_[k + 2], m_[k + 3]);
+          return k + 4;
+        }
+        break;
+      case u'~':
+        return put(u" ", k + 2);
+      case u'{':
+      case u'}':
+      case u'\\':
+        out_ += m_[k + 1];
+        return k + 2;
+      case u'\r':
+      case u'\n':
+        return put(u"\r\n", k + 2);
+      default:
+        break;
+    }
+    return skip(k);
+  }
+
+  // Any other control word: passes over everything up to a blank (which goes with it) or
+  // up to the next backslash.
+  std::size_t skip(std::size_t k) const {
+    std::size_t j = k + 1;
+    while (j < m_.size() && m_[j] != u' ' && m_[j] != u'\\') ++j;
+    if (j >= m_.size()) return m_.size();
+    return m_[j] == u' ' ? j + 1 : j;
+  }
+
+  std::size_t put(View text, std::size_t next) {
+    out_ += text;
+    return next;
+  }
+
+  std::size_t openStyle(View tag, View closer, std::size_t next) {
+    out_ += tag;
+    pendingClosers_.insert(0, closer);
+    return next;
+  }
+
+  std::size_t closeStyles(std::size_t next) {
+    out_ += pendingClosers_;
+    pendingClosers_.clear();
+    return next;
+  }
+
+  void openFont(int slot) {
+    out_ += u"<FONT COLOR=\"";
+    out_ += colourSlots().slot[slot];
+    out_ += u"\">";
+    fontOpen_ = true;
+  }
+
+  static std::u16string escape(char16_t first, char16_t second) {
+    if (isLowerHexDigit(first) && isLowerHexDigit(second)) {
+      const EscapeTable& table = escapeTable();
+      int code = hexDigit(first) * 16 + hexDigit(second);
+      if (table.present[code]) return std::u16string(table.replacement[code]);
+    }
+    int high = hexDigit(first);
+    int low = hexDigit(second);
+    if (high < 0 || low < 0) raiseTypeMismatch();
+    return std::u16string(1, decodeWindows1252(static_cast<unsigned char>(high * 16 + low)));
+  }
+
+  View m_;
+  std::u16string out_;
+  std::u16string pendingClosers_;  // the most recently opened first
+  bool fontOpen_ = false;
+};
+
+}  // namespace
+
+std::u16string convertRtfToHtml(std::u16string_view rtfText) {
+  readColourTableOf(rtfText);
+  return Converter(rtfText).run();
+}
+
+void readColourTable(std::u16string_view tableText) {
+  View entries = tableText.size() > 10 ? tableText.substr(10) : View();
+  std::size_t from = 0;
+  for (auto& slot : colourSlots().slot) {
+    std::size_t semicolon = entries.find(u';', from);
+    if (semicolon == npos) return;
+    View entry = entries.substr(from, semicolon + 1 - from);
+    from = semicolon + 1;
+    std::u16string redText = textBetween(entry, u"\\red", u"\\green");
+    std::u16string greenText = textBetween(entry, u"\\green", u"\\blue");
+    std::u16string blueText = textBetween(entry, u"\\blue", u";");
+    int blue = readComponent(blueText);
+    int green = readComponent(greenText);
+    int red = readComponent(redText);
+    slot = toHtmlColour(clampComponent(red) + 256 * clampComponent(green) +
+                        65536 * clampComponent(blue));
+  }
+}
+
+std::u16string textBetween(std::u16string_view text, std::u16string_view startMarker,
+                           std::u16string_view endMarker) {
+  std::size_t a = text.find(startMarker);
+  if (a == npos) return {};
+  std::size_t b = text.find(endMarker);
+  // 1-based positions, b = 0 when the end marker is missing.
+  long long from = static_cast<long long>(a + 1 + startMarker.size());
+  long long n = (b == npos ? 0 : static_cast<long long>(b + 1)) - from;
+  if (n < 0) return {};
+  return std::u16string(text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(n)));
+}
+
+std::u16string toHtmlColour(std::int32_t colour) {
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  auto value = static_cast<std::uint32_t>(colour);
+  std::u16string out = u"#";
+  for (int shift = 0; shift <= 16; shift += 8) {
+    unsigned component = (value >> shift) & 0xFF;
+    out += kDigits[component >> 4];
+    out += kDigits[component & 0xF];
+  }
+  return out;
+}
+
+}  // namespace qm

@@ -1,0 +1,277 @@
+#include "colouring/rich_text_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "coloured_text.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "support/temp_dir.h"
+
+namespace qm {
+namespace {
+
+using test::colourCodes;
+using test::TempDir;
+
+int errorNumberOf(const std::function<void()>& f, std::u16string* description = nullptr) {
+  try {
+    f();
+  } catch (const Error& e) {
+    if (description) *description = e.description();
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(RichTextBuffer, SelectsColoursAndReplaces) {
+  RichTextBuffer buffer;
+  buffer.setText(u"dim x as integer");
+  EXPECT_EQ(buffer.selStart(), 0);
+  EXPECT_EQ(buffer.selLength(), 0);
+  EXPECT_EQ(colourCodes(buffer), "................");
+
+  buffer.setSelStart(6);
+  buffer.setSelLength(2);
+  EXPECT_EQ(buffer.selText(), u"as");
+  buffer.setSelColor(kKeywordBlue);
+  EXPECT_EQ(colourCodes(buffer), "......kk........");
+  buffer.setSelText(u"As");
+  EXPECT_EQ(buffer.text(), u"dim x As integer");
+  EXPECT_EQ(buffer.selStart(), 8);
+  EXPECT_EQ(buffer.selLength(), 0);
+
+  // Setting the start empties the selection; both are cut at the end of the text.
+  buffer.setSelLength(3);
+  buffer.setSelStart(9);
+  EXPECT_EQ(buffer.selLength(), 0);
+  buffer.setSelLength(100);
+  EXPECT_EQ(buffer.selLength(), 7);
+  EXPECT_EQ(buffer.selText(), u"integer");
+  buffer.setSelStart(100);
+  EXPECT_EQ(buffer.selStart(), 16);
+  EXPECT_EQ(buffer.selText(), u"");
+
+  // With nothing selected the colour goes to the text put in afterwards.
+  buffer.setSelStart(0);
+  buffer.setSelColor(kCommentGreen);
+  EXPECT_EQ(colourCodes(buffer), "......kk........");
+  buffer.setSelText(u"' ");
+  EXPECT_EQ(buffer.text(), u"' dim x As integer");
+  EXPECT_EQ(colourCodes(buffer), "cc......kk........");
+
+  // A replacement of another length.
+  buffer.setSelStart(2);
+  buffer.setSelLength(5);
+  buffer.setSelColor(kBlack);
+  buffer.setSelText(u"n");
+  EXPECT_EQ(buffer.text(), u"' n As integer");
+  EXPECT_EQ(colourCodes(buffer), "cc..kk........");
+
+  // setText gives the whole text the colour last set and puts the selection at the start.
+  buffer.setSelStart(4);
+  buffer.setSelColor(kKeywordBlue);
+  buffer.setText(u"ab");
+  EXPECT_EQ(colourCodes(buffer), "kk");
+  EXPECT_EQ(buffer.selStart(), 0);
+  buffer.setText(u"");
+  EXPECT_EQ(buffer.text(), u"");
+}
+
+TEST(RichTextBuffer, RefusesNegativeSelectionsAndPositionsOutside) {
+  RichTextBuffer buffer;
+  buffer.setText(u"abc");
+  std::u16string description;
+  EXPECT_EQ(errorNumberOf([&] { buffer.setSelStart(-1); }, &description), 380);
+  EXPECT_EQ(description, u"Invalid property value");
+  EXPECT_EQ(errorNumberOf([&] { buffer.setSelLength(-1); }), 380);
+  EXPECT_EQ(errorNumberOf([&] { buffer.colourAt(3); }), err::InvalidProcedureCall);
+  EXPECT_EQ(buffer.text(), u"abc");
+}
+
+// Random edits against a plain model of text and colours: wherever the gap stands, the
+// buffer holds the same characters and colours.
+TEST(RichTextBuffer, EditsAgreeWithAPlainModel) {
+  std::mt19937 random(7);
+  auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const std::uint32_t colours[] = {kBlack, kKeywordBlue, kCommentGreen, 0x123456, 0xFFFFFF};
+  RichTextBuffer buffer;
+  std::u16string text;
+  std::vector<std::uint32_t> model;
+  std::uint32_t current = kBlack;
+  for (int step = 0; step < 4000; ++step) {
+    SCOPED_TRACE(step);
+    std::size_t action = below(20);
+    if (action == 0) {
+      std::u16string fresh(below(50), u'a');
+      for (auto& c : fresh) c = static_cast<char16_t>(u'a' + below(26));
+      buffer.setText(fresh);
+      text = fresh;
+      model.assign(text.size(), current);
+    } else if (action < 4) {
+      current = colours[below(std::size(colours))];
+      buffer.setSelColor(current);
+      std::size_t start = buffer.selStart();
+      for (std::size_t k = 0; k < static_cast<std::size_t>(buffer.selLength()); ++k)
+        model[start + k] = current;
+    } else if (action == 4) {
+      ASSERT_EQ(buffer.text(), text);
+    } else if (action < 8) {
+      std::size_t start = below(text.size() + 1);
+      buffer.setSelStart(static_cast<std::int32_t>(start));
+      buffer.setSelLength(static_cast<std::int32_t>(below(30)));
+      ASSERT_EQ(buffer.selText(), text.substr(start, static_cast<std::size_t>(buffer.selLength())));
+    } else {
+      std::size_t start = below(text.size() + 1);
+      std::size_t length = below(std::min<std::size_t>(text.size() - start, 6) + 1);
+      std::u16string insert(below(7), u'x');
+      for (auto& c : insert) c = static_cast<char16_t>(u'A' + below(26));
+      buffer.setSelStart(static_cast<std::int32_t>(start));
+      buffer.setSelLength(static_cast<std::int32_t>(length));
+      ASSERT_EQ(buffer.selText(), text.substr(start, length));
+      buffer.setSelText(insert);
+      text.replace(start, length, insert);
+      model.erase(model.begin() + start, model.begin() + start + length);
+      model.insert(model.begin() + start, insert.size(), current);
+      ASSERT_EQ(buffer.selStart(), static_cast<std::int32_t>(start + insert.size()));
+    }
+    ASSERT_EQ(buffer.size(), text.size());
+    for (std::size_t p = 0; p < text.size(); ++p) ASSERT_EQ(buffer.colourAt(p), model[p]) << p;
+  }
+  EXPECT_EQ(buffer.text(), text);
+}
+
+TEST(RichTextBuffer, KeepsAtMostTwoHundredFiftySixColoursInUse) {
+  RichTextBuffer buffer;
+  buffer.setText(std::u16string(300, u'x'));
+  // One character coloured again and again: the colours it no longer has are dropped.
+  buffer.setSelStart(0);
+  buffer.setSelLength(1);
+  for (std::uint32_t c = 1000; c < 2000; ++c) buffer.setSelColor(c);
+  EXPECT_EQ(buffer.colourAt(0), 1999u);
+  // 253 colours of their own besides the three fixed ones fill the table.
+  for (std::uint32_t k = 0; k < 253; ++k) {
+    buffer.setSelStart(static_cast<std::int32_t>(k));
+    buffer.setSelLength(1);
+    buffer.setSelColor(5000 + k);
+  }
+  EXPECT_EQ(buffer.colourAt(0), 5000u);
+  EXPECT_EQ(buffer.colourAt(252), 5252u);
+  buffer.setSelStart(299);
+  buffer.setSelLength(1);
+  EXPECT_EQ(errorNumberOf([&] { buffer.setSelColor(9999); }), err::Overflow);
+  buffer.setSelColor(kCommentGreen);
+  EXPECT_EQ(buffer.colourAt(299), kCommentGreen);
+}
+
+constexpr std::string_view kRtfHeader =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n"
+    "{\\colortbl\\red0\\green0\\blue0;\\red0\\green0\\blue127;\\red0\\green127\\blue0;}\r\n"
+    "\\deflang1033\\pard\\plain\\f0\\fs20 ";
+
+struct ColouredRange {
+  std::size_t start;
+  std::size_t length;
+  std::uint32_t colour;
+};
+
+TEST(RtfWriter, WritesTheConverterDialect) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::vector<ColouredRange> colours;
+    std::string body;  // between the header and the closing brace
+  } cases[] = {
+      {"empty buffer: no paragraph", u"", {}, ""},
+      {"one line", u"x = 1\r\n", {}, "x = 1\r\n\\par "},
+      {"last line without a line end", u"abc", {}, "abc\r\n\\par "},
+      {"empty line", u"a\r\n\r\nb\r\n", {}, "a\r\n\\par \r\n\\par b\r\n\\par "},
+      {"blanks after a paragraph mark", u"a\r\n  b\r\n", {}, "a\r\n\\par   b\r\n\\par "},
+      {"keyword run", u"Dim x\r\n", {{0, 3, kKeywordBlue}},
+       "\\plain\\f0\\fs20\\cf1 Dim\\plain\\f0\\fs20  x\r\n\\par "},
+      {"colour off before the last paragraph mark", u"' c\r\n", {{0, 3, kCommentGreen}},
+       "\\plain\\f0\\fs20\\cf2 ' c\\plain\\f0\\fs20 \r\n\\par "},
+      {"colour switched lazily after line ends", u"'a\r\n'b\r\nc", {{0, 6, kCommentGreen}},
+       "\\plain\\f0\\fs20\\cf2 'a\r\n\\par 'b\r\n\\par \\plain\\f0\\fs20 c\r\n\\par "},
+      {"braces, backslash, tab", u"\\{}\tx", {}, "\\\\\\{\\}\\tab x\r\n\\par "},
+      {"Windows-1252 above 127", u"\u00e9\u20ac\u0081\u00ff\u00a0", {},
+       "\\'e9\\'80\\'81\\'ff\\'a0\r\n\\par "},
+      {"control characters", u"\x01\x0c\x7f", {}, "\\'01\\'0c\\'7f\r\n\\par "},
+      {"NUL stays raw", std::u16string(u"a\0b", 3), {}, std::string("a\0b\r\n\\par ", 10)},
+      {"lone CR and LF", u"a\rb\nc", {}, "a\\'0db\\'0ac\r\n\\par "},
+      {"no Windows-1252 byte", u"\u4e2d\U0001F600", {},
+       "\\u20013 ?\\u-10179 ?\\u-8704 ?\r\n\\par "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichTextBuffer buffer;
+    buffer.setText(c.text);
+    for (const auto& range : c.colours) {
+      buffer.setSelStart(static_cast<std::int32_t>(range.start));
+      buffer.setSelLength(static_cast<std::int32_t>(range.length));
+      buffer.setSelColor(range.colour);
+    }
+    EXPECT_EQ(buffer.rtf(), std::string(kRtfHeader) + c.body + "}\r\n");
+  }
+}
+
+TEST(RtfWriter, AddsOtherColoursToTheTable) {
+  RichTextBuffer buffer;
+  buffer.setText(u"xy");
+  buffer.setSelStart(1);
+  buffer.setSelLength(1);
+  buffer.setSelColor(0x123456);
+  EXPECT_EQ(buffer.rtf(),
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n"
+            "{\\colortbl\\red0\\green0\\blue0;\\red0\\green0\\blue127;\\red0\\green127\\blue0;"
+            "\\red86\\green52\\blue18;}\r\n"
+            "\\deflang1033\\pard\\plain\\f0\\fs20 x\\plain\\f0\\fs20\\cf3 y\\plain\\f0\\fs20 \r\n"
+            "\\par }\r\n");
+}
+
+TEST(RichTextBufferFiles, SavesRtfAndLoadsItBackAsText) {
+  TempDir dir;
+  const std::u16string path = dir.write("page.html", std::string(5000, 'z'));  // replaced
+  RichTextBuffer buffer;
+  buffer.setText(u"Dim s\r\n' caf\u00e9\r\n");
+  buffer.setSelLength(3);
+  buffer.setSelColor(kKeywordBlue);
+  const std::string rtf = buffer.rtf();
+  buffer.saveFile(path, kRtfFile);
+  EXPECT_EQ(test::readBytes(dir.file("page.html")), rtf);
+
+  buffer.setSelStart(2);
+  buffer.loadFile(path, kPlainTextFile);
+  EXPECT_EQ(buffer.text(), decodeWindows1252(rtf));
+  EXPECT_NE(buffer.text().find(u"\r\n\\par "), std::u16string::npos);
+  EXPECT_EQ(buffer.selStart(), 0);
+  EXPECT_EQ(colourCodes(buffer), std::string(rtf.size(), 'k'));  // the colour last set
+}
+
+TEST(RichTextBufferFiles, FailuresPassToTheCaller) {
+  TempDir dir;
+  RichTextBuffer buffer;
+  buffer.setText(u"keep");
+  std::u16string description;
+  const std::u16string missingFolder = dir.text("no/such/page.html");
+  EXPECT_EQ(errorNumberOf([&] { buffer.saveFile(missingFolder, kRtfFile); }, &description),
+            err::PathNotFound);
+  EXPECT_EQ(description, u"Path not found: " + missingFolder);
+  const std::u16string missingFile = dir.text("missing.html");
+  EXPECT_EQ(errorNumberOf([&] { buffer.loadFile(missingFile, kPlainTextFile); }, &description),
+            err::FileNotFound);
+  EXPECT_EQ(description, u"File not found: " + missingFile);
+  EXPECT_EQ(buffer.text(), u"keep");
+
+  // Only RTF is written and only plain text read.
+  const std::u16string page = dir.write("page.html", "old");
+  EXPECT_EQ(errorNumberOf([&] { buffer.saveFile(page, kPlainTextFile); }), err::InvalidProcedureCall);
+  EXPECT_EQ(errorNumberOf([&] { buffer.loadFile(page, kRtfFile); }), err::InvalidProcedureCall);
+  EXPECT_EQ(test::readBytes(dir.file("page.html")), "old");
+}
+
+}  // namespace
+}  // namespace qm
