@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The Windows leg of the test run: cross-builds the core, the command line and the test
+# suites for 64-bit Windows into build-win/ (mingw-w64, static, no window), runs every
+# *_tests.exe under Wine, documents examples/Demo with quillmark.exe and compares the
+# pages byte for byte with those the Linux build (build/bin/quillmark, or the program
+# QUILLMARK_LINUX_EXE names) writes.
+#
+# Installs what it needs when missing (apt-get, as root or through sudo). The Wine prefix
+# lives in build-win/wineprefix and is created once. Exits non-zero on any failure,
+# including a machine on which Wine cannot run Windows programs at all.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build-win"
+LEG="$BUILD/leg"
+# The Linux build whose pages the Windows pages must equal.
+LINUX_QUILLMARK="${QUILLMARK_LINUX_EXE:-$ROOT/build/bin/quillmark}"
+DEMO="examples/Demo/Demo.vbp"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+SUITE_TIMEOUT=180
+PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev)
+START=$(date +%s)
+
+say() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
+fail() { printf 'windows-leg: %s\n' "$*" >&2; exit 1; }
+
+need() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "installing ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# --- tools -------------------------------------------------------------------------------
+need "${PACKAGES[@]}"
+WINE="$(command -v wine64 || true)"
+[ -n "$WINE" ] || { [ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64; }
+[ -n "$WINE" ] || fail "wine64 is installed but no wine64 program was found"
+WINESERVER="$(dirname "$WINE")/wineserver"
+[ -x "$WINESERVER" ] || WINESERVER="$(command -v wineserver || true)"
+[ -n "$WINESERVER" ] || fail "no wineserver program was found beside $WINE"
+[ -f /usr/src/googletest/CMakeLists.txt ] || fail "the googletest package has no sources in /usr/src/googletest"
+
+# --- cross build -------------------------------------------------------------------------
+if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q '^CMAKE_TOOLCHAIN_FILE:.*mingw-w64-x86_64\.cmake$' "$BUILD/CMakeCache.txt"; then
+  fail "build-win/ holds a build that is not the Windows cross build; remove it and run again"
+fi
+if [ ! -f "$BUILD/build.ninja" ]; then
+  say "configuring build-win/ (mingw-w64)"
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLMARK_BUILD_GUI=OFF \
+    -DQUILLMARK_GTEST_FROM_SOURCE=/usr/src/googletest
+fi
+say "building build-win/"
+cmake --build "$BUILD" -j "$JOBS"
+
+# --- Wine --------------------------------------------------------------------------------
+# No display, no standard input, no downloads: the .NET and HTML engines that a new prefix
+# would offer to fetch are switched off, and so is the desktop menu integration.
+export WINEPREFIX="$BUILD/wineprefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+stopWine() { "$WINESERVER" -k >/dev/null 2>&1 || true; }
+trap stopWine EXIT
+
+if [ ! -f "$WINEPREFIX/.quillmark-ready" ]; then
+  say "creating the Wine prefix build-win/wineprefix (once)"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$LEG"
+  if ! "$WINE" wineboot --init </dev/null >"$LEG/wineboot.log" 2>&1; then
+    cat "$LEG/wineboot.log" >&2
+    fail "Wine could not create its prefix; Windows programs cannot run on this machine"
+  fi
+  "$WINESERVER" -w || true
+fi
+mkdir -p "$LEG"
+# The tests start from build-win/, which Wine shows on its drive Z:, so that the absolute
+# POSIX paths built into the tests are found from Windows too.
+cd "$BUILD"
+version="$(timeout 60 "$WINE" bin/quillmark.exe --version </dev/null 2>"$LEG/version.err" | tr -d '\r' || true)"
+if [ "${version%% *}" != quillmark ]; then
+  cat "$LEG/version.err" >&2
+  fail "Wine cannot run bin/quillmark.exe on this machine (got: '${version}')"
+fi
+touch "$WINEPREFIX/.quillmark-ready"
+
+failures=0
+
+# --- test suites -------------------------------------------------------------------------
+shopt -s nullglob
+suites=(bin/*_tests.exe)
+[ ${#suites[@]} -gt 0 ] || fail "build-win/bin holds no *_tests.exe"
+for exe in "${suites[@]}"; do
+  name="$(basename "$exe" .exe)"
+  log="$LEG/$name.log"
+  say "$name under Wine"
+  rc=0
+  timeout "$SUITE_TIMEOUT" "$WINE" "$exe" --gtest_color=no </dev/null >"$log" 2>&1 || rc=$?
+  tr -d '\r' <"$log" >"$log.tmp" && mv "$log.tmp" "$log"
+  # Each skipped case with the reason it gave, then the summary.
+  awk '/: Skipped$/ { getline reason; skipped = reason; next }
+       /^\[  SKIPPED \] [^ ]+ \(/ { print "  skipped " $4 ": " skipped }' "$log"
+  grep -E '^\[  (PASSED|FAILED|SKIPPED) +\] [0-9]+ tests?' "$log" | sed 's/^/  /' || true
+  if [ "$rc" -eq 124 ]; then
+    grep -vE '^\[ +(RUN|OK) +\]' "$log" || true
+    echo "windows-leg: $name did not finish within ${SUITE_TIMEOUT}s" >&2
+    failures=$((failures + 1))
+  elif [ "$rc" -ne 0 ]; then
+    grep -vE '^\[ +(RUN|OK) +\]' "$log" || true
+    echo "windows-leg: $name failed (exit code $rc)" >&2
+    failures=$((failures + 1))
+  fi
+done
+
+# --- the example, documented on both systems ---------------------------------------------
+[ -x "$LINUX_QUILLMARK" ] || fail "$LINUX_QUILLMARK is missing: build the Linux side first (./dev build)"
+linuxPages="$LEG/pages-linux"
+windowsPages="$LEG/pages-windows"
+rm -rf "$linuxPages" "$windowsPages"
+mkdir -p "$linuxPages" "$windowsPages"
+linuxRc=0
+(cd "$ROOT" && "$LINUX_QUILLMARK" "$DEMO" "$linuxPages") >"$LEG/document-linux.out" 2>&1 || linuxRc=$?
+if [ -f "$linuxPages/index.html" ]; then
+  say "documenting $DEMO with quillmark.exe"
+  windowsRc=0
+  (cd "$ROOT" && timeout 120 "$WINE" build-win/bin/quillmark.exe "$DEMO" "build-win/leg/pages-windows") \
+    </dev/null >"$LEG/document-windows.out" 2>&1 || windowsRc=$?
+  if [ "$windowsRc" -ne "$linuxRc" ]; then
+    tr -d '\r' <"$LEG/document-windows.out"
+    echo "windows-leg: quillmark.exe ended with exit code $windowsRc, the Linux build with $linuxRc" >&2
+    failures=$((failures + 1))
+  fi
+  if diff -r "$linuxPages" "$windowsPages" >"$LEG/pages.diff" 2>&1; then
+    echo "  $(find "$windowsPages" -type f | wc -l) pages equal to the Linux build's, byte for byte"
+  else
+    head -40 "$LEG/pages.diff"
+    echo "windows-leg: the pages differ from the Linux build's (build-win/leg/pages.diff)" >&2
+    failures=$((failures + 1))
+  fi
+else
+  # The command line cannot document yet: compare what it lists. Rows differ only in the
+  # form of the path: Z:\work\... under Wine is /work/... on Linux.
+  say "comparing quillmark.exe --list $DEMO with the Linux build"
+  linuxRc=0
+  (cd "$ROOT" && "$LINUX_QUILLMARK" --list "$DEMO") >"$LEG/list-linux.txt" 2>&1 || linuxRc=$?
+  windowsRc=0
+  (cd "$ROOT" && timeout 120 "$WINE" build-win/bin/quillmark.exe --list "$DEMO") \
+    </dev/null >"$LEG/list-windows.raw" 2>&1 || windowsRc=$?
+  tr -d '\r' <"$LEG/list-windows.raw" | sed -e 's#\\#/#g' -e 's#^Z:/#/#' >"$LEG/list-windows.txt"
+  if [ "$windowsRc" -ne "$linuxRc" ]; then
+    echo "windows-leg: quillmark.exe --list ended with exit code $windowsRc, the Linux build with $linuxRc" >&2
+    failures=$((failures + 1))
+  fi
+  if diff "$LEG/list-linux.txt" "$LEG/list-windows.txt"; then
+    echo "  the listing equals the Linux build's ($(wc -l <"$LEG/list-linux.txt") lines)"
+  else
+    echo "windows-leg: quillmark.exe --list differs from the Linux build's" >&2
+    failures=$((failures + 1))
+  fi
+fi
+
+say "Windows leg took $(( $(date +%s) - START ))s"
+if [ "$failures" -ne 0 ]; then
+  echo "windows-leg: $failures step(s) failed" >&2
+  exit 1
+fi
