@@ -256,7 +256,12 @@ std::string RichTextBuffer::rtf() const {
     // A paragraph mark has no colour of its own; a run switches right before the next
     // character that shows.
     if (colours_[p] != run) switchRun(colours_[p]);
-    appendRtfChar(out, ch);
+    // A backslash right before a paragraph mark goes as an escape: some readers take "\\"
+    // followed by a line end and "\par" for text.
+    if (ch == u'\\' && (p + 1 == n || (chars_[p + 1] == u'\r' && p + 2 < n && chars_[p + 2] == u'\n')))
+      appendHexEscape(out, 0x5C);
+    else
+      appendRtfChar(out, ch);
   }
   if (n > 0 && !endsWithLineEnd) {
     if (run != 0) switchRun(0);

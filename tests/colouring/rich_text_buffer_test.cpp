@@ -197,6 +197,7 @@ TEST(RtfWriter, WritesTheConverterDialect) {
       {"colour switched lazily after line ends", u"'a\r\n'b\r\nc", {{0, 6, kCommentGreen}},
        "\\plain\\f0\\fs20\\cf2 'a\r\n\\par 'b\r\n\\par \\plain\\f0\\fs20 c\r\n\\par "},
       {"braces, backslash, tab", u"\\{}\tx", {}, "\\\\\\{\\}\\tab x\r\n\\par "},
+      {"backslash before a line end", u"a\\\r\nb\\c\\", {}, "a\\'5c\r\n\\par b\\\\c\\'5c\r\n\\par "},
       {"Windows-1252 above 127", u"\u00e9\u20ac\u0081\u00ff\u00a0", {},
        "\\'e9\\'80\\'81\\'ff\\'a0\r\n\\par "},
       {"control characters", u"\x01\x0c\x7f", {}, "\\'01\\'0c\\'7f\r\n\\par "},
