@@ -1,0 +1,49 @@
+#include "ui/dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "ui/folder_browser.h"
+
+namespace qm {
+
+QStringList projectFileFilters() {
+  return {QStringLiteral("Visual Basic Project (*.vbp)"), QStringLiteral("Delphi Project (*.dpr)"),
+          QStringLiteral("Visual C++ Project (*.dsw)")};
+}
+
+QString SystemDialogs::openProjectFile(QWidget* owner) {
+  QFileDialog dialog(owner, QStringLiteral("Open"), lastFolder_);
+  dialog.setObjectName(QStringLiteral("commdlg"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(projectFileFilters());
+  dialog.selectNameFilter(projectFileFilters().front());
+  dialog.setDefaultSuffix(QStringLiteral("vbp"));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.front().isEmpty()) return {};
+  const QFileInfo chosen(files.front());
+  lastFolder_ = chosen.absolutePath();
+  return QDir::toNativeSeparators(chosen.absoluteFilePath());
+}
+
+std::u16string SystemDialogs::chooseFolder(QWidget* owner, const std::u16string& title,
+                                           const FolderLocation& initial,
+                                           const FolderLocation& root) {
+  return browseForFolder(owner, title, initial, root);
+}
+
+void SystemDialogs::message(QWidget* owner, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdU16String(kAppTitle), text,
+                  QMessageBox::Ok, owner);
+  box.setObjectName(QStringLiteral("message"));
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+}  // namespace qm

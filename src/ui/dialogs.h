@@ -1,0 +1,53 @@
+#pragma once
+// The dialogs the main window asks the user with. They sit behind this interface so that
+// tests can answer them in advance instead of waiting on a modal dialog.
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+#include "docgen/folder_chooser.h"
+
+class QWidget;
+
+namespace qm {
+
+// The application's title: the window's first caption and the title of its messages.
+inline constexpr char16_t kAppTitle[] = u"Source Quillmark";
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // The project file the user picks in the Open dialog, as a full path; empty text when
+  // the user cancels.
+  virtual QString openProjectFile(QWidget* owner) = 0;
+
+  // The output folder chooser: the chosen folder's path, or empty text (browseForFolder).
+  virtual std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
+                                      const FolderLocation& initial,
+                                      const FolderLocation& root) = 0;
+
+  // A modal message with the text, an OK button and no icon, titled "Source Quillmark";
+  // returns when the user dismisses it.
+  virtual void message(QWidget* owner, const QString& text) = 0;
+};
+
+// The Open dialog's filters, in the order shown; the first is selected.
+QStringList projectFileFilters();
+
+// The dialogs of the window system.
+class SystemDialogs final : public Dialogs {
+ public:
+  QString openProjectFile(QWidget* owner) override;
+  std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
+                              const FolderLocation& initial, const FolderLocation& root) override;
+  void message(QWidget* owner, const QString& text) override;
+
+ private:
+  // The Open dialog starts where the last project was picked, for as long as the program
+  // runs; nothing is kept between runs.
+  QString lastFolder_;
+};
+
+}  // namespace qm

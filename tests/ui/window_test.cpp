@@ -1,0 +1,336 @@
+// The main window at start, its images, the view operations on its widgets and its layout.
+#include <QAction>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include "scripted_dialogs.h"
+#include "ui/icons.h"
+
+using namespace qm;
+using qm::test::toQ;
+
+namespace {
+
+QStringList texts(const QList<QAction*>& actions) {
+  QStringList out;
+  for (const QAction* a : actions) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  return out;
+}
+
+// Pixels that an image covers (alpha above half), so that shapes compare without colour.
+QImage coverage(const QIcon& icon) {
+  const QImage image = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+  QImage mask(image.size(), QImage::Format_Mono);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) mask.setPixel(x, y, qAlpha(image.pixel(x, y)) > 127);
+  return mask;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixelIndex(x, y) != b.pixelIndex(x, y);
+  return n;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startState();
+  void menusAndToolbar();
+  void sizeAndPlace();
+  void rowImagesDifferInShape();
+  void rowsAreNumberedFromOne();
+  void progressKeepsTheLogicalRange_data();
+  void progressKeepsTheLogicalRange();
+  void captionShowsAsGiven();
+  void busyPointer();
+  void messagesAndYield();
+  void listFillsTheRoomBetweenToolbarAndStatusBar();
+};
+
+void WindowTest::startState() {
+  projectState() = ProjectState{};
+  projectState().outputFolder = u"/kept/";
+  projectState().projectName = u"Left over";
+  test::ScriptedDialogs dialogs;
+  Form1 form(dialogs);
+
+  QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+  QCOMPARE(form.windowTitle(), QStringLiteral("Source Quillmark"));
+  QCOMPARE(form.caption(), u"Source Quillmark");
+  QVERIFY(!form.windowIcon().isNull());
+
+  // Load resets the project; the output folder is not part of that.
+  const ProjectState& state = projectState();
+  QVERIFY(state.projectName.empty());
+  QVERIFY(state.majorVersion.empty());
+  QCOMPARE(state.minorVersion, u".0");
+  QVERIFY(state.projectType.empty());
+  QCOMPARE(state.outputFolder, u"/kept/");
+
+  auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  QVERIFY(list);
+  QCOMPARE(list->columnCount(), 1);
+  QCOMPARE(list->headerItem()->text(0), QStringLiteral("File Name"));
+  QCOMPARE(list->topLevelItemCount(), 0);
+  QCOMPARE(form.fileCount(), 0);
+
+  auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+  QVERIFY(bar);
+  QCOMPARE(bar->parent()->objectName(), QStringLiteral("Picture1"));
+  QCOMPARE(bar->minimum(), 0);
+  QCOMPARE(bar->maximum(), 100);
+  QCOMPARE(bar->value(), 0);
+  QCOMPARE(form.progressMin(), 0.0);
+
+  auto* status = form.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+  QVERIFY(status);
+  QCOMPARE(form.statusBar(), status);
+  const auto panels = status->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  QCOMPARE(panels.size(), 2);
+  QCOMPARE(panels[0]->text(), QStringLiteral("Status:"));
+  QCOMPARE(panels[1]->text(), QStringLiteral("Idle"));
+  QVERIFY(dialogs.messages.isEmpty());
+}
+
+void WindowTest::menusAndToolbar() {
+  test::WindowFixture w;
+  Form1& form = *w.form;
+
+  const QList<QAction*> menus = form.menuBar()->actions();
+  QCOMPARE(texts(menus), (QStringList{"File", "Document"}));
+  QCOMPARE(menus[0]->menu()->objectName(), QStringLiteral("mnuFile"));
+  QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("mnuDoc"));
+
+  const QList<QAction*> file = menus[0]->menu()->actions();
+  QCOMPARE(texts(file), (QStringList{"New", "Open", "-", "Exit"}));
+  QStringList names;
+  for (const QAction* a : file) names << a->objectName();
+  QCOMPARE(names, (QStringList{"mnuNew", "mnuOpen", "mnuzz1", "mnuExit"}));
+  const QList<QAction*> doc = menus[1]->menu()->actions();
+  QCOMPARE(texts(doc), QStringList{"Do it now"});
+  QCOMPARE(doc[0]->objectName(), QStringLiteral("mnudo"));
+
+  auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+  QVERIFY(toolbar);
+  QCOMPARE(form.toolBarArea(toolbar), Qt::TopToolBarArea);
+  QList<QAction*> buttons = toolbar->actions();
+  QCOMPARE(buttons.size(), 4);  // three buttons, then the picture box with the progress bar
+  QCOMPARE(toolbar->widgetForAction(buttons[3])->objectName(), QStringLiteral("Picture1"));
+  buttons.removeLast();
+  QCOMPARE(texts(buttons), (QStringList{"New", "Open", "Document"}));
+  for (QAction* b : buttons) {
+    QVERIFY(!b->icon().isNull());
+    QVERIFY(qobject_cast<QToolButton*>(toolbar->widgetForAction(b)));
+    QVERIFY(b->isEnabled());
+  }
+  QVERIFY(buttons[0]->icon().cacheKey() != buttons[1]->icon().cacheKey());
+}
+
+void WindowTest::sizeAndPlace() {
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  // 7290 x 6735 twips of client area below the menu bar: toolbar, list and status bar.
+  QCOMPARE(form.width(), 486);
+  QCOMPARE(form.height() - form.menuBar()->height(), 449);
+  const QRect screen = form.screen()->availableGeometry();
+  QVERIFY(qAbs(form.frameGeometry().center().x() - screen.center().x()) <= 1);
+  QVERIFY(qAbs(form.frameGeometry().center().y() - screen.center().y()) <= 1);
+}
+
+void WindowTest::rowImagesDifferInShape() {
+  test::WindowFixture w;
+  const auto& images = w.form->statusImages();
+  for (const QIcon& icon : images) {
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
+  }
+  // Told apart by outline, not by colour alone: any two cover visibly different pixels.
+  for (size_t a = 0; a < images.size(); ++a)
+    for (size_t b = a + 1; b < images.size(); ++b) {
+      const int differ = differingPixels(coverage(images[a]), coverage(images[b]));
+      QVERIFY2(differ >= 12, qPrintable(QStringLiteral("%1 and %2 differ in %3 pixels")
+                                            .arg(iconKey(FileStatus(a + 1)))
+                                            .arg(iconKey(FileStatus(b + 1)))
+                                            .arg(differ)));
+    }
+  for (int button = 1; button <= 3; ++button) QVERIFY(!icons::toolbarIcon(button).isNull());
+  QVERIFY(icons::toolbarIcon(4).isNull());
+  QCOMPARE(icons::windowIcon().pixmap(QSize(256, 256)).size(), QSize(256, 256));
+}
+
+void WindowTest::rowsAreNumberedFromOne() {
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  const auto& images = form.statusImages();
+  auto shows = [&](int row, FileStatus status) {
+    return list->topLevelItem(row - 1)->icon(0).cacheKey() ==
+               images[static_cast<size_t>(status) - 1].cacheKey() &&
+           form.fileStatus(row) == status;
+  };
+
+  for (const char16_t* name : {u"/p/A.frm", u"/p/B.bas", u"/p/C.ctl"}) form.addFile(name);
+  QCOMPARE(form.fileCount(), 3);
+  QCOMPARE(form.fileText(1), u"/p/A.frm");
+  QCOMPARE(form.fileText(3), u"/p/C.ctl");
+  QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("/p/B.bas"));
+  QVERIFY(form.fileText(0).empty());
+  QVERIFY(form.fileText(4).empty());
+  for (int row = 1; row <= 3; ++row) QVERIFY(shows(row, FileStatus::Listed));
+
+  for (const FileStatus status :
+       {FileStatus::Writing, FileStatus::Ok, FileStatus::Error, FileStatus::Listed}) {
+    form.setFileStatus(2, status);
+    QVERIFY(shows(2, status));
+    QVERIFY(shows(1, FileStatus::Listed));
+    QVERIFY(shows(3, FileStatus::Listed));
+  }
+  form.setFileStatus(3, FileStatus::Error);
+  form.setFileStatus(0, FileStatus::Ok);  // outside the list: nothing happens
+  form.setFileStatus(4, FileStatus::Ok);
+  QVERIFY(shows(3, FileStatus::Error));
+
+  form.clearFiles();
+  QCOMPARE(form.fileCount(), 0);
+  form.addFile(u"/q/Next.frm");
+  QCOMPARE(form.fileText(1), u"/q/Next.frm");
+  QVERIFY(shows(1, FileStatus::Listed));
+}
+
+void WindowTest::progressKeepsTheLogicalRange_data() {
+  QTest::addColumn<double>("low");
+  QTest::addColumn<double>("high");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<int>("barLow");
+  QTest::addColumn<int>("barHigh");
+  QTest::addColumn<int>("barValue");
+  QTest::newRow("a run of three rows") << 1.0 << 3.0 << 2.0 << 1 << 3 << 2;
+  QTest::newRow("back at the lower end") << 1.0 << 3.0 << 1.0 << 1 << 3 << 1;
+  QTest::newRow("one line: empty at the lower end") << 1.0 << 1.0 << 1.0 << 0 << 1 << 0;
+  QTest::newRow("an empty file: maximum below minimum") << 1.0 << 0.0 << 1.0 << 0 << 1 << 0;
+  QTest::newRow("beyond the upper end shows full") << 1.0 << 10.0 << 12.0 << 1 << 10 << 10;
+  QTest::newRow("below the lower end shows empty") << 5.0 << 10.0 << 0.0 << 5 << 10 << 5;
+  QTest::newRow("a long project") << 1.0 << 32767.0 << 16000.0 << 1 << 32767 << 16000;
+}
+
+void WindowTest::progressKeepsTheLogicalRange() {
+  QFETCH(double, low);
+  QFETCH(double, high);
+  QFETCH(double, value);
+  QFETCH(int, barLow);
+  QFETCH(int, barHigh);
+  QFETCH(int, barValue);
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+
+  form.setProgressMin(low);
+  form.setProgressMax(high);
+  form.setProgressValue(value);
+  QCOMPARE(form.progressMin(), low);
+  QCOMPARE(form.progressMax(), high);
+  QCOMPARE(form.progressValue(), value);
+  QCOMPARE(bar->minimum(), barLow);
+  QCOMPARE(bar->maximum(), barHigh);
+  QCOMPARE(bar->value(), barValue);
+}
+
+void WindowTest::captionShowsAsGiven() {
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  for (const char16_t* caption :
+       {u"Source Quillmark - Demo", u"Source Quillmark - Draft [*]", u"Source Quillmark - "}) {
+    form.setCaption(caption);
+    QCOMPARE(form.caption(), caption);
+    QCOMPARE(form.windowHandle()->title(), toQ(caption));
+  }
+}
+
+void WindowTest::busyPointer() {
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  form.setBusy(true);
+  QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+  QCOMPARE(form.centralWidget()->cursor().shape(), Qt::WaitCursor);
+  form.setBusy(false);
+  QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+  QCOMPARE(form.centralWidget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void WindowTest::messagesAndYield() {
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  form.showMessage(u"File not found: /nowhere/Demo.vbp");
+  QCOMPARE(w.dialogs.messages, QStringList{"File not found: /nowhere/Demo.vbp"});
+
+  bool ran = false;
+  QTimer::singleShot(0, &form, [&] { ran = true; });
+  form.yieldToEvents();
+  QVERIFY(ran);
+
+  form.setStatusText(u"Reading Line 7");
+  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
+           QStringLiteral("Reading Line 7"));
+  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
+           QStringLiteral("Status:"));
+}
+
+void WindowTest::listFillsTheRoomBetweenToolbarAndStatusBar() {
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+  auto* picture = form.findChild<QWidget*>(QStringLiteral("Picture1"));
+  auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+  form.addFile(u"/p/A.frm");
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  auto laidOut = [&] {
+    return list->x() == 0 && list->width() == form.width() &&
+           list->y() == toolbar->geometry().bottom() + 1 &&
+           list->geometry().bottom() + 1 == form.statusBar()->y() &&
+           form.statusBar()->geometry().bottom() + 1 == form.height() &&
+           list->header()->sectionSize(0) == list->viewport()->width();
+  };
+  QTRY_VERIFY(laidOut());
+  const int barWidth = bar->width();
+  QVERIFY(picture->mapTo(&form, QPoint(picture->width(), 0)).x() <= form.width());
+  QVERIFY(bar->mapTo(&form, QPoint(bar->width(), 0)).x() < form.width());
+
+  // Squeezed to nothing and back: no message, and the layout follows again.
+  form.resize(1, 1);
+  QApplication::processEvents();
+  QVERIFY(form.width() < 486);
+  form.showMinimized();
+  QApplication::processEvents();
+  form.showNormal();
+  form.resize(700, 500);
+  QTRY_COMPARE(form.width(), 700);
+  QTRY_VERIFY(laidOut());
+  QTRY_VERIFY(bar->width() > barWidth);
+  QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
