@@ -143,6 +143,9 @@ ColouredText asUnrtfReadsIt(const ColouredText& in) {
 }
 
 TEST(RtfWriter, UnrtfReadsTheSameText) {
+#ifdef _WIN32
+  GTEST_SKIP() << "unrtf runs on Linux only";
+#endif
   const std::filesystem::path unrtf = "/usr/bin/unrtf";
   if (!std::filesystem::exists(unrtf))
     GTEST_SKIP() << "unrtf is not installed (./dev test installs it)";

@@ -126,12 +126,14 @@ TEST_F(SourcePage, NeverWritesOverItsSource) {
   writeSourcePage(view, buffer, source, source, 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("m.bas")), bytes);
+}
 
-  // Nor through another name for the same file.
+TEST_F(SourcePage, NeverWritesOverItsSourceThroughALink) {
+  const std::string bytes = "first\r\ndim x\r\n";
+  const std::u16string source = dir.write("m.bas", bytes);
   std::error_code ec;
   std::filesystem::create_symlink(dir.file("m.bas"), dir.file("msrc.html"), ec);
   if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
-  view.setFileStatus(1, FileStatus::Listed);
   writeSourcePage(view, buffer, source, dir.text("msrc.html"), 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("m.bas")), bytes);
