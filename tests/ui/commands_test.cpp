@@ -14,7 +14,9 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "scripted_dialogs.h"
 
@@ -55,6 +57,15 @@ QList<bool> commandsOn(Form1& form) {
     on << form.findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled();
   for (int i = 1; i <= 3; ++i) on << button(form, i)->isEnabled();
   return on;
+}
+
+// Mode bits stop neither the superuser nor anyone on a system without them.
+bool modeBitsStopWrites() {
+#ifdef _WIN32
+  return false;
+#else
+  return geteuid() != 0;
+#endif
 }
 
 const QList<bool> kAllOn(9, true);
@@ -397,7 +408,7 @@ void CommandsTest::unwritableOutputFolder_data() {
 void CommandsTest::unwritableOutputFolder() {
   QFETCH(bool, byModeBits);
   QFETCH(QString, description);
-  if (byModeBits && geteuid() == 0) QSKIP("mode bits do not stop the superuser from writing");
+  if (byModeBits && !modeBitsStopWrites()) QSKIP("mode bits do not stop this user from writing");
   QTemporaryDir dir;
   QString out = dir.filePath("out");
   if (byModeBits) {

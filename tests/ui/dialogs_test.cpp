@@ -238,6 +238,9 @@ void DialogsTest::startFolders_data() {
 }
 
 void DialogsTest::startFolders() {
+#ifdef _WIN32
+  QSKIP("the standard locations of this system do not follow HOME");
+#endif
   QFETCH(QString, given);
   QFETCH(QString, expected);
   const FolderLocation location = FolderLocation::fromText(given.toStdU16String());
