@@ -7,11 +7,16 @@
 // be read or the run failed.
 #include <CLI/CLI.hpp>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "cli/cli_view.h"
 #include "docgen/documentation_run.h"
@@ -30,14 +35,15 @@ constexpr int kExitOk = 0;
 constexpr int kExitFileErrors = 1;
 constexpr int kExitFailed = 2;
 
+// Arguments arrive in UTF-8 (on Windows they are converted from the wide command line).
 std::u16string absoluteText(const std::string& arg) {
   std::error_code ec;
-  fs::path p = fs::absolute(arg, ec);
+  fs::path p = fs::absolute(fs::path(fromUtf8(arg)), ec);
   if (ec) return fromUtf8(arg);
   p = p.lexically_normal();
   // "out/" names the folder out; keep the root itself.
   if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
-  return fromUtf8(p.string());
+  return p.u16string();
 }
 
 void printError(const std::u16string& text) { std::cerr << "quillmark: " << toUtf8(text) << '\n'; }
@@ -122,6 +128,22 @@ int documentProject(const std::string& projectArg, const std::string& outArg, bo
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Paths in any language: take the wide command line, and print UTF-8 to the console.
+  ::SetConsoleOutputCP(CP_UTF8);
+  std::vector<std::string> utf8Args;
+  std::vector<char*> utf8Argv;
+  int wideCount = 0;
+  if (LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &wideCount)) {
+    for (int i = 0; i < wideCount; ++i)
+      utf8Args.push_back(toUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+    ::LocalFree(wide);
+    for (auto& a : utf8Args) utf8Argv.push_back(a.data());
+    utf8Argv.push_back(nullptr);
+    argc = wideCount;
+    argv = utf8Argv.data();
+  }
+#endif
 #ifdef SIGXFSZ
   // A file-size limit makes writes fail with an error that the tool reports, instead of
   // ending the process.

@@ -259,6 +259,9 @@ std::string fileNameOfLink(std::string target) {
 }
 
 TEST_F(DocumentationRunTest, NamesAndLinksAreEscaped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows does not allow < > \" ? in file names";
+#endif
   openProject({"Name=\"R&D <Tools>\"", "MajorVer=1>", "MinorVer=0&1", "Module=M; Q&A #1%?.bas",
                "Form=Say \"hi\".frm", "Form=<b>.frm"},
               {{"Q&A #1%?.bas", kModule}, {"Say \"hi\".frm", kForm}, {"<b>.frm", kForm}});

@@ -122,6 +122,9 @@ TEST_F(ProcedurePageTest, ReadsEveryKindOfLineEnd) {
 }
 
 TEST_F(ProcedurePageTest, TitleAndHeadingAreEscaped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows does not allow < > in file names";
+#endif
   projectState().projectName = u"R&D <Tools>";
   const std::string page = pageOf("", "A&B<1>.bas");
   EXPECT_EQ(page.substr(0, page.find("\r\n")), "<HTML><HEAD><TITLE>R&amp;D &lt;Tools&gt;</TITLE></HEAD>");

@@ -1,6 +1,8 @@
 // The pages as a browser sees them: headless Chromium loads each page and dumps its DOM.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <regex>
 #include <set>
@@ -14,8 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string chromium() {
+#ifndef _WIN32
   for (const char* p : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
     if (::access(p, X_OK) == 0) return p;
+#endif
   return {};
 }
 
@@ -23,6 +27,9 @@ class BrowserTest : public testing::Test {
  protected:
   void SetUp() override {
     browser = chromium();
+#ifdef _WIN32
+    GTEST_SKIP() << "the browser check runs in the Linux build";
+#endif
     if (browser.empty()) GTEST_SKIP() << "Chromium is not installed (./dev test installs it)";
     fs::path vbp = copyDemo(tmp.file("project"));
     out = tmp.file("out");
@@ -35,8 +42,10 @@ class BrowserTest : public testing::Test {
                                   "--no-first-run", "--disable-background-networking",
                                   "--disable-component-update", "--disable-sync",
                                   "--user-data-dir=" + tmp.file("profile").string()};
+#ifndef _WIN32
     // The browser's sandbox does not start as root; users are not root.
     if (::geteuid() == 0) args.push_back("--no-sandbox");
+#endif
     args.push_back("--dump-dom");
     args.push_back("file://" + (out / page).string());
     ProcessResult r = runProcess(args);

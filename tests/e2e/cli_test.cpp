@@ -33,7 +33,8 @@ TEST(QuillmarkDemo, WritesTheExpectedPagesAndChangesNoInput) {
 
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "3 files documented, 0 files with errors: " + (out / "index.html").string() + "\n");
+  EXPECT_EQ(portable(r.out),
+            portable("3 files documented, 0 files with errors: " + (out / "index.html").string() + "\n"));
   EXPECT_EQ(snapshot(tmp.file("project")), before);
   const auto pages = snapshot(out);
   const auto expected = snapshot(expectedDir() / "Demo");
@@ -108,11 +109,13 @@ TEST_P(QuillmarkFailure, ReportsAndEndsWithTheRightExitCode) {
   ProcessResult r = runQuillmark({(dir / c.project).string(), out.string()});
 
   EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+  const std::string err = portable(r.err);
   size_t at = 0;
   for (std::string m : c.messages) {
     for (size_t p; (p = m.find("{DIR}")) != std::string::npos;) m.replace(p, 5, dir.string());
-    size_t found = r.err.find(m, at);
-    EXPECT_NE(found, std::string::npos) << "missing: " << m << "\nin: " << r.err;
+    m = portable(m);
+    size_t found = err.find(m, at);
+    EXPECT_NE(found, std::string::npos) << "missing: " << m << "\nin: " << err;
     if (found != std::string::npos) at = found + m.size();
   }
   EXPECT_EQ(fs::exists(out), c.outputFolderCreated || c.outputIsProjectFolder);
@@ -150,7 +153,8 @@ TEST(QuillmarkFailure, AnOutputFolderThatCannotBeMadeFailsCleanly) {
   tmp.write("file", "x");
   ProcessResult r = runQuillmark({vbp.string(), tmp.file("file/out").string()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_TRUE(contains(r.err, "cannot create the output folder " + tmp.file("file/out").string()));
+  EXPECT_TRUE(contains(portable(r.err),
+                       portable("cannot create the output folder " + tmp.file("file/out").string())));
   EXPECT_EQ(readBytes(tmp.file("file")), "x");
 }
 
@@ -171,8 +175,8 @@ TEST(QuillmarkUsage, ListPrintsTheProject) {
   ProcessResult r = runQuillmark({"--list", (examplesDir() / "Demo" / "Demo.vbp").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::string folder = (examplesDir() / "Demo").string() + "/";
-  EXPECT_EQ(r.out, "Project: Demo\nVersion: 1.0\n" + folder + "Form1.frm\n" + folder + "Module1.bas\n" +
-                       folder + "Gauge.ctl\n");
+  EXPECT_EQ(portable(r.out), portable("Project: Demo\nVersion: 1.0\n" + folder + "Form1.frm\n" + folder +
+                                      "Module1.bas\n" + folder + "Gauge.ctl\n"));
 }
 
 }  // namespace

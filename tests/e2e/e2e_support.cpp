@@ -1,5 +1,6 @@
 #include "e2e_support.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "support/temp_dir.h"
@@ -32,6 +33,26 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
       files[std::filesystem::relative(e.path(), root).generic_string()] = readBytes(e.path());
   }
   return files;
+}
+
+std::string portable(std::string text) {
+#ifdef _WIN32
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (std::isalpha(static_cast<unsigned char>(c)) && i + 2 < text.size() && text[i + 1] == ':' &&
+        (text[i + 2] == '\\' || text[i + 2] == '/') &&
+        (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])))) {
+      ++i;  // the drive letter and its colon
+      continue;
+    }
+    out += c == '\\' ? '/' : c;
+  }
+  return out;
+#else
+  return text;
+#endif
 }
 
 std::filesystem::path copyDemo(const std::filesystem::path& dest) {

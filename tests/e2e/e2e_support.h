@@ -21,6 +21,10 @@ ProcessResult runQuillmark(const std::vector<std::string>& args, long long fileS
 // The content of every file below `root`, by relative path.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& root);
 
+// Output and paths in one form on every system: on Windows CR LF becomes LF, "\" becomes
+// "/" and drive letters go; elsewhere the text is returned as it is.
+std::string portable(std::string text);
+
 // Copies the example project into `dest` and returns the path of its .vbp.
 std::filesystem::path copyDemo(const std::filesystem::path& dest);
 

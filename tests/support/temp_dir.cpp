@@ -1,7 +1,6 @@
 #include "support/temp_dir.h"
 
-#include <unistd.h>
-
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -15,9 +14,20 @@ TempDir::TempDir() {
   // The files of an earlier test are gone, and a new file may get the inode of one that
   // the guard remembers: each test starts with no protected inputs.
   clearProtectedInputs();
-  std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static std::mt19937_64 random{std::random_device{}()};
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "quillmark-test-%012llx",
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+    std::error_code ec;
+    if (std::filesystem::create_directory(base / name, ec) && !ec) {
+      // Native separators throughout, so that the tool's path parts split as on the system.
+      path_ = (base / name).make_preferred();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder in " + base.string());
 }
 
 TempDir::~TempDir() {
@@ -28,15 +38,15 @@ TempDir::~TempDir() {
 }
 
 std::u16string TempDir::text(std::string_view name) const {
-  return fromUtf8((name.empty() ? path_ : path_ / name).string());
+  return (name.empty() ? path_ : (path_ / name).make_preferred()).u16string();
 }
 
 std::u16string TempDir::write(std::string_view name, std::string_view bytes) const {
-  std::filesystem::path p = path_ / name;
+  std::filesystem::path p = (path_ / name).make_preferred();
   std::filesystem::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return fromUtf8(p.string());
+  return p.u16string();
 }
 
 std::string readBytes(const std::filesystem::path& path) {
