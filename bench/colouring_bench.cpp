@@ -3,6 +3,9 @@
 // it as RTF, load that back and convert it). Prints the time per MB of each size and how
 // far apart they are; the work is linear when they stay within a factor of 1.5.
 #include <benchmark/benchmark.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -110,6 +113,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Freed blocks stay with the allocator for the next iteration, at every size. By
+  // default blocks above 32 MB go back to the system and come back as fresh pages, which
+  // only the largest size would pay for in every iteration.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr int kInvalidPropertyValue = 380;
 constexpr std::size_t kMinimumGap = 4096;
 constexpr std::size_t kPaletteSize = 256;
+// How much RTF saveFile gathers before it writes.
+constexpr std::size_t kRtfChunk = 1 << 16;
 
 [[noreturn]] void raiseInvalidPropertyValue() {
   throw Error(kInvalidPropertyValue, u"Invalid property value");
@@ -81,14 +84,16 @@ const std::u16string& RichTextBuffer::text() const {
   return chars_;
 }
 
-void RichTextBuffer::setText(std::u16string_view text) { assign(std::u16string(text)); }
+void RichTextBuffer::setText(std::u16string_view text) {
+  chars_.assign(text);
+  resetContent(text.size());
+}
 
-void RichTextBuffer::assign(std::u16string&& text) {
+// After the characters were replaced as a whole: colours, gap and selection to match.
+void RichTextBuffer::resetContent(std::size_t length) {
   // Nothing of the old content is left, so neither are its colours.
   palette_.resize(3);
-  std::uint8_t index = paletteIndex(colour_);
-  colours_.assign(text.size(), index);
-  chars_ = std::move(text);
+  colours_.assign(length, paletteIndex(colour_));
   gapStart_ = gapLength_ = 0;
   selStart_ = selLength_ = 0;
 }
@@ -157,6 +162,13 @@ std::uint8_t RichTextBuffer::paletteIndex(std::uint32_t colour) {
 }
 
 void RichTextBuffer::replace(std::size_t start, std::size_t length, std::u16string_view text) {
+  // Text taken from this buffer's own characters would move under the copy.
+  if (!text.empty() && std::less_equal<const char16_t*>()(chars_.data(), text.data()) &&
+      std::less<const char16_t*>()(text.data(), chars_.data() + chars_.size())) {
+    std::u16string copy(text);
+    replace(start, length, copy);
+    return;
+  }
   std::uint8_t index = paletteIndex(colour_);
   if (text.size() == length) {
     for (std::size_t k = 0; k < length; ++k) {
@@ -214,10 +226,16 @@ void RichTextBuffer::closeGap() const {
 }
 
 std::string RichTextBuffer::rtf() const {
+  std::string out;
+  out.reserve(size() + size() / 4 + 256);
+  writeRtf(out, [](std::string&) {});
+  return out;
+}
+
+void RichTextBuffer::writeRtf(std::string& out,
+                              const std::function<void(std::string&)>& flush) const {
   closeGap();
   const std::size_t n = chars_.size();
-  std::string out;
-  out.reserve(n + n / 4 + 256);
   out += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n";
   out += "{\\colortbl";
   for (std::uint32_t c : palette_) {
@@ -255,7 +273,12 @@ std::string RichTextBuffer::rtf() const {
     }
     // A paragraph mark has no colour of its own; a run switches right before the next
     // character that shows.
+    if (out.size() >= kRtfChunk) flush(out);
     if (colours_[p] != run) switchRun(colours_[p]);
+    if (ch >= 0x20 && ch < 0x7F && ch != u'\\' && ch != u'{' && ch != u'}') {
+      out += static_cast<char>(ch);
+      continue;
+    }
     // A backslash right before a paragraph mark goes as an escape: some readers take "\\"
     // followed by a line end and "\par" for text.
     if (ch == u'\\' && (p + 1 == n || (chars_[p + 1] == u'\r' && p + 2 < n && chars_[p + 2] == u'\n')))
@@ -268,19 +291,25 @@ std::string RichTextBuffer::rtf() const {
     out += "\r\n\\par ";
   }
   out += "}\r\n";
-  return out;
+  flush(out);
 }
 
 void RichTextBuffer::saveFile(std::u16string_view path, int fileType) {
   if (fileType != kRtfFile) raiseInvalidArgument();
   TextWriter writer(path);
-  writer.writeBytes(rtf());
+  std::string chunk;
+  chunk.reserve(kRtfChunk + 64);
+  writeRtf(chunk, [&](std::string& out) {
+    writer.writeBytes(out);
+    out.clear();
+  });
   writer.close();
 }
 
 void RichTextBuffer::loadFile(std::u16string_view path, int fileType) {
   if (fileType != kPlainTextFile) raiseInvalidArgument();
-  assign(readWholeFile(path, TextReader::Role::OwnOutput));
+  chars_ = readWholeFile(path, TextReader::Role::OwnOutput);
+  resetContent(chars_.size());
 }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 // character, edited through a selection, saved as RTF and loaded back as plain text.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +61,10 @@ class RichTextBuffer {
   std::string rtf() const;
 
  private:
-  void assign(std::u16string&& text);
+  void resetContent(std::size_t length);
+  // Appends the RTF document to `out`, handing it to `flush` whenever it has grown large;
+  // flush takes what it wants and empties `out`.
+  void writeRtf(std::string& out, const std::function<void(std::string&)>& flush) const;
   std::uint8_t paletteIndex(std::uint32_t colour);
   void replace(std::size_t start, std::size_t length, std::u16string_view text);
   std::size_t physical(std::size_t position) const noexcept {

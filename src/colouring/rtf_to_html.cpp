@@ -151,6 +151,23 @@ void readColourTableOf(View markup) {
   readColourTable(markup.substr(table, close - table));
 }
 
+// The characters outside control words that are not copied as they stand.
+bool isSpecial(char16_t c) noexcept {
+  switch (c) {
+    case u'\\':
+    case u'<':
+    case u'>':
+    case u'&':
+    case u'{':
+    case u'}':
+    case u'\r':
+    case u'\n':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // One conversion: reads the markup a piece at a time into the output.
 class Converter {
  public:
@@ -180,6 +197,13 @@ class Converter {
   std::size_t readAt(std::size_t k) {
     char16_t c = m_[k];
     if (c == u'\\') return readControl(k);
+    if (!isSpecial(c)) {
+      // Plain text is copied as it stands, a run at a time.
+      std::size_t end = k + 1;
+      while (end < m_.size() && !isSpecial(m_[end])) ++end;
+      out_.append(m_.substr(k, end - k));
+      return end;
+    }
     switch (c) {
       case u'<':
         out_ += u"&lt;";
@@ -190,15 +214,11 @@ class Converter {
       case u'&':
         out_ += u"&amp;";
         break;
-      case u'{':
-      case u'\r':
-      case u'\n':
-        break;
       case u'}':
         out_ += pendingClosers_;
         break;
-      default:
-        out_ += c;
+      default:  // "{", CR, LF
+        break;
     }
     return k + 1;
   }

@@ -77,6 +77,13 @@ TEST(RichTextBuffer, SelectsColoursAndReplaces) {
   buffer.setText(u"ab");
   EXPECT_EQ(colourCodes(buffer), "kk");
   EXPECT_EQ(buffer.selStart(), 0);
+
+  // Text taken from the buffer itself.
+  buffer.setSelStart(1);
+  buffer.setSelText(std::u16string_view(buffer.text()).substr(0, 2));
+  EXPECT_EQ(buffer.text(), u"aabb");
+  buffer.setText(buffer.text());
+  EXPECT_EQ(buffer.text(), u"aabb");
   buffer.setText(u"");
   EXPECT_EQ(buffer.text(), u"");
 }
