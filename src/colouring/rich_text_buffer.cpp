@@ -37,6 +37,11 @@ void appendHexEscape(std::string& out, unsigned byte) {
   out += kDigits[byte & 0xF];
 }
 
+// Characters that stand for themselves in RTF.
+bool isPlainRtf(char16_t ch) noexcept {
+  return ch >= 0x20 && ch < 0x7F && ch != u'\\' && ch != u'{' && ch != u'}';
+}
+
 // One character of the text in RTF. Everything above 127 and the control characters go
 // as \'xx escapes of their Windows-1252 byte, so the document stays ASCII; a NUL stays
 // raw, since an escape of it would be read as nothing. A character that Windows-1252
@@ -260,10 +265,13 @@ void RichTextBuffer::writeRtf(std::string& out,
     }
     out += ' ';
   };
-  const bool endsWithLineEnd = n >= 2 && chars_[n - 2] == u'\r' && chars_[n - 1] == u'\n';
+  auto lineEndAt = [&](std::size_t p) {
+    return p + 1 < n && chars_[p] == u'\r' && chars_[p + 1] == u'\n';
+  };
   for (std::size_t p = 0; p < n; ++p) {
+    if (out.size() >= kRtfChunk) flush(out);
     char16_t ch = chars_[p];
-    if (ch == u'\r' && p + 1 < n && chars_[p + 1] == u'\n') {
+    if (lineEndAt(p)) {
       // The document returns to the default colour before its last paragraph mark, so
       // that every colour it switches on is switched off again.
       if (p + 2 == n && run != 0) switchRun(0);
@@ -273,20 +281,25 @@ void RichTextBuffer::writeRtf(std::string& out,
     }
     // A paragraph mark has no colour of its own; a run switches right before the next
     // character that shows.
-    if (out.size() >= kRtfChunk) flush(out);
     if (colours_[p] != run) switchRun(colours_[p]);
-    if (ch >= 0x20 && ch < 0x7F && ch != u'\\' && ch != u'{' && ch != u'}') {
-      out += static_cast<char>(ch);
+    if (isPlainRtf(ch)) {
+      // A run of characters that stand for themselves, in one colour, goes at once.
+      std::size_t end = p + 1;
+      while (end < n && isPlainRtf(chars_[end]) && colours_[end] == run) ++end;
+      std::size_t at = out.size();
+      out.resize(at + (end - p));
+      for (std::size_t k = p; k < end; ++k) out[at++] = static_cast<char>(chars_[k]);
+      p = end - 1;
       continue;
     }
     // A backslash right before a paragraph mark goes as an escape: some readers take "\\"
     // followed by a line end and "\par" for text.
-    if (ch == u'\\' && (p + 1 == n || (chars_[p + 1] == u'\r' && p + 2 < n && chars_[p + 2] == u'\n')))
+    if (ch == u'\\' && (p + 1 == n || lineEndAt(p + 1)))
       appendHexEscape(out, 0x5C);
     else
       appendRtfChar(out, ch);
   }
-  if (n > 0 && !endsWithLineEnd) {
+  if (n > 0 && !(n >= 2 && lineEndAt(n - 2))) {
     if (run != 0) switchRun(0);
     out += "\r\n\\par ";
   }

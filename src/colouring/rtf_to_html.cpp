@@ -191,7 +191,11 @@ class Converter {
   }
 
  private:
-  bool at(std::size_t k, View text) const noexcept { return m_.substr(std::min(k, m_.size())).starts_with(text); }
+  // True when the markup holds `text` at position k.
+  bool at(std::size_t k, View text) const noexcept {
+    return k <= m_.size() && m_.size() - k >= text.size() &&
+           std::char_traits<char16_t>::compare(m_.data() + k, text.data(), text.size()) == 0;
+  }
 
   // Reads what starts at k and returns where reading goes on.
   std::size_t readAt(std::size_t k) {

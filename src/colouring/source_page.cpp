@@ -20,8 +20,11 @@ constexpr std::u16string_view kPageEnd = u"</PRE></BODY></HTML>\r\n";
 // The designer writes its header's last line with False, or with True for a public user
 // control; the line is compared as a whole, blanks included.
 bool isHeaderMarker(std::u16string_view line) {
+  static constexpr std::u16string_view kFalse = u"attribute vb_exposed = false";
+  static constexpr std::u16string_view kTrue = u"attribute vb_exposed = true";
+  if (line.size() != kFalse.size() && line.size() != kTrue.size()) return false;
   std::u16string lower = toLower(line);
-  return lower == u"attribute vb_exposed = false" || lower == u"attribute vb_exposed = true";
+  return lower == kFalse || lower == kTrue;
 }
 
 // The lines of the file that belong on the page, each followed by CR LF.
