@@ -22,11 +22,12 @@ ColourSlots& colourSlots();
 // of key 00 is empty, that of every other key the character of that Windows-1252 code.
 extern const std::u16string_view CharacterTable;
 
-// The HTML fragment of the markup, "<br>" at every paragraph break, or "" when it has no
-// body start or no paragraph mark after it. Sets the colour slots first. Raises a type
-// mismatch (13) for a colour component that is not a number or an escape that is neither
-// a key of CharacterTable nor two hexadecimal digits, and an overflow (6) for a colour
-// component outside -32,768 to 32,767 or a colour table beyond position 32,767.
+// The HTML fragment of the markup, with "<br>" at every paragraph break and "<", ">" and
+// "&" of the text as entities, or "" when it has no body start or no paragraph mark after
+// it. Sets the colour slots first. Raises a type mismatch (13) for a colour component that
+// is not a number or an escape that is neither a key of CharacterTable nor two hexadecimal
+// digits, and an overflow (6) for a colour component outside -32,768 to 32,767 or a colour
+// table beyond position 32,767.
 std::u16string convertRtfToHtml(std::u16string_view rtfText);
 
 // Sets slots 0 to 2 from the entries of a colour table, as far as it has them:
