@@ -54,18 +54,20 @@ bool TextReader::atEnd() {
   return false;
 }
 
-bool TextReader::readLine(std::u16string& line) {
-  line.clear();
+bool TextReader::nextLine(std::u16string* line) {
+  if (line) line->clear();
   if (atEnd()) return false;
   for (;;) {
     const char* data = buffer_.data();
     size_t end = buffer_.size();
     size_t i = pos_;
     while (i < end && data[i] != '\r' && data[i] != '\n') ++i;
-    size_t start = line.size();
-    line.resize(start + (i - pos_));
-    for (size_t k = pos_; k < i; ++k)
-      line[start + (k - pos_)] = decodeWindows1252(static_cast<unsigned char>(data[k]));
+    if (line) {
+      size_t start = line->size();
+      line->resize(start + (i - pos_));
+      for (size_t k = pos_; k < i; ++k)
+        (*line)[start + (k - pos_)] = decodeWindows1252(static_cast<unsigned char>(data[k]));
+    }
     pos_ = i;
     if (i < end) {
       char c = data[i];
@@ -81,26 +83,9 @@ bool TextReader::readLine(std::u16string& line) {
   }
 }
 
-bool TextReader::skipLine() {
-  if (atEnd()) return false;
-  for (;;) {
-    const char* data = buffer_.data();
-    size_t end = buffer_.size();
-    size_t i = pos_;
-    while (i < end && data[i] != '\r' && data[i] != '\n') ++i;
-    pos_ = i;
-    if (i < end) {
-      char c = data[i];
-      ++pos_;
-      if (c == '\r') {
-        if (pos_ >= buffer_.size()) fill();
-        if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
-      }
-      return true;
-    }
-    if (!fill()) return true;
-  }
-}
+bool TextReader::readLine(std::u16string& line) { return nextLine(&line); }
+
+bool TextReader::skipLine() { return nextLine(nullptr); }
 
 std::string TextReader::readRemainingBytes() {
   std::string bytes = buffer_.substr(pos_);

@@ -38,6 +38,8 @@ class TextReader {
 
  private:
   bool fill();
+  // Reads the next line into *line, or passes over it when line is null.
+  bool nextLine(std::u16string* line);
 
   std::u16string path_;
   std::filesystem::path native_;
