@@ -43,7 +43,10 @@ void CliView::draw(bool force) {
   if (!force && drawn_ && now - lastDraw_ < kRedrawInterval) return;
   lastDraw_ = now;
   const double span = progressMax() - progressMin();
-  double fraction = span > 0 ? (progressValue() - progressMin()) / span : 1.0;
+  // The run sets the bar back to its minimum as it ends; "Done" shows it full.
+  double fraction = statusText() == u"Done" ? 1.0
+                    : span > 0             ? (progressValue() - progressMin()) / span
+                                           : 1.0;
   fraction = std::clamp(fraction, 0.0, 1.0);
   const int filled = static_cast<int>(fraction * kBarWidth + 0.5);
   std::string line = "\r[";
