@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/input_guard.h"
@@ -13,19 +14,25 @@
 
 namespace {
 
-std::string projectPath() {
-  static std::string path = [] {
-    char dir[] = "/tmp/quillmark-fuzz-XXXXXX";
-    if (!::mkdtemp(dir)) std::abort();
-    return std::string(dir) + "/Fuzz.vbp";
+// The project file, in a folder of its own for the whole run, removed at the end.
+const std::string& projectPath() {
+  static const std::string* path = [] {
+    std::string dir =
+        (std::filesystem::temp_directory_path() / "quillmark-fuzz-project-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::path(projectPath()).parent_path(), ec);
+    });
+    return new std::string(dir + "/Fuzz.vbp");
   }();
-  return path;
+  return *path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = projectPath();
+  const std::string& path = projectPath();
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();
   std::fwrite(data, 1, size, f);
@@ -35,8 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qm::MemoryView view;
   qm::resetProject(view);
   qm::readProject(view, qm::fromUtf8(path));
-  // Either the rows of the project or a message and no rows.
-  if (!view.messages().empty() && view.fileCount() != 0) std::abort();
-  if (view.messages().size() > 1) std::abort();
+  // Either the rows of the project or one message and no rows. The file is there and
+  // readable, so the only messages are those of a name line too short to hold a quoted
+  // name and of a file too long to count.
+  if (view.messages().empty()) return 0;
+  if (view.fileCount() != 0 || view.messages().size() > 1) std::abort();
+  const std::u16string& m = view.messages().front();
+  if (m != u"Invalid procedure call or argument" && !m.starts_with(u"Overflow")) std::abort();
   return 0;
 }
