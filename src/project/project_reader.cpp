@@ -44,6 +44,13 @@ std::u16string projectRowText(std::u16string_view prefix, std::u16string_view li
 
 void readProject(MainView& view, std::u16string_view path) {
   ProjectState& state = projectState();
+  // Every name line extends the caption. The caption is built here and set once at the end,
+  // on the failure path too, so that a project of many long name lines takes time in
+  // proportion to its size instead of copying the growing caption at every line.
+  std::optional<std::u16string> caption;
+  auto showCaption = [&] {
+    if (caption) view.setCaption(*caption);
+  };
   try {
     view.setProgressMin(1);
     view.setProgressMax(countLines(path));
@@ -73,7 +80,9 @@ void readProject(MainView& view, std::u16string_view path) {
       } else if (key == u"name") {
         if (value.size() < 2) raiseInvalidArgument();
         state.projectName = std::u16string(value.substr(1, value.size() - 2));
-        view.setCaption(view.caption() + u" - " + state.projectName);
+        if (!caption) caption = view.caption();
+        *caption += u" - ";
+        *caption += state.projectName;
       } else if (key == u"majorver") {
         state.majorVersion = std::u16string(value);
       } else if (key == u"minorver") {
@@ -81,14 +90,17 @@ void readProject(MainView& view, std::u16string_view path) {
       }
     }
     reader.close();
+    showCaption();
 
     view.setProgressValue(view.progressMin());
     view.setStatusText(decimal(view.fileCount()) + u" Files in Project");
   } catch (const Error& e) {
+    showCaption();
     view.setProgressValue(view.progressMin());
     view.clearFiles();
     view.showMessage(e.description());
   } catch (const std::exception& e) {
+    showCaption();
     view.setProgressValue(view.progressMin());
     view.clearFiles();
     view.showMessage(fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "project/memory_view.h"
 #include "project/project_state.h"
 #include "support/temp_dir.h"
@@ -115,6 +116,27 @@ TEST_F(ReadProjectTest, ANameOfLessThanTwoCharactersFailsTheRead) {
     EXPECT_EQ(view.statusText(), u"Reading Line 2");
     EXPECT_EQ(view.progressValue(), 1);
   }
+}
+
+TEST_F(ReadProjectTest, EveryNameLineExtendsTheCaptionAlsoWhenTheReadFailsLater) {
+  read("Name=\"One\"\r\nForm=Form1.frm\r\nName=\"Two\"\r\nName=x\r\nName=\"Three\"\r\n");
+  EXPECT_EQ(view.fileCount(), 0);
+  EXPECT_EQ(view.caption(), u"Source Quillmark - One - Two");
+  EXPECT_EQ(projectState().projectName, u"Two");
+
+  // Thousands of long names, each appended in order.
+  view = MemoryView();
+  const std::string name(1000, 'N');
+  std::string bytes;
+  std::u16string expected = u"Source Quillmark";
+  for (int k = 0; k < 3000; ++k) {
+    bytes += "Name=\"" + name + std::to_string(k) + "\"\r\n";
+    expected += u" - " + std::u16string(name.begin(), name.end()) + decimal(k);
+  }
+  read(bytes);
+  ASSERT_TRUE(view.messages().empty());
+  EXPECT_EQ(view.caption().size(), expected.size());
+  EXPECT_TRUE(view.caption() == expected);
 }
 
 TEST_F(ReadProjectTest, WithoutVersionLinesTheVersionStaysAsItWas) {
