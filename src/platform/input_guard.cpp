@@ -22,14 +22,19 @@ std::unordered_set<FileId, FileIdHash>& protectedInputs() {
 void protectInput(const FileId& id) { protectedInputs().insert(id); }
 
 void protectInput(std::u16string_view path) {
-  if (auto id = fileIdentity(resolveExisting(path))) protectInput(*id);
+  // A name found as it is needs no lookup without regard to case.
+  auto id = fileIdentity(nativePath(path));
+  if (!id) id = fileIdentity(resolveExisting(path));
+  if (id) protectInput(*id);
 }
 
 bool isProtectedInput(const std::filesystem::path& native) noexcept {
   if (protectedInputs().empty()) return false;
   auto id = fileIdentity(native);
-  return id && protectedInputs().count(*id) > 0;
+  return id && isProtectedInput(*id);
 }
+
+bool isProtectedInput(const FileId& id) noexcept { return protectedInputs().count(id) > 0; }
 
 void clearProtectedInputs() noexcept { protectedInputs().clear(); }
 

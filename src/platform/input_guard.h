@@ -13,6 +13,7 @@ void protectInput(const FileId& id);
 // Remembers the file at `path` (looked up as for reading) when it exists.
 void protectInput(std::u16string_view path);
 bool isProtectedInput(const std::filesystem::path& native) noexcept;
+bool isProtectedInput(const FileId& id) noexcept;
 // Forgets every remembered input (for tests).
 void clearProtectedInputs() noexcept;
 

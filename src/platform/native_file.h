@@ -18,19 +18,33 @@ inline constexpr Handle kClosed = -1;
 
 enum class Access {
   Read,     // an existing file
-  Replace,  // created, or emptied when it exists
+  // Created when missing. An existing file keeps its bytes until they are written over;
+  // the writer cuts it at the end of what it wrote (cutHere). Emptying it at once would
+  // free its blocks only for the new bytes to take others, and on ext4 it also makes the
+  // file's close start writing it to disk, a safeguard meant for files replaced by
+  // truncation; a page written over its own first draft would pay that every time.
+  Replace,
+};
+
+// What the system tells of a file just opened.
+struct FileInfo {
+  FileId id;
+  std::uint64_t size = 0;
 };
 
 // Opens an ordinary file. A folder, a FIFO, a device or anything else that is not an
-// ordinary file is refused at once, without waiting on it.
+// ordinary file is refused at once, without waiting on it. Fills `info` when given.
 Handle openOrdinary(const std::filesystem::path& native, Access access,
-                    const std::u16string& path);
+                    const std::u16string& path, FileInfo* info = nullptr);
 
 // Reads up to `size` bytes; 0 at the end of the file.
 std::size_t readSome(Handle file, char* data, std::size_t size, const std::u16string& path);
 
 // Writes all `size` bytes.
 void writeAll(Handle file, const char* data, std::size_t size, const std::u16string& path);
+
+// Ends the file at the current position: whatever lies beyond it, left from before, goes.
+void cutHere(Handle file, const std::u16string& path);
 
 // Closes the file and reports a failure the system noticed only now.
 void close(Handle file, const std::u16string& path);

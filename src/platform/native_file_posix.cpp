@@ -21,8 +21,8 @@ namespace {
 // Opens without blocking (a FIFO must not hang the tool), then insists on an ordinary
 // file and switches back to blocking I/O.
 Handle openOrdinary(const std::filesystem::path& native, Access access,
-                    const std::u16string& path) {
-  const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+                    const std::u16string& path, FileInfo* info) {
+  const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT;
   int fd;
   do {
     fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -51,8 +51,11 @@ Handle openOrdinary(const std::filesystem::path& native, Access access,
     ::close(fd);
     raiseNotOrdinary(path);
   }
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  // O_NONBLOCK has no effect on an ordinary file, so it may stay set.
+  if (info) {
+    info->id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    info->size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  }
   return fd;
 }
 
@@ -73,6 +76,16 @@ void writeAll(Handle file, const char* data, std::size_t size, const std::u16str
     if (n < 0) raiseFileError(errno, path);
     done += static_cast<std::size_t>(n);
   }
+}
+
+void cutHere(Handle file, const std::u16string& path) {
+  const off_t at = ::lseek(static_cast<int>(file), 0, SEEK_CUR);
+  if (at < 0) raiseFileError(errno, path);
+  int r;
+  do {
+    r = ::ftruncate(static_cast<int>(file), at);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) raiseFileError(errno, path);
 }
 
 void close(Handle file, const std::u16string& path) {

@@ -82,9 +82,9 @@ bool isFolder(const std::filesystem::path& native) {
 }  // namespace
 
 Handle openOrdinary(const std::filesystem::path& native, Access access,
-                    const std::u16string& path) {
+                    const std::u16string& path, FileInfo* info) {
   // Readers let other programs go on reading and writing, as on POSIX; a writer lets
-  // them read. A file is emptied only once it is known to be an ordinary file on disk.
+  // them read. A writer's file is cut to what it wrote when it is done (cutHere).
   const bool read = access == Access::Read;
   DWORD oldMode = 0;
   ::SetThreadErrorMode(SEM_FAILCRITICALERRORS, &oldMode);
@@ -104,20 +104,20 @@ Handle openOrdinary(const std::filesystem::path& native, Access access,
     ::CloseHandle(file);
     raiseNotOrdinary(path);
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(file, &info)) {
+  BY_HANDLE_FILE_INFORMATION details;
+  if (!::GetFileInformationByHandle(file, &details)) {
     const DWORD e = ::GetLastError();
     ::CloseHandle(file);
     raiseWindowsError(e, path);
   }
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+  if (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     ::CloseHandle(file);
     raiseFolder(path);
   }
-  if (!read && !::SetEndOfFile(file)) {
-    const DWORD e = ::GetLastError();
-    ::CloseHandle(file);
-    raiseWindowsError(e, path);
+  if (info) {
+    info->id = FileId{details.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(details.nFileIndexHigh) << 32) | details.nFileIndexLow};
+    info->size = (static_cast<std::uint64_t>(details.nFileSizeHigh) << 32) | details.nFileSizeLow;
   }
   return reinterpret_cast<Handle>(file);
 }
@@ -143,6 +143,10 @@ void writeAll(Handle file, const char* data, std::size_t size, const std::u16str
     if (n == 0) raiseWindowsError(ERROR_DISK_FULL, path);
     done += n;
   }
+}
+
+void cutHere(Handle file, const std::u16string& path) {
+  if (!::SetEndOfFile(handleOf(file))) raiseWindowsError(::GetLastError(), path);
 }
 
 void close(Handle file, const std::u16string& path) {

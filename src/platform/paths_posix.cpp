@@ -154,7 +154,12 @@ bool findsOrdinaryFile(std::u16string_view pattern) noexcept {
     std::u16string_view namePart =
         searchFolder ? std::u16string_view(u"*")
                      : (cut == std::u16string_view::npos ? pattern : pattern.substr(cut + 1));
-    if (!searchFolder && !hasWildcard(namePart)) return isOrdinaryFile(resolveExisting(pattern));
+    if (!searchFolder && !hasWildcard(namePart)) {
+      // A name found as it is needs no lookup without regard to case.
+      struct stat st;
+      if (::stat(nativePath(pattern).c_str(), &st) == 0) return S_ISREG(st.st_mode);
+      return isOrdinaryFile(resolveExisting(pattern));
+    }
     std::u16string_view folderPart =
         cut == std::u16string_view::npos ? std::u16string_view() : pattern.substr(0, cut + 1);
     if (hasWildcard(folderPart)) return false;  // wildcards only match in the last name

@@ -1,6 +1,8 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace qm {
 
@@ -20,43 +22,94 @@ char16_t decodeWindows1252(unsigned char byte) noexcept {
   return static_cast<char16_t>(byte);
 }
 
-std::u16string decodeWindows1252(std::string_view bytes) {
-  std::u16string out;
-  out.resize(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i)
-    out[i] = decodeWindows1252(static_cast<unsigned char>(bytes[i]));
-  return out;
+namespace {
+
+// Source text is mostly ASCII: blocks of eight characters without a high bit are copied
+// at once, and only the rest goes through the code page's tables.
+constexpr std::size_t kBlock = 8;
+
+void decodeInto(const char* in, std::size_t n, char16_t* out) noexcept {
+  std::size_t i = 0;
+  while (i < n) {
+    if (n - i >= kBlock) {
+      unsigned char any = 0;
+      for (std::size_t k = 0; k < kBlock; ++k) any |= static_cast<unsigned char>(in[i + k]);
+      if (any < 0x80) {
+        for (std::size_t k = 0; k < kBlock; ++k) out[i + k] = static_cast<unsigned char>(in[i + k]);
+        i += kBlock;
+        continue;
+      }
+    }
+    out[i] = decodeWindows1252(static_cast<unsigned char>(in[i]));
+    ++i;
+  }
 }
 
-int encodeWindows1252(char16_t ch) noexcept {
-  if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return ch;
+// The byte of a character of 0x80 to 0x9F's table, or -1.
+int highByte(char16_t ch) noexcept {
   for (int i = 0; i < 32; ++i)
     if (kHigh[i] == ch) return 0x80 + i;
   return -1;
 }
 
+}  // namespace
+
+std::u16string decodeWindows1252(std::string_view bytes) {
+  std::u16string out;
+  appendDecodedWindows1252(bytes, out);
+  return out;
+}
+
+void appendDecodedWindows1252(std::string_view bytes, std::u16string& out) {
+  const std::size_t at = out.size();
+  out.resize(at + bytes.size());
+  decodeInto(bytes.data(), bytes.size(), out.data() + at);
+}
+
+int encodeWindows1252(char16_t ch) noexcept {
+  if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return ch;
+  return highByte(ch);
+}
+
 void appendWindows1252(std::u16string_view text, std::string& out) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t ch = text[i];
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
-      out.push_back(static_cast<char>(ch));
-      continue;
+  const std::size_t n = text.size();
+  const char16_t* in = text.data();
+  // One byte per character; a numeric reference makes room for itself.
+  std::size_t at = out.size();
+  out.resize(at + n);
+  std::size_t i = 0;
+  while (i < n) {
+    if (n - i >= kBlock) {
+      char16_t any = 0;
+      for (std::size_t k = 0; k < kBlock; ++k) any |= in[i + k];
+      if (any < 0x80) {
+        char* dst = out.data() + at;
+        for (std::size_t k = 0; k < kBlock; ++k) dst[k] = static_cast<char>(in[i + k]);
+        at += kBlock;
+        i += kBlock;
+        continue;
+      }
     }
-    int byte = encodeWindows1252(ch);
+    const char16_t ch = in[i];
+    const int byte = encodeWindows1252(ch);
     if (byte >= 0) {
-      out.push_back(static_cast<char>(byte));
+      out[at++] = static_cast<char>(byte);
+      ++i;
       continue;
     }
     char32_t code = ch;
-    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-      ++i;
+    std::size_t used = 1;
+    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((char32_t(ch) - 0xD800) << 10) + (char32_t(in[i + 1]) - 0xDC00);
+      used = 2;
     }
-    out += "&#";
-    out += std::to_string(static_cast<unsigned long>(code));
-    out += ';';
+    const std::string reference = "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
+    i += used;
+    out.resize(at + reference.size() + (n - i));
+    std::copy(reference.begin(), reference.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    at += reference.size();
   }
+  out.resize(at);
 }
 
 std::string toUtf8(std::u16string_view text) {

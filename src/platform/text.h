@@ -10,6 +10,8 @@ namespace qm {
 // U+008F, U+0090 and U+009D so that every byte survives a round trip.
 char16_t decodeWindows1252(unsigned char byte) noexcept;
 std::u16string decodeWindows1252(std::string_view bytes);
+// Decodes bytes and appends them to `out`.
+void appendDecodedWindows1252(std::string_view bytes, std::u16string& out);
 
 // The Windows-1252 byte of a character, or -1 when the code page has none.
 int encodeWindows1252(char16_t ch) noexcept;

@@ -1,5 +1,8 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/error.h"
 #include "platform/input_guard.h"
 #include "platform/native_file.h"
@@ -11,117 +14,203 @@ namespace qm {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
+constexpr size_t kSmallestBuffer = 4096;
+
+// Position of the first CR or LF in data[0, size), or size. Looks at eight bytes at a
+// time: a byte equal to CR or LF turns into a zero byte, which the carry trick finds.
+size_t findLineEnd(const char* data, size_t size) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, data + i, 8);
+    const std::uint64_t cr = v ^ (kOnes * '\r');
+    const std::uint64_t lf = v ^ (kOnes * '\n');
+    const std::uint64_t zero = ((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf);
+    if (zero & kHighs) break;
+  }
+  while (i < size && data[i] != '\r' && data[i] != '\n') ++i;
+  return i;
+}
+
+bool isNotFound(const Error& e) noexcept {
+  return e.number() == err::FileNotFound || e.number() == err::PathNotFound;
+}
 
 }  // namespace
 
 TextReader::TextReader(std::u16string_view path, Role role)
-    : path_(path), native_(resolveExisting(path)) {
-  file_ = native::openOrdinary(native_, native::Access::Read, path_);
-  if (role == Role::Input) {
-    if (auto id = native::identity(file_)) protectInput(*id);
+    : path_(path), native_(qm::nativePath(path)) {
+  native::FileInfo info;
+  try {
+    file_ = native::openOrdinary(native_, native::Access::Read, path_, &info);
+  } catch (const Error& e) {
+    // Not there with this exact name: look it up without regard to case.
+    if (!isNotFound(e)) throw;
+    std::filesystem::path resolved = resolveExisting(path);
+    if (resolved == native_) throw;
+    native_ = std::move(resolved);
+    file_ = native::openOrdinary(native_, native::Access::Read, path_, &info);
   }
-  buffer_.reserve(kBufferSize);
+  if (role == Role::Input) protectInput(info.id);
+  sizeAtOpen_ = info.size;
+  // Room for the whole of a small file, so that it comes in one read.
+  reserve(static_cast<size_t>(std::clamp<std::uint64_t>(info.size + 1, kSmallestBuffer, kBufferSize)));
 }
 
 TextReader::~TextReader() { close(); }
 
 void TextReader::close() noexcept { native::closeQuietly(file_); }
 
+void TextReader::reserve(size_t capacity) {
+  if (capacity <= capacity_) return;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (end_ > pos_) std::memcpy(data.get(), data_.get() + pos_, end_ - pos_);
+  end_ -= pos_;
+  pos_ = 0;
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
 bool TextReader::fill() {
   if (eof_ || file_ == native::kClosed) return false;
   if (pos_ > 0) {
-    buffer_.erase(0, pos_);
+    if (end_ > pos_) std::memmove(data_.get(), data_.get() + pos_, end_ - pos_);
+    end_ -= pos_;
     pos_ = 0;
   }
-  size_t old = buffer_.size();
-  buffer_.resize(old + kBufferSize);
-  size_t n;
-  try {
-    n = native::readSome(file_, buffer_.data() + old, kBufferSize, path_);
-  } catch (...) {
-    buffer_.resize(old);
-    throw;
-  }
-  buffer_.resize(old + n);
+  // At least half of the buffer is free for the read, so that a long line costs no more
+  // reads than a short one.
+  if (capacity_ - end_ < capacity_ / 2) reserve(capacity_ * 2);
+  const size_t n = native::readSome(file_, data_.get() + end_, capacity_ - end_, path_);
+  end_ += n;
   if (n == 0) eof_ = true;
   return n > 0;
 }
 
 bool TextReader::atEnd() {
-  while (pos_ >= buffer_.size()) {
+  while (pos_ >= end_) {
     if (!fill()) return true;
   }
   return false;
 }
 
-bool TextReader::nextLine(std::u16string* line) {
-  if (line) line->clear();
+bool TextReader::readLineBytes(std::string_view& line) {
+  line = {};
   if (atEnd()) return false;
+  size_t scanned = 0;  // bytes of the line looked at so far, from pos_
   for (;;) {
-    const char* data = buffer_.data();
-    size_t end = buffer_.size();
-    size_t i = pos_;
-    while (i < end && data[i] != '\r' && data[i] != '\n') ++i;
-    if (line) {
-      size_t start = line->size();
-      line->resize(start + (i - pos_));
-      for (size_t k = pos_; k < i; ++k)
-        (*line)[start + (k - pos_)] = decodeWindows1252(static_cast<unsigned char>(data[k]));
-    }
-    pos_ = i;
-    if (i < end) {
-      char c = data[i];
-      ++pos_;
-      if (c == '\r') {
+    const size_t available = end_ - pos_;
+    const size_t k = scanned + findLineEnd(data_.get() + pos_ + scanned, available - scanned);
+    if (k < available) {
+      size_t start = pos_;
+      size_t next = pos_ + k + 1;
+      if (data_[pos_ + k] == '\r') {
         // CR LF is one line end, even when the LF lies in the next block.
-        if (pos_ >= buffer_.size()) fill();
-        if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+        if (next >= end_) {
+          // The fill moves the unread bytes, this line's among them, to the front.
+          const size_t before = pos_;
+          fill();
+          start -= before - pos_;
+          next -= before - pos_;
+        }
+        if (next < end_ && data_[next] == '\n') ++next;
       }
+      pos_ = next;
+      line = std::string_view(data_.get() + start, k);
       return true;
     }
-    if (!fill()) return true;  // last line without a line end
+    scanned = available;
+    if (!fill()) {
+      // The last line, without a line end.
+      line = std::string_view(data_.get() + pos_, end_ - pos_);
+      pos_ = end_;
+      return true;
+    }
   }
 }
 
-bool TextReader::readLine(std::u16string& line) { return nextLine(&line); }
+bool TextReader::readLine(std::u16string& line) {
+  std::string_view bytes;
+  line.clear();
+  if (!readLineBytes(bytes)) return false;
+  appendDecodedWindows1252(bytes, line);
+  return true;
+}
 
-bool TextReader::skipLine() { return nextLine(nullptr); }
+bool TextReader::skipLine() {
+  std::string_view bytes;
+  return readLineBytes(bytes);
+}
 
-std::string TextReader::readRemainingBytes() {
-  std::string bytes = buffer_.substr(pos_);
-  buffer_.clear();
-  pos_ = 0;
-  if (file_ != native::kClosed) {
-    if (const std::uint64_t size = native::size(file_); size > 0 && size < bytes.max_size())
-      bytes.reserve(static_cast<size_t>(size));
+std::string_view TextReader::remainingBytes() {
+  // The size the file had when it was opened is what it holds, mostly.
+  if (file_ != native::kClosed && sizeAtOpen_ < SIZE_MAX / 4)
+    reserve(end_ - pos_ + static_cast<size_t>(sizeAtOpen_) + 1);
+  while (fill()) {
   }
-  while (!eof_) {
-    fill();
-    bytes += buffer_;
-    buffer_.clear();
-  }
+  std::string_view bytes(data_.get() + pos_, end_ - pos_);
+  pos_ = end_;
   return bytes;
 }
 
+std::string TextReader::readRemainingBytes() { return std::string(remainingBytes()); }
+
 std::u16string readWholeFile(std::u16string_view path, TextReader::Role role) {
   TextReader reader(path, role);
-  return decodeWindows1252(reader.readRemainingBytes());
+  return decodeWindows1252(reader.remainingBytes());
 }
 
 TextWriter::TextWriter(std::u16string_view path) : path_(path) {
-  std::filesystem::path native = resolveForWriting(path);
-  if (isProtectedInput(native))
-    throw Error(err::PermissionDenied,
-                u"Permission denied: " + path_ + u" is an input of the project and is not written over");
-  file_ = native::openOrdinary(native, native::Access::Replace, path_);
+  const auto refuse = [this] {
+    return Error(err::PermissionDenied,
+                 u"Permission denied: " + path_ + u" is an input of the project and is not written over");
+  };
+  // The file is opened without emptying it, so an input can still be refused unharmed.
+  std::filesystem::path native = nativePath(path);
+  native::FileInfo info;
+  for (bool looked = false;; looked = true) {
+    try {
+      file_ = native::openOrdinary(native, native::Access::Replace, path_, &info);
+      break;
+    } catch (const Error& e) {
+      if (isProtectedInput(native)) throw refuse();
+      // A folder on the way that is not there with this exact name: look it up without
+      // regard to case; the file name itself stays as given.
+      if (looked || !isNotFound(e)) throw;
+      std::filesystem::path resolved = resolveForWriting(path);
+      if (resolved == native) throw;
+      native = std::move(resolved);
+    }
+  }
+  if (isProtectedInput(info.id)) {
+    native::closeQuietly(file_);
+    throw refuse();
+  }
+  sizeAtOpen_ = info.size;
   buffer_.reserve(kBufferSize + 1024);
 }
 
-TextWriter::~TextWriter() { native::closeQuietly(file_); }
+TextWriter::~TextWriter() {
+  // A write failed or the caller gave up: the file ends after what reached it.
+  if (file_ != native::kClosed && sizeAtOpen_ > 0) {
+    try {
+      native::cutHere(file_, path_);
+    } catch (...) {
+    }
+  }
+  native::closeQuietly(file_);
+}
+
+void TextWriter::writeOut(const char* data, size_t size) {
+  native::writeAll(file_, data, size, path_);
+  written_ += size;
+}
 
 void TextWriter::flush() {
   try {
-    native::writeAll(file_, buffer_.data(), buffer_.size(), path_);
+    writeOut(buffer_.data(), buffer_.size());
   } catch (...) {
     buffer_.clear();
     throw;
@@ -131,14 +220,26 @@ void TextWriter::flush() {
 
 void TextWriter::write(std::u16string_view text) {
   if (file_ == native::kClosed) throw Error(err::DeviceIO, u"Device I/O error: " + path_ + u" is closed");
-  appendWindows1252(text, buffer_);
-  if (buffer_.size() >= kBufferSize) flush();
+  // Encoded a block at a time, so that a long text needs no buffer of its own size. A
+  // block never ends between the two halves of a surrogate pair.
+  while (!text.empty()) {
+    size_t take = std::min(text.size(), kBufferSize);
+    if (take < text.size() && text[take - 1] >= 0xD800 && text[take - 1] <= 0xDBFF) --take;
+    appendWindows1252(text.substr(0, take), buffer_);
+    text.remove_prefix(take);
+    if (buffer_.size() >= kBufferSize) flush();
+  }
 }
 
 void TextWriter::writeBytes(std::string_view bytes) {
   if (file_ == native::kClosed) throw Error(err::DeviceIO, u"Device I/O error: " + path_ + u" is closed");
-  buffer_.append(bytes);
-  if (buffer_.size() >= kBufferSize) flush();
+  if (buffer_.size() + bytes.size() < kBufferSize) {
+    buffer_.append(bytes);
+    return;
+  }
+  // Large pieces go straight to the file.
+  flush();
+  writeOut(bytes.data(), bytes.size());
 }
 
 void TextWriter::writeItem(std::u16string_view item) {
@@ -150,6 +251,7 @@ void TextWriter::writeItem(std::u16string_view item) {
 void TextWriter::close() {
   if (file_ == native::kClosed) return;
   flush();
+  if (sizeAtOpen_ > written_) native::cutHere(file_, path_);
   native::Handle file = file_;
   file_ = native::kClosed;
   native::close(file, path_);

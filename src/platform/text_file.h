@@ -2,6 +2,7 @@
 // Text files in Windows-1252: read line by line, written item by item.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,25 +28,35 @@ class TextReader {
   bool atEnd();
   // Reads the next line without its line end into `line`; false at the end of the file.
   bool readLine(std::u16string& line);
+  // Reads the next line without its line end as the file's bytes, undecoded; `line`
+  // stays valid until the next call on the reader. False at the end of the file.
+  bool readLineBytes(std::string_view& line);
   // Passes over the next line without decoding it; false at the end of the file.
   bool skipLine();
   // Reads everything not yet read, as bytes, line ends unchanged.
   std::string readRemainingBytes();
+  // The same without a copy; the view stays valid until the next call on the reader.
+  std::string_view remainingBytes();
   void close() noexcept;
 
   const std::u16string& path() const noexcept { return path_; }
   const std::filesystem::path& nativePath() const noexcept { return native_; }
 
  private:
+  // Moves the unread bytes to the front and reads more after them; false at the end.
   bool fill();
-  // Reads the next line into *line, or passes over it when line is null.
-  bool nextLine(std::u16string* line);
+  // Makes room for `capacity` bytes, keeping the unread ones.
+  void reserve(size_t capacity);
 
   std::u16string path_;
   std::filesystem::path native_;
   std::intptr_t file_ = -1;  // a file descriptor on POSIX, a HANDLE on Windows
-  std::string buffer_;
+  std::uint64_t sizeAtOpen_ = 0;
+  // The bytes read and not yet taken are data_[pos_, end_).
+  std::unique_ptr<char[]> data_;
+  size_t capacity_ = 0;
   size_t pos_ = 0;
+  size_t end_ = 0;
   bool eof_ = false;
 };
 
@@ -76,10 +87,15 @@ class TextWriter {
 
  private:
   void flush();
+  void writeOut(const char* data, size_t size);
 
   std::u16string path_;
   std::intptr_t file_ = -1;  // a file descriptor on POSIX, a HANDLE on Windows
   std::string buffer_;
+  // The length of the file as it was found; what is left of it beyond the new bytes is
+  // cut off at the end.
+  std::uint64_t sizeAtOpen_ = 0;
+  std::uint64_t written_ = 0;
 };
 
 }  // namespace qm
