@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "colouring/keyword_lists.h"
@@ -32,7 +33,16 @@ class PageNames {
   // are free, else that name followed by "_2", "_3", ... up to the first with both free.
   std::u16string claim(const std::u16string& base) {
     std::u16string candidate = base;
-    for (long long n = 2; !isFree(candidate); ++n) candidate = base + u"_" + decimal(n);
+    if (!isFree(candidate)) {
+      // Names once taken stay taken, so every number below the one this base name reached
+      // last is taken still: the search goes on from there, and many rows of one base name
+      // cost no more than as many rows of different names.
+      long long& n = nextNumber_[toLower(base)];
+      if (n < 2) n = 2;
+      for (candidate = base + u"_" + decimal(n); !isFree(candidate);)
+        candidate = base + u"_" + decimal(++n);
+      ++n;
+    }
     taken_.insert(toLower(candidate + u".html"));
     taken_.insert(toLower(candidate + u"src.html"));
     return candidate;
@@ -45,6 +55,7 @@ class PageNames {
   }
 
   std::unordered_set<std::u16string> taken_;
+  std::unordered_map<std::u16string, long long> nextNumber_;
 };
 
 std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n); }

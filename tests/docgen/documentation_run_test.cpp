@@ -209,6 +209,12 @@ TEST_F(DocumentationRunTest, PageNamesAreUniqueWithinARun) {
        {{"Form=form1.frm", "form1.frm", "form1"}, {"Module=M; FORM1.bas", "FORM1.bas", "FORM1_2"}}},
       {"the first number with both names free",
        {{"Form=A.frm", "A.frm", "A"}, {"Form=A_2.frm", "A_2.frm", "A_2"}, {"Module=M; A.bas", "A.bas", "A_3"}}},
+      {"a numbered name that another file took is passed over",
+       {{"Form=A.frm", "A.frm", "A"},
+        {"Module=M; A.bas", "A.bas", "A_2"},
+        {"UserControl=A_3.ctl", "A_3.ctl", "A_3"},
+        {"Form=two\\a.frm", "two/a.frm", "a_4"},
+        {"Module=N; two\\A.bas", "two/A.bas", "A_5"}}},
       {"a missing source takes its names all the same",
        {{"Form=Gone.frm", "Gone.frm", "Gone", false}, {"UserControl=Gone.ctl", "Gone.ctl", "Gone_2"}}},
   };
