@@ -199,18 +199,21 @@ TEST_P(QuillmarkBadInput, ReportsWritesWhatItCanAndChangesNoInput) {
   // An exit code at all: the program was not ended by a signal (a file-size limit, a
   // timeout).
   EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+  // Messages and paths compared in one form on every system.
+  const std::string err = portable(r.err);
   std::size_t at = 0;
   for (std::string m : c.messages) {
     for (std::size_t p; (p = m.find("{DIR}")) != std::string::npos;) m.replace(p, 5, dir.string());
     for (std::size_t p; (p = m.find("{OUT}")) != std::string::npos;) m.replace(p, 5, out.string());
-    const std::size_t found = r.err.find(m, at);
-    EXPECT_NE(found, std::string::npos) << "missing: " << m << "\nin: " << r.err;
+    m = portable(m);
+    const std::size_t found = err.find(m, at);
+    EXPECT_NE(found, std::string::npos) << "missing: " << m << "\nin: " << err;
     if (found != std::string::npos) at = found + m.size();
   }
   if (c.messages.empty()) {
     EXPECT_EQ(r.err, "");
   }
-  EXPECT_TRUE(r.out.starts_with(c.summary)) << r.out;
+  EXPECT_TRUE(portable(r.out).starts_with(c.summary)) << r.out;
   if (c.summary.empty()) {
     EXPECT_EQ(r.out, "");
   }
