@@ -1,9 +1,9 @@
 #include "colouring/keyword_lists.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/text.h"
 
@@ -37,16 +37,84 @@ constexpr std::u16string_view kKeywords =
 // How far the colourer looks for the end of a string literal or a comment.
 constexpr std::int64_t kSearchBound = 9999999;
 
+// The longest entry of either list; a longer word is in neither.
+constexpr std::size_t kLongestEntry = 16;
+
 // Entries under their lower-case form. A word holds letters and underscores only, so
 // looking it up here gives what a search for "*" & word & "*" in the list text, without
-// regard to case, gives: the first entry equal to it.
-using EntryIndex = std::unordered_map<std::u16string, std::u16string>;
+// regard to case, gives: the first entry equal to it. An open-addressing table of both
+// lists at once, looked up without building a string: one probe for most words.
+class EntryIndex {
+ public:
+  struct Found {
+    std::u16string_view functionName;  // empty when the list has no such entry
+    std::u16string_view keyword;
+  };
+
+  void clear() { slots_.fill(Slot{}); }
+
+  // Adds the entries of a list (its text must outlive the index); the first occurrence of
+  // an entry wins. Entries that no word can equal (with "#" or a blank) are left out.
+  void add(std::u16string_view list, bool keywords) {
+    std::size_t start = 1;
+    while (start < list.size()) {
+      std::size_t end = list.find(u'*', start);
+      if (end == std::u16string_view::npos) break;
+      std::u16string_view entry = list.substr(start, end - start);
+      start = end + 1;
+      if (entry.empty() || entry.size() > kLongestEntry) continue;
+      bool asWord = true;
+      char key[kLongestEntry];
+      for (std::size_t k = 0; k < entry.size(); ++k) {
+        const char16_t c = entry[k];
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_')) asWord = false;
+        key[k] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+      }
+      if (!asWord) continue;
+      Slot& slot = slots_[slotOf(key, entry.size())];
+      slot.length = static_cast<std::uint8_t>(entry.size());
+      std::copy(key, key + entry.size(), slot.key);
+      std::u16string_view& stored = keywords ? slot.keyword : slot.functionName;
+      if (stored.empty()) stored = entry;
+    }
+  }
+
+  // The entries equal to the lower-case key, if any.
+  const Found* lookup(const char* key, std::size_t length) const noexcept {
+    if (length == 0 || length > kLongestEntry) return nullptr;
+    const Slot& slot = slots_[slotOf(key, length)];
+    return slot.length == 0 ? nullptr : &slot;
+  }
+
+ private:
+  struct Slot : Found {
+    std::uint8_t length = 0;  // 0: a free slot
+    char key[kLongestEntry] = {};
+  };
+  static constexpr std::size_t kSlots = 1024;  // a power of two, four times the entries
+
+  static std::size_t hash(const char* key, std::size_t length) noexcept {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t k = 0; k < length; ++k) h = (h ^ static_cast<unsigned char>(key[k])) * 16777619u;
+    return h;
+  }
+
+  // The slot of the key, or the free slot where it would go.
+  std::size_t slotOf(const char* key, std::size_t length) const noexcept {
+    for (std::size_t i = hash(key, length);; ++i) {
+      const Slot& slot = slots_[i & (kSlots - 1)];
+      if (slot.length == 0 || (slot.length == length && std::equal(key, key + length, slot.key)))
+        return i & (kSlots - 1);
+    }
+  }
+
+  std::array<Slot, kSlots> slots_{};
+};
 
 struct WordLists {
   std::u16string functionNames;
   std::u16string keywords;
-  EntryIndex functionIndex;
-  EntryIndex keywordIndex;
+  EntryIndex index;
 };
 
 WordLists& wordLists() {
@@ -54,30 +122,8 @@ WordLists& wordLists() {
   return lists;
 }
 
-EntryIndex indexEntries(std::u16string_view list) {
-  EntryIndex index;
-  std::size_t start = 1;
-  while (start < list.size()) {
-    std::size_t end = list.find(u'*', start);
-    if (end == std::u16string_view::npos) break;
-    std::u16string_view entry = list.substr(start, end - start);
-    index.try_emplace(toLower(entry), entry);  // the first occurrence wins
-    start = end + 1;
-  }
-  return index;
-}
-
 bool isWordChar(char16_t c) noexcept {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-}
-
-// The word in lower case; words are ASCII.
-void lowerWord(const std::u16string& word, std::u16string& out) {
-  out.resize(word.size());
-  for (std::size_t k = 0; k < word.size(); ++k) {
-    char16_t c = word[k];
-    out[k] = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-  }
 }
 
 // True when the 1-based position p of t starts CR LF.
@@ -107,12 +153,10 @@ std::int32_t selectionValue(std::int64_t value) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(value, INT32_MAX));
 }
 
-void applyEntry(RichTextBuffer& buffer, const EntryIndex& index, const std::u16string& key,
-                std::uint32_t colour) {
-  auto found = index.find(key);
-  if (found == index.end()) return;
+void applyEntry(RichTextBuffer& buffer, std::u16string_view entry, std::uint32_t colour) {
+  if (entry.empty()) return;
   buffer.setSelColor(colour);
-  buffer.setSelText(found->second);
+  buffer.setSelText(entry);
 }
 
 }  // namespace
@@ -121,8 +165,9 @@ void loadKeywordLists() {
   WordLists& lists = wordLists();
   lists.functionNames = kFunctionNames;
   lists.keywords = kKeywords;
-  lists.functionIndex = indexEntries(kFunctionNames);
-  lists.keywordIndex = indexEntries(kKeywords);
+  lists.index.clear();
+  lists.index.add(kFunctionNames, false);
+  lists.index.add(kKeywords, true);
 }
 
 const std::u16string& functionNameList() { return wordLists().functionNames; }
@@ -133,15 +178,19 @@ void colourSource(RichTextBuffer& buffer) {
   // Every replacement keeps the length, so positions in this copy stay valid throughout.
   const std::u16string t = buffer.text();
   const auto n = static_cast<std::int64_t>(t.size());
-  std::u16string word;
-  std::u16string key;
+  // The current word: its length, its start and, as far as an entry could be as long,
+  // its letters in lower case (words are ASCII).
+  std::int64_t wordLength = 0;
   std::int64_t wordStart = 0;  // 1-based
+  char key[kLongestEntry];
 
   for (std::int64_t i = 1; i <= n; ++i) {
     const char16_t c = t[i - 1];
     if (isWordChar(c)) {
-      if (word.empty()) wordStart = i;
-      word += c;
+      if (wordLength == 0) wordStart = i;
+      if (wordLength < static_cast<std::int64_t>(kLongestEntry))
+        key[wordLength] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+      ++wordLength;
     } else if (c == u'"') {
       // A string literal: go on right after its closing quote. The word, if any, goes on
       // too, as does an apostrophe comment below.
@@ -154,13 +203,15 @@ void colourSource(RichTextBuffer& buffer) {
       std::int64_t count = passToLineEnd(t, i);
       buffer.setSelLength(selectionValue(count));
       buffer.setSelColor(kCommentGreen);
-    } else if (!word.empty()) {
+    } else if (wordLength > 0) {
       buffer.setSelStart(selectionValue(wordStart - 1));
-      buffer.setSelLength(selectionValue(static_cast<std::int64_t>(word.size())));
-      lowerWord(word, key);
-      applyEntry(buffer, lists.functionIndex, key, kBlack);
-      applyEntry(buffer, lists.keywordIndex, key, kKeywordBlue);
-      if (key == u"rem") {
+      buffer.setSelLength(selectionValue(wordLength));
+      const auto length = static_cast<std::size_t>(wordLength);
+      if (const EntryIndex::Found* found = lists.index.lookup(key, length)) {
+        applyEntry(buffer, found->functionName, kBlack);
+        applyEntry(buffer, found->keyword, kKeywordBlue);
+      }
+      if (length == 3 && key[0] == 'r' && key[1] == 'e' && key[2] == 'm') {
         // A Rem comment: from the three letters before the character that ended the
         // word to the end of the line, written back in lower case.
         buffer.setSelStart(selectionValue(i - 4));
@@ -169,7 +220,7 @@ void colourSource(RichTextBuffer& buffer) {
         buffer.setSelColor(kCommentGreen);
         buffer.setSelText(toLower(buffer.selText()));
       }
-      word.clear();
+      wordLength = 0;
     }
   }
   buffer.setSelStart(0);

@@ -28,14 +28,74 @@ void moveUnits(T* data, std::size_t from, std::size_t to, std::size_t count) {
   if (count > 0) std::memmove(data + to, data + from, count * sizeof(T));
 }
 
-void appendNumber(std::string& out, long value) { out += std::to_string(value); }
+// The RTF document on its way out: bytes gathered in a buffer that is handed on whenever
+// it holds kRtfChunk of them. Every step of the writer asks room for what it writes at
+// most, so that the bytes go straight into place.
+class RtfSink {
+ public:
+  // The most a step writes: a switch of colour, a character and a paragraph mark.
+  static constexpr std::size_t kStep = 64;
 
-void appendHexEscape(std::string& out, unsigned byte) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  out += "\\'";
-  out += kDigits[(byte >> 4) & 0xF];
-  out += kDigits[byte & 0xF];
-}
+  RtfSink(std::string& buffer, const std::function<void(std::string_view)>& flush)
+      : flush_(flush) {
+    if (buffer.size() < kRtfChunk + kStep) buffer.resize(kRtfChunk + kStep);
+    data_ = buffer.data();
+  }
+
+  // Where the next bytes go; at least kStep of them fit.
+  char* room() {
+    if (at_ >= kRtfChunk) handOn();
+    return data_ + at_;
+  }
+  void advance(std::size_t n) noexcept { at_ += n; }
+  std::size_t roomLeft() const noexcept { return kRtfChunk + kStep - at_; }
+
+  void put(std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t n = std::min(text.size(), kStep);
+      std::memcpy(room(), text.data(), n);
+      advance(n);
+      text.remove_prefix(n);
+    }
+  }
+  void put(char c) {
+    *room() = c;
+    advance(1);
+  }
+  void putNumber(long value) {
+    char digits[24];
+    std::size_t n = 0;
+    const bool negative = value < 0;
+    unsigned long v = negative ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+      digits[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    if (negative) digits[n++] = '-';
+    char* out = room();
+    for (std::size_t k = 0; k < n; ++k) out[k] = digits[n - 1 - k];
+    advance(n);
+  }
+  void putHexEscape(unsigned byte) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    char* out = room();
+    out[0] = '\\';
+    out[1] = '\'';
+    out[2] = kDigits[(byte >> 4) & 0xF];
+    out[3] = kDigits[byte & 0xF];
+    advance(4);
+  }
+  void handOn() {
+    if (at_ == 0) return;
+    flush_(std::string_view(data_, at_));
+    at_ = 0;
+  }
+
+ private:
+  const std::function<void(std::string_view)>& flush_;
+  char* data_ = nullptr;
+  std::size_t at_ = 0;
+};
 
 // Characters that stand for themselves in RTF.
 bool isPlainRtf(char16_t ch) noexcept {
@@ -47,36 +107,36 @@ bool isPlainRtf(char16_t ch) noexcept {
 // raw, since an escape of it would be read as nothing. A character that Windows-1252
 // lacks (only setText can bring one) goes as a Unicode control word with "?" for
 // readers without Unicode.
-void appendRtfChar(std::string& out, char16_t ch) {
+void appendRtfChar(RtfSink& out, char16_t ch) {
   switch (ch) {
     case u'\\':
-      out += "\\\\";
+      out.put("\\\\");
       return;
     case u'{':
-      out += "\\{";
+      out.put("\\{");
       return;
     case u'}':
-      out += "\\}";
+      out.put("\\}");
       return;
     case u'\t':
-      out += "\\tab ";
+      out.put("\\tab ");
       return;
     case u'\0':
-      out += '\0';
+      out.put('\0');
       return;
     default:
       break;
   }
   if (ch < 0x20 || ch == 0x7F) {
-    appendHexEscape(out, ch);
+    out.putHexEscape(ch);
   } else if (ch < 0x80) {
-    out += static_cast<char>(ch);
+    out.put(static_cast<char>(ch));
   } else if (int byte = encodeWindows1252(ch); byte >= 0) {
-    appendHexEscape(out, static_cast<unsigned>(byte));
+    out.putHexEscape(static_cast<unsigned>(byte));
   } else {
-    out += "\\u";
-    appendNumber(out, static_cast<std::int16_t>(ch));
-    out += " ?";
+    out.put("\\u");
+    out.putNumber(static_cast<std::int16_t>(ch));
+    out.put(" ?");
   }
 }
 
@@ -233,89 +293,89 @@ void RichTextBuffer::closeGap() const {
 std::string RichTextBuffer::rtf() const {
   std::string out;
   out.reserve(size() + size() / 4 + 256);
-  writeRtf(out, [](std::string&) {});
+  writeRtf([&out](std::string_view bytes) { out.append(bytes); });
   return out;
 }
 
-void RichTextBuffer::writeRtf(std::string& out,
-                              const std::function<void(std::string&)>& flush) const {
+void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush) const {
   closeGap();
   const std::size_t n = chars_.size();
-  out += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n";
-  out += "{\\colortbl";
+  const char16_t* chars = chars_.data();
+  const std::uint8_t* colours = colours_.data();
+  RtfSink out(rtfScratch_, flush);
+  out.put("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n");
+  out.put("{\\colortbl");
   for (std::uint32_t c : palette_) {
-    out += "\\red";
-    appendNumber(out, c & 0xFF);
-    out += "\\green";
-    appendNumber(out, (c >> 8) & 0xFF);
-    out += "\\blue";
-    appendNumber(out, (c >> 16) & 0xFF);
-    out += ';';
+    out.put("\\red");
+    out.putNumber(c & 0xFF);
+    out.put("\\green");
+    out.putNumber((c >> 8) & 0xFF);
+    out.put("\\blue");
+    out.putNumber((c >> 16) & 0xFF);
+    out.put(';');
   }
   // The body starts at CR LF and \deflang; every paragraph, the last one too, ends with
   // CR LF and \par, and every change of colour starts with \plain.
-  out += "}\r\n\\deflang1033\\pard\\plain\\f0\\fs20 ";
+  out.put("}\r\n\\deflang1033\\pard\\plain\\f0\\fs20 ");
   std::uint8_t run = 0;
   auto switchRun = [&](std::uint8_t index) {
     run = index;
-    out += "\\plain\\f0\\fs20";
+    out.put("\\plain\\f0\\fs20");
     if (run != 0) {
-      out += "\\cf";
-      appendNumber(out, run);
+      out.put("\\cf");
+      out.putNumber(run);
     }
-    out += ' ';
+    out.put(' ');
   };
   auto lineEndAt = [&](std::size_t p) {
-    return p + 1 < n && chars_[p] == u'\r' && chars_[p + 1] == u'\n';
+    return p + 1 < n && chars[p] == u'\r' && chars[p + 1] == u'\n';
   };
   for (std::size_t p = 0; p < n; ++p) {
-    if (out.size() >= kRtfChunk) flush(out);
-    char16_t ch = chars_[p];
-    if (lineEndAt(p)) {
+    char16_t ch = chars[p];
+    if (ch == u'\r' && lineEndAt(p)) {
       // The document returns to the default colour before its last paragraph mark, so
       // that every colour it switches on is switched off again.
       if (p + 2 == n && run != 0) switchRun(0);
-      out += "\r\n\\par ";
+      out.put("\r\n\\par ");
       ++p;
       continue;
     }
     // A paragraph mark has no colour of its own; a run switches right before the next
     // character that shows.
-    if (colours_[p] != run) switchRun(colours_[p]);
+    if (colours[p] != run) switchRun(colours[p]);
     if (isPlainRtf(ch)) {
-      // A run of characters that stand for themselves, in one colour, goes at once.
-      std::size_t end = p + 1;
-      while (end < n && isPlainRtf(chars_[end]) && colours_[end] == run) ++end;
-      std::size_t at = out.size();
-      out.resize(at + (end - p));
-      for (std::size_t k = p; k < end; ++k) out[at++] = static_cast<char>(chars_[k]);
+      // A run of characters that stand for themselves, in one colour, goes at once, as
+      // far as the room in the buffer goes.
+      char* dst = out.room();
+      const std::size_t limit = p + std::min(n - p, out.roomLeft());
+      std::size_t end = p;
+      while (end < limit && isPlainRtf(chars[end]) && colours[end] == run) {
+        *dst++ = static_cast<char>(chars[end]);
+        ++end;
+      }
+      out.advance(end - p);
       p = end - 1;
       continue;
     }
     // A backslash right before a paragraph mark goes as an escape: some readers take "\\"
     // followed by a line end and "\par" for text.
     if (ch == u'\\' && (p + 1 == n || lineEndAt(p + 1)))
-      appendHexEscape(out, 0x5C);
+      out.putHexEscape(0x5C);
     else
       appendRtfChar(out, ch);
   }
   if (n > 0 && !(n >= 2 && lineEndAt(n - 2))) {
     if (run != 0) switchRun(0);
-    out += "\r\n\\par ";
+    out.put("\r\n\\par ");
   }
-  out += "}\r\n";
-  flush(out);
+  out.put("}\r\n");
+  out.handOn();
 }
 
 void RichTextBuffer::saveFile(std::u16string_view path, int fileType) {
   if (fileType != kRtfFile) raiseInvalidArgument();
   TextWriter writer(path);
-  std::string chunk;
-  chunk.reserve(kRtfChunk + 64);
-  writeRtf(chunk, [&](std::string& out) {
-    writer.writeBytes(out);
-    out.clear();
-  });
+  writeRtf([&writer](std::string_view bytes) { writer.writeBytes(bytes); });
   writer.close();
 }
 

@@ -62,9 +62,8 @@ class RichTextBuffer {
 
  private:
   void resetContent(std::size_t length);
-  // Appends the RTF document to `out`, handing it to `flush` whenever it has grown large;
-  // flush takes what it wants and empties `out`.
-  void writeRtf(std::string& out, const std::function<void(std::string&)>& flush) const;
+  // Writes the RTF document a piece at a time to `flush`.
+  void writeRtf(const std::function<void(std::string_view)>& flush) const;
   std::uint8_t paletteIndex(std::uint32_t colour);
   void replace(std::size_t start, std::size_t length, std::u16string_view text);
   std::size_t physical(std::size_t position) const noexcept {
@@ -88,6 +87,8 @@ class RichTextBuffer {
   std::uint32_t colour_ = kBlack;
   std::size_t selStart_ = 0;
   std::size_t selLength_ = 0;
+  // Where the RTF writer gathers its output, kept from one document to the next.
+  mutable std::string rtfScratch_;
 };
 
 }  // namespace qm

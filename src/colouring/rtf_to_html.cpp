@@ -1,8 +1,13 @@
 #include "colouring/rtf_to_html.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <string>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -152,74 +157,199 @@ void readColourTableOf(View markup) {
 }
 
 // The characters outside control words that are not copied as they stand.
-bool isSpecial(char16_t c) noexcept {
-  switch (c) {
-    case u'\\':
-    case u'<':
-    case u'>':
-    case u'&':
-    case u'{':
-    case u'}':
-    case u'\r':
-    case u'\n':
-      return true;
-    default:
-      return false;
+struct SpecialCharacters {
+  std::array<bool, 128> is{};
+  constexpr SpecialCharacters() {
+    for (char c : {'\\', '<', '>', '&', '{', '}', '\r', '\n'}) is[static_cast<unsigned char>(c)] = true;
   }
+};
+constexpr SpecialCharacters kSpecial;
+
+inline bool isSpecial(char16_t c) noexcept { return c < 128 && kSpecial.is[c]; }
+
+constexpr View kParagraphMark = u"\r\n\\par";
+
+#if defined(__SSE2__) || defined(_M_X64)
+#define QM_RTF_SSE2 1
+#endif
+
+// The position of the first CR in `text` from `from` on, or npos; eight characters at a
+// time where the processor has the instructions for it.
+std::size_t findCr(View text, std::size_t from) noexcept {
+  const char16_t* data = text.data();
+  const std::size_t n = text.size();
+  std::size_t p = from;
+#ifdef QM_RTF_SSE2
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  for (; p + 8 <= n; p += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, cr));
+    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  for (; p < n; ++p)
+    if (data[p] == u'\r') return p;
+  return npos;
 }
+
+#ifdef QM_RTF_SSE2
+// The index of the first of eight characters that is special, or 8.
+inline unsigned firstSpecial(__m128i chars) noexcept {
+  __m128i hit = _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\\'));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'<')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'>')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'&')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'{')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'}')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\r')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\n')));
+  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)) | 0x10000u;
+  return static_cast<unsigned>(std::countr_zero(mask)) / 2;
+}
+#endif
+
+// Copies the characters of text from `from` on up to the first special one into `out`
+// and returns how many it copied. A special character must come before the end of the
+// text; `out` has room for eight characters more than that.
+std::size_t copyPlain(View text, std::size_t from, char16_t* out) noexcept {
+  const char16_t* data = text.data();
+  std::size_t p = from;
+#ifdef QM_RTF_SSE2
+  for (; p + 8 <= text.size(); p += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (p - from)), chars);
+    const unsigned plain = firstSpecial(chars);
+    if (plain < 8) return p - from + plain;
+  }
+#endif
+  for (; !isSpecial(data[p]); ++p) out[p - from] = data[p];
+  return p - from;
+}
+
+// The position of the first blank or backslash from `from` on, or the text's length.
+std::size_t findBlankOrBackslash(View text, std::size_t from) noexcept {
+  const char16_t* data = text.data();
+  const std::size_t n = text.size();
+  std::size_t p = from;
+#ifdef QM_RTF_SSE2
+  const __m128i blank = _mm_set1_epi16(u' ');
+  const __m128i backslash = _mm_set1_epi16(u'\\');
+  for (; p + 8 <= n; p += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const int mask = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi16(chars, blank), _mm_cmpeq_epi16(chars, backslash)));
+    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  while (p < n && data[p] != u' ' && data[p] != u'\\') ++p;
+  return p;
+}
+
+// The conversion's output: characters written straight into a buffer that grows ahead
+// of them. Every piece asks for its room first.
+class Output {
+ public:
+  explicit Output(std::size_t expected) { text_.resize(std::max<std::size_t>(expected, 64)); }
+
+  // Room for n more characters.
+  char16_t* room(std::size_t n) {
+    if (text_.size() - used_ < n) text_.resize(std::max(text_.size() * 2, used_ + n));
+    return text_.data() + used_;
+  }
+  void advance(std::size_t n) noexcept { used_ += n; }
+
+  void put(View piece) {
+    char16_t* out = room(piece.size());
+    for (char16_t c : piece) *out++ = c;
+    used_ += piece.size();
+  }
+  // The same for a longer piece.
+  void putLong(View piece) {
+    std::memcpy(room(piece.size()), piece.data(), piece.size() * sizeof(char16_t));
+    used_ += piece.size();
+  }
+  void put(char16_t c) {
+    *room(1) = c;
+    ++used_;
+  }
+
+  std::u16string take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
+
+ private:
+  std::u16string text_;
+  std::size_t used_ = 0;
+};
 
 // One conversion: reads the markup a piece at a time into the output.
 class Converter {
  public:
-  explicit Converter(View markup) : m_(markup) { out_.reserve(markup.size()); }
+  explicit Converter(View markup) : m_(markup), out_(markup.size()) {
+    for (int slot = 1; slot <= 2; ++slot)
+      fontTag_[slot] = u"<FONT COLOR=\"" + colourSlots().slot[slot] + u"\">";
+  }
 
   std::u16string run() {
     std::size_t start = m_.find(u"\r\n\\deflang");
     if (start == npos) return {};
     std::size_t i = start + 2;
-    std::size_t chunkEnd = m_.find(u"\r\n\\par", i);
+    std::size_t chunkEnd = findParagraphMark(i);
     if (chunkEnd == npos) return {};
     for (;;) {
+      chunkEnd_ = chunkEnd;
       while (i <= chunkEnd) i = readAt(i);
       // The next chunk starts with the \par of this paragraph mark, which yields nothing.
       i = chunkEnd + 2;
-      std::size_t next = m_.find(u"\r\n\\par", chunkEnd + 1);
-      if (next == npos) return std::move(out_);
-      out_ += u"<br>";
+      std::size_t next = findParagraphMark(chunkEnd + 1);
+      if (next == npos) return out_.take();
+      out_.put(u"<br>");
       chunkEnd = next;
     }
   }
 
  private:
-  // True when the markup holds `text` at position k.
-  bool at(std::size_t k, View text) const noexcept {
-    return k <= m_.size() && m_.size() - k >= text.size() &&
-           std::char_traits<char16_t>::compare(m_.data() + k, text.data(), text.size()) == 0;
+  // The first CR LF followed by "\par" from `from` on.
+  std::size_t findParagraphMark(std::size_t from) const noexcept {
+    for (std::size_t p = findCr(m_, from); p != npos; p = findCr(m_, p + 1))
+      if (at(p, kParagraphMark)) return p;
+    return npos;
   }
 
-  // Reads what starts at k and returns where reading goes on.
+  // True when the markup holds `text` at position k.
+  bool at(std::size_t k, View text) const noexcept {
+    if (k > m_.size() || m_.size() - k < text.size()) return false;
+    for (std::size_t j = 0; j < text.size(); ++j)
+      if (m_[k + j] != text[j]) return false;
+    return true;
+  }
+
+  // Reads what starts at k (never beyond the chunk's end) and returns where reading goes
+  // on.
   std::size_t readAt(std::size_t k) {
-    char16_t c = m_[k];
+    const char16_t* data = m_.data();
+    const char16_t c = data[k];
     if (c == u'\\') return readControl(k);
     if (!isSpecial(c)) {
-      // Plain text is copied as it stands, a run at a time.
-      std::size_t end = k + 1;
-      while (end < m_.size() && !isSpecial(m_[end])) ++end;
-      out_.append(m_.substr(k, end - k));
-      return end;
+      // Plain text is copied as it stands, a run at a time. The CR of the paragraph mark
+      // at the chunk's end stops every run, so the run fits in the chunk's length.
+      const std::size_t length = copyPlain(m_, k, out_.room(chunkEnd_ - k + 8));
+      out_.advance(length);
+      return k + length;
     }
     switch (c) {
       case u'<':
-        out_ += u"&lt;";
+        out_.put(u"&lt;");
         break;
       case u'>':
-        out_ += u"&gt;";
+        out_.put(u"&gt;");
         break;
       case u'&':
-        out_ += u"&amp;";
+        out_.put(u"&amp;");
         break;
       case u'}':
-        out_ += pendingClosers_;
+        putClosers();
         break;
       default:  // "{", CR, LF
         break;
@@ -228,31 +358,32 @@ class Converter {
   }
 
   std::size_t readControl(std::size_t k) {
+    if (k + 1 >= m_.size()) return skip(k);
+    const char16_t first = m_[k + 1];
     // The colour switches look at three characters only, so \cf12 counts as \cf1, and a
     // switch opens a further FONT element while one is open.
-    if (at(k + 1, u"pla")) {
+    if (first == u'p' && at(k + 2, u"la")) {
       if (fontOpen_) {
-        out_ += u"</FONT>";
+        out_.put(u"</FONT>");
         fontOpen_ = false;
       }
-    } else if (at(k + 1, u"cf1")) {
+    } else if (first == u'c' && at(k + 2, u"f1")) {
       openFont(1);
-    } else if (at(k + 1, u"cf2")) {
+    } else if (first == u'c' && at(k + 2, u"f2")) {
       openFont(2);
     }
-    if (k + 1 >= m_.size()) return skip(k);
-    switch (m_[k + 1]) {
+    switch (first) {
       case u'b':
-        if (at(k + 2, u" ")) return openStyle(u"<B>", u"</B>", k + 3);
-        if (at(k + 2, u"\\")) return openStyle(u"<B>", u"</B>", k + 2);
+        if (at(k + 2, u" ")) return openStyle(u"<B>", u'B', k + 3);
+        if (at(k + 2, u"\\")) return openStyle(u"<B>", u'B', k + 2);
         if (at(k + 1, u"bullet ")) return put(u"\u2022", k + 8);
         break;
       case u'e':
         if (at(k + 1, u"emdash ")) return put(u"\u2014", k + 8);
         break;
       case u'i':
-        if (at(k + 2, u" ")) return openStyle(u"<I>", u"</I>", k + 3);
-        if (at(k + 2, u"\\")) return openStyle(u"<I>", u"</I>", k + 2);
+        if (at(k + 2, u" ")) return openStyle(u"<I>", u'I', k + 3);
+        if (at(k + 2, u"\\")) return openStyle(u"<I>", u'I', k + 2);
         break;
       case u'l':
         if (at(k + 1, u"ldblquote ")) return put(u"\u201c", k + 11);
@@ -271,7 +402,7 @@ class Converter {
         break;
       case u'\'':
         if (k + 3 < m_.size()) {
-          out_ += escape(m_[k + 2], m_[k + 3]);
+          putEscape(m_[k + 2], m_[k + 3]);
           return k + 4;
         }
         break;
@@ -280,7 +411,7 @@ class Converter {
       case u'{':
       case u'}':
       case u'\\':
-        out_ += m_[k + 1];
+        out_.put(first);
         return k + 2;
       case u'\r':
       case u'\n':
@@ -294,51 +425,60 @@ class Converter {
   // Any other control word: passes over everything up to a blank (which goes with it) or
   // up to the next backslash.
   std::size_t skip(std::size_t k) const {
-    std::size_t j = k + 1;
-    while (j < m_.size() && m_[j] != u' ' && m_[j] != u'\\') ++j;
+    const std::size_t j = findBlankOrBackslash(m_, k + 1);
     if (j >= m_.size()) return m_.size();
     return m_[j] == u' ' ? j + 1 : j;
   }
 
   std::size_t put(View text, std::size_t next) {
-    out_ += text;
+    out_.put(text);
     return next;
   }
 
-  std::size_t openStyle(View tag, View closer, std::size_t next) {
-    out_ += tag;
-    pendingClosers_.insert(0, closer);
+  // The closing tags owed are kept as the letters B and I in the order opened, so that
+  // opening one more costs the same however many are owed.
+  std::size_t openStyle(View tag, char16_t letter, std::size_t next) {
+    out_.put(tag);
+    owed_.push_back(letter);
     return next;
+  }
+
+  void putClosers() {
+    for (auto letter = owed_.rbegin(); letter != owed_.rend(); ++letter)
+      out_.put(*letter == u'B' ? View(u"</B>") : View(u"</I>"));
   }
 
   std::size_t closeStyles(std::size_t next) {
-    out_ += pendingClosers_;
-    pendingClosers_.clear();
+    putClosers();
+    owed_.clear();
     return next;
   }
 
   void openFont(int slot) {
-    out_ += u"<FONT COLOR=\"";
-    out_ += colourSlots().slot[slot];
-    out_ += u"\">";
+    out_.putLong(fontTag_[slot]);
     fontOpen_ = true;
   }
 
-  static std::u16string escape(char16_t first, char16_t second) {
+  void putEscape(char16_t first, char16_t second) {
     if (isLowerHexDigit(first) && isLowerHexDigit(second)) {
       const EscapeTable& table = escapeTable();
       int code = hexDigit(first) * 16 + hexDigit(second);
-      if (table.present[code]) return std::u16string(table.replacement[code]);
+      if (table.present[code]) {
+        out_.put(table.replacement[code]);
+        return;
+      }
     }
     int high = hexDigit(first);
     int low = hexDigit(second);
     if (high < 0 || low < 0) raiseTypeMismatch();
-    return std::u16string(1, decodeWindows1252(static_cast<unsigned char>(high * 16 + low)));
+    out_.put(decodeWindows1252(static_cast<unsigned char>(high * 16 + low)));
   }
 
   View m_;
-  std::u16string out_;
-  std::u16string pendingClosers_;  // the most recently opened first
+  Output out_;
+  std::size_t chunkEnd_ = 0;
+  std::u16string owed_;  // B and I, the most recently opened last
+  std::u16string fontTag_[3];
   bool fontOpen_ = false;
 };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace qm {
 
@@ -24,21 +27,55 @@ char16_t decodeWindows1252(unsigned char byte) noexcept {
 
 namespace {
 
-// Source text is mostly ASCII: blocks of eight characters without a high bit are copied
-// at once, and only the rest goes through the code page's tables.
-constexpr std::size_t kBlock = 8;
+// Source text is mostly ASCII: blocks of sixteen characters without a high bit are
+// converted at once (with the processor's vector instructions where it has them), and
+// only the rest goes through the code page's tables.
+constexpr std::size_t kBlock = 16;
+
+// True when none of the sixteen bytes has its high bit set; then widens them to `out`.
+inline bool widenAscii(const char* in, char16_t* out) noexcept {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  if (_mm_movemask_epi8(bytes) != 0) return false;
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+  return true;
+#else
+  unsigned char any = 0;
+  for (std::size_t k = 0; k < kBlock; ++k) any |= static_cast<unsigned char>(in[k]);
+  if (any >= 0x80) return false;
+  for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<unsigned char>(in[k]);
+  return true;
+#endif
+}
+
+// True when all sixteen characters are below 128; then narrows them to `out`.
+inline bool narrowAscii(const char16_t* in, char* out) noexcept {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+  // Packing saturates every character above 255 to 255, whose high bit shows.
+  const __m128i bytes = _mm_packus_epi16(low, high);
+  const __m128i signs = _mm_or_si128(low, high);
+  if (_mm_movemask_epi8(bytes) != 0 || _mm_movemask_epi8(signs) != 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+  return true;
+#else
+  char16_t any = 0;
+  for (std::size_t k = 0; k < kBlock; ++k) any |= in[k];
+  if (any >= 0x80) return false;
+  for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<char>(in[k]);
+  return true;
+#endif
+}
 
 void decodeInto(const char* in, std::size_t n, char16_t* out) noexcept {
   std::size_t i = 0;
   while (i < n) {
-    if (n - i >= kBlock) {
-      unsigned char any = 0;
-      for (std::size_t k = 0; k < kBlock; ++k) any |= static_cast<unsigned char>(in[i + k]);
-      if (any < 0x80) {
-        for (std::size_t k = 0; k < kBlock; ++k) out[i + k] = static_cast<unsigned char>(in[i + k]);
-        i += kBlock;
-        continue;
-      }
+    if (n - i >= kBlock && widenAscii(in + i, out + i)) {
+      i += kBlock;
+      continue;
     }
     out[i] = decodeWindows1252(static_cast<unsigned char>(in[i]));
     ++i;
@@ -79,16 +116,10 @@ void appendWindows1252(std::u16string_view text, std::string& out) {
   out.resize(at + n);
   std::size_t i = 0;
   while (i < n) {
-    if (n - i >= kBlock) {
-      char16_t any = 0;
-      for (std::size_t k = 0; k < kBlock; ++k) any |= in[i + k];
-      if (any < 0x80) {
-        char* dst = out.data() + at;
-        for (std::size_t k = 0; k < kBlock; ++k) dst[k] = static_cast<char>(in[i + k]);
-        at += kBlock;
-        i += kBlock;
-        continue;
-      }
+    if (n - i >= kBlock && narrowAscii(in + i, out.data() + at)) {
+      at += kBlock;
+      i += kBlock;
+      continue;
     }
     const char16_t ch = in[i];
     const int byte = encodeWindows1252(ch);
