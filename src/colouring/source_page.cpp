@@ -18,13 +18,22 @@ constexpr std::u16string_view kPageStart = u"<HTML><TITLE>Source Code</TITLE><BO
 constexpr std::u16string_view kPageEnd = u"</PRE></BODY></HTML>\r\n";
 
 // The designer writes its header's last line with False, or with True for a public user
-// control; the line is compared as a whole, blanks included.
-bool isHeaderMarker(std::u16string_view line) {
-  static constexpr std::u16string_view kFalse = u"attribute vb_exposed = false";
-  static constexpr std::u16string_view kTrue = u"attribute vb_exposed = true";
-  if (line.size() != kFalse.size() && line.size() != kTrue.size()) return false;
-  std::u16string lower = toLower(line);
-  return lower == kFalse || lower == kTrue;
+// control; the line is compared as a whole, blanks included. It is tested as the file's
+// bytes: only the bytes of ASCII letters lower to ASCII letters, so lowering ASCII alone
+// gives what lowering the decoded line gives.
+bool isHeaderMarker(std::string_view line) {
+  static constexpr std::string_view kFalse = "attribute vb_exposed = false";
+  static constexpr std::string_view kTrue = "attribute vb_exposed = true";
+  const std::string_view* marker = line.size() == kFalse.size()  ? &kFalse
+                                   : line.size() == kTrue.size() ? &kTrue
+                                                                 : nullptr;
+  if (!marker) return false;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    char c = line[k];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != (*marker)[k]) return false;
+  }
+  return true;
 }
 
 // The lines of the file that belong on the page, each followed by CR LF.
@@ -34,16 +43,16 @@ std::u16string readCode(std::u16string_view sourcePath, bool isModule) {
   bool taking = isModule;
   if (isModule) reader.skipLine();
   std::u16string code;
-  std::u16string line;
-  while (reader.readLine(line)) {
+  std::string_view line;
+  while (reader.readLineBytes(line)) {
     if (isHeaderMarker(line)) {
       taking = true;
       // The line after the marker is taken without being tested.
-      if (!reader.readLine(line)) break;
+      if (!reader.readLineBytes(line)) break;
     }
     if (taking) {
-      code += line;
-      code += u"\r\n";
+      appendDecodedWindows1252(line, code);
+      code.append(u"\r\n");
     }
   }
   return code;
@@ -66,10 +75,10 @@ void writeSourcePage(MainView& view, RichTextBuffer& buffer, std::u16string_view
     buffer.saveFile(pagePath, kRtfFile);
     buffer.loadFile(pagePath, kPlainTextFile);
     TextWriter page(pagePath);
-    std::u16string html(kPageStart);
-    html += convertRtfToHtml(buffer.text());
-    html += kPageEnd;
-    page.write(html);
+    const std::u16string body = convertRtfToHtml(buffer.text());
+    page.write(kPageStart);
+    page.write(body);
+    page.write(kPageEnd);
     page.close();
     buffer.setText(u"");
   } catch (const std::exception&) {

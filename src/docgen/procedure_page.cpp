@@ -1,7 +1,8 @@
 #include "docgen/procedure_page.h"
 
-#include <array>
 #include <exception>
+#include <string_view>
+#include <type_traits>
 
 #include "docgen/html_text.h"
 #include "platform/error.h"
@@ -15,10 +16,51 @@ namespace qm {
 
 namespace {
 
-constexpr std::array<std::u16string_view, 6> kHeaderPhrases = {
-    u"private sub",    u"public sub",      u"private function",
-    u"public function", u"public property", u"private property",
-};
+// The header phrases are "private" or "public", a blank, and "sub", "function" or
+// "property". They are searched without building a lowered copy of the line: the only
+// characters that lower to an ASCII letter are that letter in either case, and the only
+// one that stays a blank is the blank, so comparing ASCII letters without regard to case
+// and the blank exactly finds what a search in the lowered line finds. That holds for
+// the bytes of a line in Windows-1252 as well as for its decoded characters.
+template <typename Char>
+unsigned unitOf(Char c) noexcept {
+  return static_cast<std::make_unsigned_t<Char>>(c);
+}
+
+// True when `word` (lower-case letters and blanks) stands at position k of the line.
+template <typename Char>
+bool wordAt(const Char* line, std::size_t n, std::size_t k, std::string_view word) noexcept {
+  if (n - k < word.size()) return false;
+  for (std::size_t j = 0; j < word.size(); ++j) {
+    const unsigned c = unitOf(line[k + j]);
+    if (word[j] == ' ' ? c != ' ' : (c | 0x20) != static_cast<unsigned char>(word[j])) return false;
+  }
+  return true;
+}
+
+template <typename Char>
+bool hasHeaderPhrase(const Char* line, std::size_t n) noexcept {
+  // The shortest phrase, "public sub", has ten characters.
+  for (std::size_t k = 0; k + 10 <= n; ++k) {
+    if ((unitOf(line[k]) | 0x20) != 'p') continue;
+    std::size_t rest;
+    if (wordAt(line, n, k + 1, "rivate "))
+      rest = k + 8;
+    else if (wordAt(line, n, k + 1, "ublic "))
+      rest = k + 7;
+    else
+      continue;
+    if (wordAt(line, n, rest, "sub") || wordAt(line, n, rest, "function") ||
+        wordAt(line, n, rest, "property"))
+      return true;
+  }
+  return false;
+}
+
+void appendLine(std::string_view bytes, std::u16string& line) {
+  line.clear();
+  appendDecodedWindows1252(bytes, line);
+}
 
 void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int row,
                MainView& view) {
@@ -41,15 +83,20 @@ void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int
                  u"</B></FONT><FONT SIZE=2>");
   page.writeItem(u"<BR><BR><HR><BR>");
 
+  // Lines are tested as the file's bytes and decoded only when they go on the page.
+  std::string_view bytes;
   std::u16string line;
-  while (source.readLine(line)) {
-    if (!isProcedureHeader(line)) continue;
+  while (source.readLineBytes(bytes)) {
+    if (!hasHeaderPhrase(bytes.data(), bytes.size())) continue;
+    appendLine(bytes, line);
     page.writeItem(u"<br><FONT SIZE=3 COLOR=\"#008080\">" + escapeHtml(line) +
                    u"</B></FONT><br>");
     // The comment run: lines that begin with the apostrophe itself. The first line that
     // does not ends the run and is neither written nor tested as a header.
-    while (source.readLine(line) && !line.empty() && line.front() == u'\'')
-      page.writeItem(escapeHtml(std::u16string_view(line).substr(1)) + u"<br>");
+    while (source.readLineBytes(bytes) && !bytes.empty() && bytes.front() == '\'') {
+      appendLine(bytes.substr(1), line);
+      page.writeItem(escapeHtml(line) + u"<br>");
+    }
   }
 
   page.writeItem(u"<BR></FONT></BODY></HTML>");
@@ -58,12 +105,7 @@ void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int
 
 }  // namespace
 
-bool isProcedureHeader(std::u16string_view line) {
-  const std::u16string lowered = toLower(line);
-  for (std::u16string_view phrase : kHeaderPhrases)
-    if (lowered.find(phrase) != std::u16string::npos) return true;
-  return false;
-}
+bool isProcedureHeader(std::u16string_view line) { return hasHeaderPhrase(line.data(), line.size()); }
 
 void writeProcedurePage(MainView& view, std::u16string_view sourcePath, std::u16string_view pagePath,
                         int row) {

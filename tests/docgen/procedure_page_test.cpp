@@ -100,6 +100,11 @@ TEST_F(ProcedurePageTest, ListsHeaderLinesWithTheCommentsRightBeneathThem) {
       {"characters outside ASCII",
        {"Public Sub Gr\xfc\xdf()", "' \x80 5"},
        {header("Public Sub Gr\xfc\xdf()"), comment(" \x80 5")}},
+      {"only the letters themselves and the blank itself match",
+       {"Private\xa0Sub NoBreakSpace()", std::string("Private\0Sub Nul()", 17), "\xd0rivate Sub Eth()",
+        "Publi\xe7 Sub Cedilla()", "pUbLiC pRoPeRtY Mixed()", "x", "Public Sub Curly()",
+        "\x92 a curly apostrophe ends the run", "' so this is no comment"},
+       {header("pUbLiC pRoPeRtY Mixed()"), header("Public Sub Curly()")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,6 +115,25 @@ TEST_F(ProcedurePageTest, ListsHeaderLinesWithTheCommentsRightBeneathThem) {
     expected += kBottom;
     EXPECT_EQ(pageOf(source), expected);
     EXPECT_EQ(view.fileStatus(1), FileStatus::Ok);
+  }
+}
+
+TEST(IsProcedureHeader, FindsWhatASearchInTheLoweredLineFinds) {
+  const std::u16string_view phrases[] = {u"private sub", u"public sub", u"private function",
+                                         u"public function", u"public property",
+                                         u"private property"};
+  const std::u16string lines[] = {
+      u"Private Sub A()", u"x = 1 ' PUBLIC FUNCTION", u"public su", u"ppublic sub",
+      u"Private  Sub", u"PRIVATE PROPERTY", u"\u0150rivate sub", u"\u0170ublic sub",
+      u"Private\u00a0Sub", std::u16string(u"Public\0Sub", 10), u"Public Sub\u0130",
+      u"\u00d0ublic Sub", u"Public Propert", u"xPublic Propertyx", u"", u"P",
+  };
+  for (const std::u16string& line : lines) {
+    const std::u16string lowered = toLower(line);
+    bool expected = false;
+    for (std::u16string_view phrase : phrases)
+      expected = expected || lowered.find(phrase) != std::u16string::npos;
+    EXPECT_EQ(isProcedureHeader(line), expected) << toUtf8(line);
   }
 }
 
