@@ -126,27 +126,24 @@ bool isWordChar(char16_t c) noexcept {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
 }
 
-// True when the 1-based position p of t starts CR LF.
-bool crLfAt(const std::u16string& t, std::int64_t p) noexcept {
-  return p >= 1 && p + 1 <= static_cast<std::int64_t>(t.size()) && t[p - 1] == u'\r' &&
-         t[p] == u'\n';
-}
-
 // Advances the 1-based position i over at most kSearchBound characters up to, not
-// including, the next CR LF, and returns how many it passed. Past the end of the text no
-// CR LF can come, so the rest of the bound is passed at once.
+// including, the next CR LF, and returns how many it passed. When no CR LF comes within
+// the bound (past the end of the text none can), the whole bound is passed.
 std::int64_t passToLineEnd(const std::u16string& t, std::int64_t& i) {
-  const auto n = static_cast<std::int64_t>(t.size());
-  std::int64_t count = 0;
-  while (count < kSearchBound && !crLfAt(t, i)) {
-    if (i > n) {
-      i += kSearchBound - count;
-      return kSearchBound;
+  const std::int64_t from = i;
+  if (from >= 1 && from <= static_cast<std::int64_t>(t.size())) {
+    for (std::size_t p = findUnit(t, u'\r', static_cast<std::size_t>(from - 1));
+         p != std::u16string::npos; p = findUnit(t, u'\r', p + 1)) {
+      if (p + 1 < t.size() && t[p + 1] == u'\n') {
+        const std::int64_t count = static_cast<std::int64_t>(p) + 1 - from;
+        if (count >= kSearchBound) break;
+        i = from + count;
+        return count;
+      }
     }
-    ++count;
-    ++i;
   }
-  return count;
+  i = from + kSearchBound;
+  return kSearchBound;
 }
 
 std::int32_t selectionValue(std::int64_t value) {
@@ -195,8 +192,8 @@ void colourSource(RichTextBuffer& buffer) {
       // A string literal: go on right after its closing quote. The word, if any, goes on
       // too, as does an apostrophe comment below.
       const std::int64_t limit = std::min(n, i + kSearchBound);
-      std::int64_t p = i + 1;
-      while (p <= limit && t[p - 1] != u'"') ++p;
+      const std::size_t quote = findUnit(t, u'"', static_cast<std::size_t>(i));
+      const std::int64_t p = quote == std::u16string::npos ? n + 1 : static_cast<std::int64_t>(quote) + 1;
       i = p <= limit ? p : i + kSearchBound;
     } else if (c == u'\'') {
       buffer.setSelStart(selectionValue(i - 1));

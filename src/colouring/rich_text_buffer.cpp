@@ -1,8 +1,12 @@
 #include "colouring/rich_text_buffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -100,6 +104,39 @@ class RtfSink {
 // Characters that stand for themselves in RTF.
 bool isPlainRtf(char16_t ch) noexcept {
   return ch >= 0x20 && ch < 0x7F && ch != u'\\' && ch != u'{' && ch != u'}';
+}
+
+// Copies the characters from p on that stand for themselves and have the palette index
+// `run`, up to `limit`, as bytes to `out`; returns where the run ends.
+std::size_t copyPlainRun(const char16_t* chars, const std::uint8_t* colours, std::size_t p,
+                         std::size_t limit, std::uint8_t run, char* out) noexcept {
+  std::size_t end = p;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Eight at a time: printable ASCII but backslash and braces, in the run's colour.
+  const __m128i below = _mm_set1_epi16(0x20);
+  const __m128i beyond = _mm_set1_epi16(0x7F);
+  const __m128i backslash = _mm_set1_epi16(u'\\');
+  const __m128i open = _mm_set1_epi16(u'{');
+  const __m128i close = _mm_set1_epi16(u'}');
+  const __m128i colour = _mm_set1_epi8(static_cast<char>(run));
+  for (; end + 8 <= limit; end += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + end));
+    // Signed comparisons: a character from 0x8000 on counts as below 0x20.
+    const __m128i printable = _mm_andnot_si128(_mm_cmplt_epi16(v, below), _mm_cmplt_epi16(v, beyond));
+    const __m128i markup = _mm_or_si128(_mm_cmpeq_epi16(v, backslash),
+                                        _mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close)));
+    const __m128i same = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(colours + end)), colour);
+    const __m128i ok = _mm_and_si128(_mm_andnot_si128(markup, printable), _mm_unpacklo_epi8(same, same));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (end - p)), _mm_packus_epi16(v, v));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ok));
+    if (mask != 0xFFFF) return end + static_cast<std::size_t>(std::countr_one(mask)) / 2;
+  }
+#endif
+  while (end < limit && isPlainRtf(chars[end]) && colours[end] == run) {
+    out[end - p] = static_cast<char>(chars[end]);
+    ++end;
+  }
+  return end;
 }
 
 // One character of the text in RTF. Everything above 127 and the control characters go
@@ -348,11 +385,7 @@ void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush
       // far as the room in the buffer goes.
       char* dst = out.room();
       const std::size_t limit = p + std::min(n - p, out.roomLeft());
-      std::size_t end = p;
-      while (end < limit && isPlainRtf(chars[end]) && colours[end] == run) {
-        *dst++ = static_cast<char>(chars[end]);
-        ++end;
-      }
+      const std::size_t end = copyPlainRun(chars, colours, p, limit, run, dst);
       out.advance(end - p);
       p = end - 1;
       continue;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -167,30 +168,10 @@ constexpr SpecialCharacters kSpecial;
 
 inline bool isSpecial(char16_t c) noexcept { return c < 128 && kSpecial.is[c]; }
 
-constexpr View kParagraphMark = u"\r\n\\par";
 
 #if defined(__SSE2__) || defined(_M_X64)
 #define QM_RTF_SSE2 1
 #endif
-
-// The position of the first CR in `text` from `from` on, or npos; eight characters at a
-// time where the processor has the instructions for it.
-std::size_t findCr(View text, std::size_t from) noexcept {
-  const char16_t* data = text.data();
-  const std::size_t n = text.size();
-  std::size_t p = from;
-#ifdef QM_RTF_SSE2
-  const __m128i cr = _mm_set1_epi16(u'\r');
-  for (; p + 8 <= n; p += 8) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, cr));
-    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
-  }
-#endif
-  for (; p < n; ++p)
-    if (data[p] == u'\r') return p;
-  return npos;
-}
 
 #ifdef QM_RTF_SSE2
 // The index of the first of eight characters that is special, or 8.
@@ -249,15 +230,22 @@ std::size_t findBlankOrBackslash(View text, std::size_t from) noexcept {
 // of them. Every piece asks for its room first.
 class Output {
  public:
-  explicit Output(std::size_t expected) { text_.resize(std::max<std::size_t>(expected, 64)); }
+  explicit Output(std::size_t expected) { grow(std::max<std::size_t>(expected, 64)); }
 
   // Room for n more characters.
   char16_t* room(std::size_t n) {
-    if (text_.size() - used_ < n) text_.resize(std::max(text_.size() * 2, used_ + n));
-    return text_.data() + used_;
+    if (capacity_ - used_ < n) grow(std::max(capacity_ * 2, used_ + n));
+    return text_.get() + used_;
   }
   void advance(std::size_t n) noexcept { used_ += n; }
 
+  template <std::size_t N>
+  void put(const char16_t (&literal)[N]) {
+    constexpr std::size_t length = N - 1;
+    char16_t* out = room(length);
+    for (std::size_t k = 0; k < length; ++k) out[k] = literal[k];
+    used_ += length;
+  }
   void put(View piece) {
     char16_t* out = room(piece.size());
     for (char16_t c : piece) *out++ = c;
@@ -273,13 +261,19 @@ class Output {
     ++used_;
   }
 
-  std::u16string take() {
-    text_.resize(used_);
-    return std::move(text_);
-  }
+  std::u16string take() const { return std::u16string(text_.get(), used_); }
 
  private:
-  std::u16string text_;
+  void grow(std::size_t capacity) {
+    std::unique_ptr<char16_t[]> text(new char16_t[capacity]);
+    if (used_ > 0) std::memcpy(text.get(), text_.get(), used_ * sizeof(char16_t));
+    text_ = std::move(text);
+    capacity_ = capacity;
+  }
+
+  // Not cleared before use: every character up to used_ is written first.
+  std::unique_ptr<char16_t[]> text_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
 
@@ -312,15 +306,17 @@ class Converter {
  private:
   // The first CR LF followed by "\par" from `from` on.
   std::size_t findParagraphMark(std::size_t from) const noexcept {
-    for (std::size_t p = findCr(m_, from); p != npos; p = findCr(m_, p + 1))
-      if (at(p, kParagraphMark)) return p;
+    for (std::size_t p = findUnit(m_, u'\r', from); p != npos; p = findUnit(m_, u'\r', p + 1))
+      if (at(p, u"\r\n\\par")) return p;
     return npos;
   }
 
-  // True when the markup holds `text` at position k.
-  bool at(std::size_t k, View text) const noexcept {
-    if (k > m_.size() || m_.size() - k < text.size()) return false;
-    for (std::size_t j = 0; j < text.size(); ++j)
+  // True when the markup holds the literal `text` at position k.
+  template <std::size_t N>
+  bool at(std::size_t k, const char16_t (&text)[N]) const noexcept {
+    constexpr std::size_t length = N - 1;
+    if (k > m_.size() || m_.size() - k < length) return false;
+    for (std::size_t j = 0; j < length; ++j)
       if (m_[k + j] != text[j]) return false;
     return true;
   }
@@ -430,14 +426,15 @@ class Converter {
     return m_[j] == u' ' ? j + 1 : j;
   }
 
-  std::size_t put(View text, std::size_t next) {
+  template <std::size_t N>
+  std::size_t put(const char16_t (&text)[N], std::size_t next) {
     out_.put(text);
     return next;
   }
 
   // The closing tags owed are kept as the letters B and I in the order opened, so that
   // opening one more costs the same however many are owed.
-  std::size_t openStyle(View tag, char16_t letter, std::size_t next) {
+  std::size_t openStyle(const char16_t (&tag)[4], char16_t letter, std::size_t next) {
     out_.put(tag);
     owed_.push_back(letter);
     return next;
@@ -445,7 +442,7 @@ class Converter {
 
   void putClosers() {
     for (auto letter = owed_.rbegin(); letter != owed_.rend(); ++letter)
-      out_.put(*letter == u'B' ? View(u"</B>") : View(u"</I>"));
+      *letter == u'B' ? out_.put(u"</B>") : out_.put(u"</I>");
   }
 
   std::size_t closeStyles(std::size_t next) {

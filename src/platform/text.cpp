@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -141,6 +142,23 @@ void appendWindows1252(std::u16string_view text, std::string& out) {
     at += reference.size();
   }
   out.resize(at);
+}
+
+std::size_t findUnit(std::u16string_view text, char16_t unit, std::size_t from) noexcept {
+  const char16_t* data = text.data();
+  const std::size_t n = text.size();
+  std::size_t p = from;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+  for (; p + 8 <= n; p += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, wanted));
+    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  for (; p < n; ++p)
+    if (data[p] == unit) return p;
+  return std::u16string_view::npos;
 }
 
 std::string toUtf8(std::u16string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 // Text helpers: UTF-16 text, Windows-1252 bytes, UTF-8 for the operating system.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ void appendWindows1252(std::u16string_view text, std::string& out);
 
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
+
+// The position of the first `unit` in `text` from `from` on, or npos.
+std::size_t findUnit(std::u16string_view text, char16_t unit, std::size_t from = 0) noexcept;
 
 // Lower and upper case of one character for the letters of Windows-1252 (ASCII, Latin-1
 // and the few letters of 0x80-0x9F); other characters are returned unchanged. Each maps
