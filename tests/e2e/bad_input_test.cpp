@@ -383,6 +383,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuillmarkBadInput, testing::ValuesIn(kCases),
                          });
 
 TEST(QuillmarkBadInput, TenThousandRows) {
+#ifdef _WIN32
+  // Under Wine the 30,000 file operations of this case alone take over three minutes.
+  GTEST_SKIP() << "the 10,000-row case runs in the Linux build";
+#endif
   TempDir tmp;
   const fs::path dir = tmp.file("project");
   std::string vbp = "Name=\"Big\"\r\n";
