@@ -20,6 +20,7 @@
 
 #include "cli/cli_view.h"
 #include "docgen/documentation_run.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "project/path_utils.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
   // ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  keepFreedMemory();
   CLI::App app{"Writes HTML documentation of a Visual Basic 6 project into OUTDIR: index.html, "
                "and for every form, user control and module a procedure page BASE.html and a "
                "syntax-coloured source page BASEsrc.html.\n\n"

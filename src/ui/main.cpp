@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/memory.h"
 #include "ui/dialogs.h"
 #include "ui/icons.h"
 #include "ui/main_window.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   // of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  qm::keepFreedMemory();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("source-quillmark"));
   QApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
