@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text.h"
 
@@ -126,6 +130,46 @@ bool isWordChar(char16_t c) noexcept {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
 }
 
+char lowerWordChar(char16_t c) noexcept {
+  return static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+}
+
+// The number of word characters from position p of t on (p holds one), with the first
+// of them in lower case written to `lowered`, as far as kLongestEntry of them go.
+// `lowered` has room for kLongestEntry + 8 characters.
+std::size_t wordRun(const std::u16string& t, std::size_t p, char* lowered) noexcept {
+  const char16_t* data = t.data();
+  const std::size_t n = t.size();
+  std::size_t end = p;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Eight at a time: A to Z, a to z and "_"; the upper-case letters get 32 added.
+  const __m128i a = _mm_set1_epi16(u'a');
+  const __m128i upperA = _mm_set1_epi16(u'A');
+  const __m128i letters = _mm_set1_epi16(25);
+  const __m128i caseBit = _mm_set1_epi16(0x20);
+  const __m128i underscore = _mm_set1_epi16(u'_');
+  const __m128i zero = _mm_setzero_si128();
+  for (; end + 8 <= n; end += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+    // (c | 0x20) - 'a' at most 25, compared without sign through a saturating subtraction.
+    const __m128i letter = _mm_cmpeq_epi16(
+        _mm_subs_epu16(_mm_sub_epi16(_mm_or_si128(v, caseBit), a), letters), zero);
+    const __m128i upper =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, upperA), letters), zero);
+    const __m128i word = _mm_or_si128(letter, _mm_cmpeq_epi16(v, underscore));
+    if (end - p < kLongestEntry) {
+      const __m128i low = _mm_add_epi16(v, _mm_and_si128(upper, caseBit));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(lowered + (end - p)), _mm_packus_epi16(low, low));
+    }
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(word));
+    if (mask != 0xFFFF) return end - p + static_cast<std::size_t>(std::countr_one(mask)) / 2;
+  }
+#endif
+  for (; end < n && isWordChar(data[end]); ++end)
+    if (end - p < kLongestEntry) lowered[end - p] = lowerWordChar(data[end]);
+  return end - p;
+}
+
 // Advances the 1-based position i over at most kSearchBound characters up to, not
 // including, the next CR LF, and returns how many it passed. When no CR LF comes within
 // the bound (past the end of the text none can), the whole bound is passed.
@@ -180,14 +224,18 @@ void colourSource(RichTextBuffer& buffer) {
   std::int64_t wordLength = 0;
   std::int64_t wordStart = 0;  // 1-based
   char key[kLongestEntry];
+  char run[kLongestEntry + 8];
 
   for (std::int64_t i = 1; i <= n; ++i) {
     const char16_t c = t[i - 1];
     if (isWordChar(c)) {
+      // The word characters from here on, at once.
       if (wordLength == 0) wordStart = i;
-      if (wordLength < static_cast<std::int64_t>(kLongestEntry))
-        key[wordLength] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
-      ++wordLength;
+      const std::size_t length = wordRun(t, static_cast<std::size_t>(i - 1), run);
+      for (std::size_t k = 0; k < length && wordLength + static_cast<std::int64_t>(k) < static_cast<std::int64_t>(kLongestEntry); ++k)
+        key[wordLength + static_cast<std::int64_t>(k)] = run[k];
+      wordLength += static_cast<std::int64_t>(length);
+      i += static_cast<std::int64_t>(length) - 1;
     } else if (c == u'"') {
       // A string literal: go on right after its closing quote. The word, if any, goes on
       // too, as does an apostrophe comment below.

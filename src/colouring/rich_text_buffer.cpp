@@ -109,7 +109,7 @@ bool isPlainRtf(char16_t ch) noexcept {
 // Copies the characters from p on that stand for themselves and have the palette index
 // `run`, up to `limit`, as bytes to `out`; returns where the run ends.
 std::size_t copyPlainRun(const char16_t* chars, const std::uint8_t* colours, std::size_t p,
-                         std::size_t limit, std::uint8_t run, char* out) noexcept {
+                         std::size_t limit, unsigned run, char* out) noexcept {
   std::size_t end = p;
 #if defined(__SSE2__) || defined(_M_X64)
   // Eight at a time: printable ASCII but backslash and braces, in the run's colour.
@@ -200,23 +200,15 @@ void RichTextBuffer::resetContent(std::size_t length) {
   selStart_ = selLength_ = 0;
 }
 
-void RichTextBuffer::setSelStart(std::int32_t start) {
-  if (start < 0) raiseInvalidPropertyValue();
-  selStart_ = std::min(static_cast<std::size_t>(start), size());
-  selLength_ = 0;
-}
-
-void RichTextBuffer::setSelLength(std::int32_t length) {
-  if (length < 0) raiseInvalidPropertyValue();
-  selLength_ = std::min(static_cast<std::size_t>(length), size() - selStart_);
-}
+void RichTextBuffer::raiseNegative() { raiseInvalidPropertyValue(); }
 
 void RichTextBuffer::setSelColor(std::uint32_t colour) {
   colour_ = colour & 0xFFFFFF;
   if (selLength_ == 0) return;
-  std::uint8_t index = paletteIndex(colour_);
-  for (std::size_t p = selStart_, end = selStart_ + selLength_; p < end; ++p)
-    colours_[physical(p)] = index;
+  const std::uint8_t index = paletteIndex(colour_);
+  forEachPiece(selStart_, selLength_, [&](std::size_t at, std::size_t, std::size_t count) {
+    std::memset(colours_.data() + at, index, count);
+  });
 }
 
 std::u16string RichTextBuffer::selText() const {
@@ -237,6 +229,14 @@ std::uint32_t RichTextBuffer::colourAt(std::size_t position) const {
 }
 
 std::uint8_t RichTextBuffer::paletteIndex(std::uint32_t colour) {
+  // The three colours of the colourer come first.
+  if (colour == palette_[0]) return 0;
+  if (colour == palette_[1]) return 1;
+  if (colour == palette_[2]) return 2;
+  return addToPalette(colour);
+}
+
+std::uint8_t RichTextBuffer::addToPalette(std::uint32_t colour) {
   auto found = std::find(palette_.begin(), palette_.end(), colour);
   if (found != palette_.end()) return static_cast<std::uint8_t>(found - palette_.begin());
   if (palette_.size() == kPaletteSize) {
@@ -273,11 +273,10 @@ void RichTextBuffer::replace(std::size_t start, std::size_t length, std::u16stri
   }
   std::uint8_t index = paletteIndex(colour_);
   if (text.size() == length) {
-    for (std::size_t k = 0; k < length; ++k) {
-      std::size_t p = physical(start + k);
-      chars_[p] = text[k];
-      colours_[p] = index;
-    }
+    forEachPiece(start, length, [&](std::size_t at, std::size_t from, std::size_t count) {
+      std::copy_n(text.data() + from, count, chars_.data() + at);
+      std::memset(colours_.data() + at, index, count);
+    });
     return;
   }
   moveGap(start);
@@ -354,15 +353,17 @@ void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush
   // The body starts at CR LF and \deflang; every paragraph, the last one too, ends with
   // CR LF and \par, and every change of colour starts with \plain.
   out.put("}\r\n\\deflang1033\\pard\\plain\\f0\\fs20 ");
-  std::uint8_t run = 0;
-  auto switchRun = [&](std::uint8_t index) {
-    run = index;
+  // The palette index of the run being written. A whole word wide, so that when it is
+  // kept on the stack its store and its load have one size and the load is fast.
+  unsigned run = 0;
+  auto startRun = [&out](unsigned index) {
     out.put("\\plain\\f0\\fs20");
-    if (run != 0) {
+    if (index != 0) {
       out.put("\\cf");
-      out.putNumber(run);
+      out.putNumber(index);
     }
     out.put(' ');
+    return index;
   };
   auto lineEndAt = [&](std::size_t p) {
     return p + 1 < n && chars[p] == u'\r' && chars[p + 1] == u'\n';
@@ -372,14 +373,14 @@ void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush
     if (ch == u'\r' && lineEndAt(p)) {
       // The document returns to the default colour before its last paragraph mark, so
       // that every colour it switches on is switched off again.
-      if (p + 2 == n && run != 0) switchRun(0);
+      if (p + 2 == n && run != 0) run = startRun(0);
       out.put("\r\n\\par ");
       ++p;
       continue;
     }
     // A paragraph mark has no colour of its own; a run switches right before the next
     // character that shows.
-    if (colours[p] != run) switchRun(colours[p]);
+    if (colours[p] != run) run = startRun(colours[p]);
     if (isPlainRtf(ch)) {
       // A run of characters that stand for themselves, in one colour, goes at once, as
       // far as the room in the buffer goes.
@@ -398,7 +399,7 @@ void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush
       appendRtfChar(out, ch);
   }
   if (n > 0 && !(n >= 2 && lineEndAt(n - 2))) {
-    if (run != 0) switchRun(0);
+    if (run != 0) run = startRun(0);
     out.put("\r\n\\par ");
   }
   out.put("}\r\n");

@@ -1,6 +1,7 @@
 #pragma once
 // The text buffer in which a source page is coloured: the text plus one colour per
 // character, edited through a selection, saved as RTF and loaded back as plain text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,9 +40,16 @@ class RichTextBuffer {
   std::size_t size() const noexcept { return chars_.size() - gapLength_; }
 
   // Setting the start empties the selection.
-  void setSelStart(std::int32_t start);
+  void setSelStart(std::int32_t start) {
+    if (start < 0) raiseNegative();
+    selStart_ = std::min(static_cast<std::size_t>(start), size());
+    selLength_ = 0;
+  }
   std::int32_t selStart() const noexcept { return static_cast<std::int32_t>(selStart_); }
-  void setSelLength(std::int32_t length);
+  void setSelLength(std::int32_t length) {
+    if (length < 0) raiseNegative();
+    selLength_ = std::min(static_cast<std::size_t>(length), size() - selStart_);
+  }
   std::int32_t selLength() const noexcept { return static_cast<std::int32_t>(selLength_); }
   // Colours the selected characters and becomes the colour of text put in afterwards.
   // Only the low 24 bits count.
@@ -61,10 +69,25 @@ class RichTextBuffer {
   std::string rtf() const;
 
  private:
+  [[noreturn]] static void raiseNegative();
   void resetContent(std::size_t length);
+  // Calls f(physical start, offset in the range, count) for the one or two pieces of
+  // the characters [start, start + length) on either side of the gap.
+  template <typename F>
+  void forEachPiece(std::size_t start, std::size_t length, F f) const {
+    const std::size_t end = start + length;
+    if (start < gapStart_) {
+      const std::size_t before = std::min(end, gapStart_);
+      f(start, 0, before - start);
+      if (end > gapStart_) f(gapStart_ + gapLength_, before - start, end - gapStart_);
+    } else {
+      f(start + gapLength_, 0, length);
+    }
+  }
   // Writes the RTF document a piece at a time to `flush`.
   void writeRtf(const std::function<void(std::string_view)>& flush) const;
   std::uint8_t paletteIndex(std::uint32_t colour);
+  std::uint8_t addToPalette(std::uint32_t colour);
   void replace(std::size_t start, std::size_t length, std::u16string_view text);
   std::size_t physical(std::size_t position) const noexcept {
     return position < gapStart_ ? position : position + gapLength_;
