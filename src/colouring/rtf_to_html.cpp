@@ -356,6 +356,16 @@ class Converter {
   std::size_t readControl(std::size_t k) {
     if (k + 1 >= m_.size()) return skip(k);
     const char16_t first = m_[k + 1];
+    // The rich-text buffer starts every run with \plain\f0\fs20: read at once, the three
+    // words yield what each yields on its own, that is what \plain yields.
+    if (first == u'p' && at(k, u"\\plain\\f0\\fs20") && k + 14 < m_.size() &&
+        (m_[k + 14] == u' ' || m_[k + 14] == u'\\')) {
+      if (fontOpen_) {
+        out_.put(u"</FONT>");
+        fontOpen_ = false;
+      }
+      return closeStyles(k + 14 + (m_[k + 14] == u' '));
+    }
     // The colour switches look at three characters only, so \cf12 counts as \cf1, and a
     // switch opens a further FONT element while one is open.
     if (first == u'p' && at(k + 2, u"la")) {
@@ -423,7 +433,7 @@ class Converter {
   std::size_t skip(std::size_t k) const {
     const std::size_t j = findBlankOrBackslash(m_, k + 1);
     if (j >= m_.size()) return m_.size();
-    return m_[j] == u' ' ? j + 1 : j;
+    return j + (m_[j] == u' ');
   }
 
   template <std::size_t N>

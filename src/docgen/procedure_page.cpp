@@ -1,8 +1,12 @@
 #include "docgen/procedure_page.h"
 
+#include <bit>
 #include <exception>
 #include <string_view>
 #include <type_traits>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "docgen/html_text.h"
 #include "platform/error.h"
@@ -38,22 +42,49 @@ bool wordAt(const Char* line, std::size_t n, std::size_t k, std::string_view wor
   return true;
 }
 
+// True when a phrase starts at k, which holds "p" or "P".
+template <typename Char>
+bool phraseAt(const Char* line, std::size_t n, std::size_t k) noexcept {
+  std::size_t rest;
+  if (wordAt(line, n, k + 1, "rivate "))
+    rest = k + 8;
+  else if (wordAt(line, n, k + 1, "ublic "))
+    rest = k + 7;
+  else
+    return false;
+  return wordAt(line, n, rest, "sub") || wordAt(line, n, rest, "function") ||
+         wordAt(line, n, rest, "property");
+}
+
+// The shortest phrase, "public sub", has ten characters.
+constexpr std::size_t kShortestPhrase = 10;
+
 template <typename Char>
 bool hasHeaderPhrase(const Char* line, std::size_t n) noexcept {
-  // The shortest phrase, "public sub", has ten characters.
-  for (std::size_t k = 0; k + 10 <= n; ++k) {
-    if ((unitOf(line[k]) | 0x20) != 'p') continue;
-    std::size_t rest;
-    if (wordAt(line, n, k + 1, "rivate "))
-      rest = k + 8;
-    else if (wordAt(line, n, k + 1, "ublic "))
-      rest = k + 7;
-    else
-      continue;
-    if (wordAt(line, n, rest, "sub") || wordAt(line, n, rest, "function") ||
-        wordAt(line, n, rest, "property"))
-      return true;
+  for (std::size_t k = 0; k + kShortestPhrase <= n; ++k)
+    if ((unitOf(line[k]) | 0x20) == 'p' && phraseAt(line, n, k)) return true;
+  return false;
+}
+
+// The same for the bytes of a line: the places of "p" and "P" are found sixteen at a time
+// where the processor has the instructions for it.
+bool hasHeaderPhrase(const char* line, std::size_t n) noexcept {
+  std::size_t k = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i p = _mm_set1_epi8('p');
+  for (; k + 16 <= n; k += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + k));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), p)));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(mask));
+      if (at + kShortestPhrase <= n && phraseAt(line, n, at)) return true;
+    }
   }
+#endif
+  for (; k + kShortestPhrase <= n; ++k)
+    if ((unitOf(line[k]) | 0x20) == 'p' && phraseAt(line, n, k)) return true;
   return false;
 }
 
