@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -47,7 +48,8 @@ constexpr std::size_t kLongestEntry = 16;
 // Entries under their lower-case form. A word holds letters and underscores only, so
 // looking it up here gives what a search for "*" & word & "*" in the list text, without
 // regard to case, gives: the first entry equal to it. An open-addressing table of both
-// lists at once, looked up without building a string: one probe for most words.
+// lists at once, looked up without building a string; the lengths of its slots fit in a
+// few cache lines, so a word in neither list mostly costs one probe of them.
 class EntryIndex {
  public:
   struct Found {
@@ -55,7 +57,11 @@ class EntryIndex {
     std::u16string_view keyword;
   };
 
-  void clear() { slots_.fill(Slot{}); }
+  void clear() {
+    lengths_.fill(0);
+    found_.clear();
+    found_.push_back({});  // 0: no entry
+  }
 
   // Adds the entries of a list (its text must outlive the index); the first occurrence of
   // an entry wins. Entries that no word can equal (with "#" or a blank) are left out.
@@ -75,10 +81,15 @@ class EntryIndex {
         key[k] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
       }
       if (!asWord) continue;
-      Slot& slot = slots_[slotOf(key, entry.size())];
-      slot.length = static_cast<std::uint8_t>(entry.size());
-      std::copy(key, key + entry.size(), slot.key);
-      std::u16string_view& stored = keywords ? slot.keyword : slot.functionName;
+      const std::size_t slot = slotOf(key, entry.size());
+      if (lengths_[slot] == 0) {
+        lengths_[slot] = static_cast<std::uint8_t>(entry.size());
+        std::copy(key, key + entry.size(), keys_[slot].begin());
+        foundAt_[slot] = static_cast<std::uint16_t>(found_.size());
+        found_.push_back({});
+      }
+      Found& found = found_[foundAt_[slot]];
+      std::u16string_view& stored = keywords ? found.keyword : found.functionName;
       if (stored.empty()) stored = entry;
     }
   }
@@ -86,15 +97,11 @@ class EntryIndex {
   // The entries equal to the lower-case key, if any.
   const Found* lookup(const char* key, std::size_t length) const noexcept {
     if (length == 0 || length > kLongestEntry) return nullptr;
-    const Slot& slot = slots_[slotOf(key, length)];
-    return slot.length == 0 ? nullptr : &slot;
+    const std::size_t slot = slotOf(key, length);
+    return lengths_[slot] == 0 ? nullptr : &found_[foundAt_[slot]];
   }
 
  private:
-  struct Slot : Found {
-    std::uint8_t length = 0;  // 0: a free slot
-    char key[kLongestEntry] = {};
-  };
   static constexpr std::size_t kSlots = 1024;  // a power of two, four times the entries
 
   static std::size_t hash(const char* key, std::size_t length) noexcept {
@@ -106,13 +113,17 @@ class EntryIndex {
   // The slot of the key, or the free slot where it would go.
   std::size_t slotOf(const char* key, std::size_t length) const noexcept {
     for (std::size_t i = hash(key, length);; ++i) {
-      const Slot& slot = slots_[i & (kSlots - 1)];
-      if (slot.length == 0 || (slot.length == length && std::equal(key, key + length, slot.key)))
-        return i & (kSlots - 1);
+      const std::size_t slot = i & (kSlots - 1);
+      if (lengths_[slot] == 0 ||
+          (lengths_[slot] == length && std::equal(key, key + length, keys_[slot].begin())))
+        return slot;
     }
   }
 
-  std::array<Slot, kSlots> slots_{};
+  std::array<std::uint8_t, kSlots> lengths_{};  // 0: a free slot
+  std::array<std::array<char, kLongestEntry>, kSlots> keys_{};
+  std::array<std::uint16_t, kSlots> foundAt_{};
+  std::vector<Found> found_{Found{}};
 };
 
 struct WordLists {
@@ -132,6 +143,31 @@ bool isWordChar(char16_t c) noexcept {
 
 char lowerWordChar(char16_t c) noexcept {
   return static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+}
+
+// The position of the first character from p on that the colourer acts on: a word
+// character, a double quote or an apostrophe; or the text's length.
+std::size_t skipToInteresting(const std::u16string& t, std::size_t p) noexcept {
+  const char16_t* data = t.data();
+  const std::size_t n = t.size();
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i a = _mm_set1_epi16(u'a');
+  const __m128i letters = _mm_set1_epi16(25);
+  const __m128i caseBit = _mm_set1_epi16(0x20);
+  const __m128i zero = _mm_setzero_si128();
+  for (; p + 8 <= n; p += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const __m128i letter = _mm_cmpeq_epi16(
+        _mm_subs_epu16(_mm_sub_epi16(_mm_or_si128(v, caseBit), a), letters), zero);
+    const __m128i other = _mm_or_si128(
+        _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')),
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\''))));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, other)));
+    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+  }
+#endif
+  while (p < n && !isWordChar(data[p]) && data[p] != u'"' && data[p] != u'\'') ++p;
+  return p;
 }
 
 // The number of word characters from position p of t on (p holds one), with the first
@@ -266,6 +302,10 @@ void colourSource(RichTextBuffer& buffer) {
         buffer.setSelText(toLower(buffer.selText()));
       }
       wordLength = 0;
+    }
+    if (wordLength == 0 && i < n) {
+      // Nothing happens at the characters up to the next one the colourer acts on.
+      i = static_cast<std::int64_t>(skipToInteresting(t, static_cast<std::size_t>(i)));
     }
   }
   buffer.setSelStart(0);
