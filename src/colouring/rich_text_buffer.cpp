@@ -192,20 +192,34 @@ void RichTextBuffer::setText(std::u16string_view text) {
 }
 
 // After the characters were replaced as a whole: colours, gap and selection to match.
-void RichTextBuffer::resetContent(std::size_t length) {
-  // Nothing of the old content is left, so neither are its colours.
+void RichTextBuffer::resetContent(std::size_t) {
+  // Nothing of the old content is left, so neither are its colours. The new text has one
+  // colour, kept as one index until a part of it takes another: a loaded RTF document,
+  // which is never coloured, then needs no colour per character.
   palette_.resize(3);
-  colours_.assign(length, paletteIndex(colour_));
+  uniformIndex_ = paletteIndex(colour_);
+  uniform_ = true;
+  colours_.clear();
+  colours_.shrink_to_fit();
   gapStart_ = gapLength_ = 0;
   selStart_ = selLength_ = 0;
 }
 
 void RichTextBuffer::raiseNegative() { raiseInvalidPropertyValue(); }
 
+// Gives every character its own palette index, all of them the one the text has.
+void RichTextBuffer::materializeColours() const {
+  if (!uniform_) return;
+  colours_.assign(chars_.size(), uniformIndex_);
+  uniform_ = false;
+}
+
 void RichTextBuffer::setSelColor(std::uint32_t colour) {
   colour_ = colour & 0xFFFFFF;
   if (selLength_ == 0) return;
   const std::uint8_t index = paletteIndex(colour_);
+  if (uniform_ && index == uniformIndex_) return;
+  materializeColours();
   forEachPiece(selStart_, selLength_, [&](std::size_t at, std::size_t, std::size_t count) {
     std::memset(colours_.data() + at, index, count);
   });
@@ -225,6 +239,7 @@ void RichTextBuffer::setSelText(std::u16string_view text) {
 
 std::uint32_t RichTextBuffer::colourAt(std::size_t position) const {
   if (position >= size()) raiseInvalidArgument();
+  if (uniform_) return palette_[uniformIndex_];
   return palette_[colours_[physical(position)]];
 }
 
@@ -240,6 +255,7 @@ std::uint8_t RichTextBuffer::addToPalette(std::uint32_t colour) {
   auto found = std::find(palette_.begin(), palette_.end(), colour);
   if (found != palette_.end()) return static_cast<std::uint8_t>(found - palette_.begin());
   if (palette_.size() == kPaletteSize) {
+    materializeColours();
     // Drop the colours that no character has any more, keeping the first three.
     std::vector<bool> used(kPaletteSize, false);
     used[0] = used[1] = used[2] = true;
@@ -272,10 +288,11 @@ void RichTextBuffer::replace(std::size_t start, std::size_t length, std::u16stri
     return;
   }
   std::uint8_t index = paletteIndex(colour_);
+  if (uniform_ && index != uniformIndex_) materializeColours();
   if (text.size() == length) {
     forEachPiece(start, length, [&](std::size_t at, std::size_t from, std::size_t count) {
       std::copy_n(text.data() + from, count, chars_.data() + at);
-      std::memset(colours_.data() + at, index, count);
+      if (!uniform_) std::memset(colours_.data() + at, index, count);
     });
     return;
   }
@@ -283,7 +300,8 @@ void RichTextBuffer::replace(std::size_t start, std::size_t length, std::u16stri
   gapLength_ += length;  // the replaced characters join the gap
   ensureGap(text.size());
   std::copy(text.begin(), text.end(), chars_.begin() + static_cast<std::ptrdiff_t>(gapStart_));
-  std::fill_n(colours_.begin() + static_cast<std::ptrdiff_t>(gapStart_), text.size(), index);
+  if (!uniform_)
+    std::fill_n(colours_.begin() + static_cast<std::ptrdiff_t>(gapStart_), text.size(), index);
   gapStart_ += text.size();
   gapLength_ -= text.size();
 }
@@ -296,11 +314,11 @@ void RichTextBuffer::moveGap(std::size_t position) const {
   if (position < gapStart_) {
     std::size_t count = gapStart_ - position;
     moveUnits(chars_.data(), position, position + gapLength_, count);
-    moveUnits(colours_.data(), position, position + gapLength_, count);
+    if (!uniform_) moveUnits(colours_.data(), position, position + gapLength_, count);
   } else if (position > gapStart_) {
     std::size_t count = position - gapStart_;
     moveUnits(chars_.data(), gapStart_ + gapLength_, gapStart_, count);
-    moveUnits(colours_.data(), gapStart_ + gapLength_, gapStart_, count);
+    if (!uniform_) moveUnits(colours_.data(), gapStart_ + gapLength_, gapStart_, count);
   }
   gapStart_ = position;
 }
@@ -311,9 +329,11 @@ void RichTextBuffer::ensureGap(std::size_t length) {
   std::size_t tailStart = gapStart_ + gapLength_;
   std::size_t tail = chars_.size() - tailStart;
   chars_.resize(chars_.size() + grow);
-  colours_.resize(colours_.size() + grow);
   moveUnits(chars_.data(), tailStart, tailStart + grow, tail);
-  moveUnits(colours_.data(), tailStart, tailStart + grow, tail);
+  if (!uniform_) {
+    colours_.resize(colours_.size() + grow);
+    moveUnits(colours_.data(), tailStart, tailStart + grow, tail);
+  }
   gapLength_ += grow;
 }
 
@@ -322,7 +342,7 @@ void RichTextBuffer::closeGap() const {
   std::size_t length = size();
   moveGap(length);
   chars_.resize(length);
-  colours_.resize(length);
+  if (!uniform_) colours_.resize(length);
   gapLength_ = 0;
 }
 
@@ -335,6 +355,7 @@ std::string RichTextBuffer::rtf() const {
 
 void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush) const {
   closeGap();
+  materializeColours();
   const std::size_t n = chars_.size();
   const char16_t* chars = chars_.data();
   const std::uint8_t* colours = colours_.data();

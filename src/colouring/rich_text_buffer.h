@@ -95,12 +95,16 @@ class RichTextBuffer {
   void moveGap(std::size_t position) const;
   void ensureGap(std::size_t length);
   void closeGap() const;
+  void materializeColours() const;
 
   // Characters and palette indexes share one layout: text before the gap, the gap of
   // gapLength_ unused units, text after it. The gap's place is no part of the content,
   // hence mutable: text() closes it.
   mutable std::u16string chars_;
   mutable std::vector<std::uint8_t> colours_;
+  // While the whole text has one colour, colours_ is empty and uniformIndex_ holds it.
+  mutable bool uniform_ = true;
+  std::uint8_t uniformIndex_ = 0;
   mutable std::size_t gapStart_ = 0;
   mutable std::size_t gapLength_ = 0;
 

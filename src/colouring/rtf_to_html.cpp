@@ -235,7 +235,7 @@ class Output {
   // Room for n more characters.
   char16_t* room(std::size_t n) {
     if (capacity_ - used_ < n) grow(std::max(capacity_ * 2, used_ + n));
-    return text_.get() + used_;
+    return text_.data() + used_;
   }
   void advance(std::size_t n) noexcept { used_ += n; }
 
@@ -261,18 +261,19 @@ class Output {
     ++used_;
   }
 
-  std::u16string take() const { return std::u16string(text_.get(), used_); }
+  // The result, handed over without a copy: a page's output is as large as its source.
+  std::u16string take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
 
  private:
   void grow(std::size_t capacity) {
-    std::unique_ptr<char16_t[]> text(new char16_t[capacity]);
-    if (used_ > 0) std::memcpy(text.get(), text_.get(), used_ * sizeof(char16_t));
-    text_ = std::move(text);
+    text_.resize(capacity);
     capacity_ = capacity;
   }
 
-  // Not cleared before use: every character up to used_ is written first.
-  std::unique_ptr<char16_t[]> text_;
+  std::u16string text_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };

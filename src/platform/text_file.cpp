@@ -175,7 +175,19 @@ std::string TextReader::readRemainingBytes() { return std::string(remainingBytes
 
 std::u16string readWholeFile(std::u16string_view path, TextReader::Role role) {
   TextReader reader(path, role);
-  return decodeWindows1252(reader.remainingBytes());
+  // Decoded a block at a time, so that the file's bytes are never held whole beside
+  // their text.
+  std::u16string text;
+  text.reserve(static_cast<size_t>(std::min<std::uint64_t>(reader.sizeAtOpen(), SIZE_MAX / 4)));
+  reader.appendRemainingDecoded(text);
+  return text;
+}
+
+void TextReader::appendRemainingDecoded(std::u16string& out) {
+  do {
+    appendDecodedWindows1252(std::string_view(data_.get() + pos_, end_ - pos_), out);
+    pos_ = end_;
+  } while (fill());
 }
 
 TextWriter::TextWriter(std::u16string_view path) : path_(path) {

@@ -37,6 +37,9 @@ class TextReader {
   std::string readRemainingBytes();
   // The same without a copy; the view stays valid until the next call on the reader.
   std::string_view remainingBytes();
+  // Decodes everything not yet read and appends it to `out`, line ends unchanged.
+  void appendRemainingDecoded(std::u16string& out);
+  std::uint64_t sizeAtOpen() const noexcept { return sizeAtOpen_; }
   void close() noexcept;
 
   const std::u16string& path() const noexcept { return path_; }
