@@ -79,6 +79,15 @@ int listProject(const std::string& projectArg) {
   return kExitOk;
 }
 
+// Why a row could not be documented, as far as the file system tells.
+std::u16string rowProblem(const std::u16string& rowText) {
+  if (fileExists(rowText)) return u": a page could not be written or the file could not be read";
+  std::error_code ec;
+  if (fs::exists(resolveExisting(rowText), ec))
+    return u": not an ordinary file (a folder, a pipe or a device)";
+  return u": file not found";
+}
+
 int documentProject(const std::string& projectArg, const std::string& outArg, bool quiet) {
   const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
   cli::CliView view(showProgress ? stderr : nullptr);
@@ -113,9 +122,7 @@ int documentProject(const std::string& projectArg, const std::string& outArg, bo
   for (const auto& row : view.rows()) {
     if (row.status != FileStatus::Error) continue;
     ++errors;
-    printError(u"error: " + row.text +
-               (fileExists(row.text) ? u": a page could not be written or the file could not be read"
-                                     : u": file not found"));
+    printError(u"error: " + row.text + rowProblem(row.text));
   }
   if (!quiet) {
     const int documented = view.fileCount() - errors;

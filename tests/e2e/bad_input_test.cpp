@@ -276,14 +276,14 @@ const BadInput kCases[] = {
        listing("Form=X.frm", "", "")(t);
        fs::create_directories(t.file("project/X.frm"));
      },
-     1, {"quillmark: error: {DIR}/X.frm: file not found\n"}, kOneError, kGoodPages},
+     1, {"quillmark: error: {DIR}/X.frm: not an ordinary file (a folder, a pipe or a device)\n"}, kOneError, kGoodPages},
 #ifndef _WIN32
     {"SourceIsAFifo",
      [](const TempDir& t) {
        listing("Form=X.frm", "", "")(t);
        ASSERT_EQ(::mkfifo(t.file("project/X.frm").c_str(), 0644), 0);
      },
-     1, {"quillmark: error: {DIR}/X.frm: file not found\n"}, kOneError, kGoodPages, Output::Fresh,
+     1, {"quillmark: error: {DIR}/X.frm: not an ordinary file (a folder, a pipe or a device)\n"}, kOneError, kGoodPages, Output::Fresh,
      {}, 0, true},
 #endif
     {"UnreadableSource", listing("Form=X.frm", "X.frm", kGood), 1,
