@@ -33,6 +33,7 @@
 #include "project/project_state.h"
 #include "ui/dialogs.h"
 #include "ui/icons.h"
+#include "ui/progress_widgets.h"
 
 namespace qm {
 
@@ -134,7 +135,7 @@ void Form1::createToolbar() {
   auto* layout = new QHBoxLayout(picture_);
   // The bar keeps a margin to the window's right edge, as wide as a frame.
   layout->setContentsMargins(6, 0, 13, 0);
-  progressBar_ = new QProgressBar(picture_);
+  progressBar_ = new ProgressBar(picture_);
   progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
   progressBar_->setFixedHeight(kProgressHeight);
   progressBar_->setTextVisible(false);
@@ -170,7 +171,7 @@ void Form1::createStatusBar() {
   bar->setObjectName(QStringLiteral("StatusBar1"));
   statusTitle_ = new QLabel(QStringLiteral("Status:"), bar);
   statusTitle_->setObjectName(QStringLiteral("StatusPanel1"));
-  statusPanel_ = new QLabel(QStringLiteral("Idle"), bar);
+  statusPanel_ = new StatusPanel(QStringLiteral("Idle"), bar);
   statusPanel_->setObjectName(QStringLiteral("StatusPanel2"));
   statusPanel_->setMinimumWidth(0);
   statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -216,6 +217,11 @@ void Form1::setFileStatus(int row, FileStatus status) {
   const int value = static_cast<int>(status);
   item->setIcon(0, imageList2_[value - 1]);
   item->setData(0, kStatusRole, value);
+  // During a run the list follows the row being documented, so that its icon shows: a
+  // row out of sight is brought to the top, and the rows after it come into sight one by
+  // one without moving the list again.
+  if (running_ && !list_->viewport()->rect().contains(list_->visualItemRect(item)))
+    list_->scrollToItem(item, QAbstractItemView::PositionAtTop);
 }
 
 FileStatus Form1::fileStatus(int row) const {
@@ -252,9 +258,7 @@ void Form1::showProgress() {
     barHigh = 1;
     barValue = value > low ? 1 : 0;
   }
-  if (progressBar_->minimum() != barLow || progressBar_->maximum() != barHigh)
-    progressBar_->setRange(barLow, barHigh);
-  progressBar_->setValue(barValue);
+  progressBar_->setProgress(barLow, barHigh, barValue);
 }
 
 void Form1::setStatusText(const std::u16string& text) {

@@ -16,7 +16,6 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class QMimeData;
-class QProgressBar;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
@@ -24,6 +23,7 @@ class QWidget;
 namespace qm {
 
 class Dialogs;
+class ProgressBar;
 
 class Form1 : public QMainWindow, public MainView {
   Q_OBJECT
@@ -100,7 +100,7 @@ class Form1 : public QMainWindow, public MainView {
   QToolBar* toolbar_ = nullptr;
   std::array<QAction*, 3> buttons_{};
   QWidget* picture_ = nullptr;
-  QProgressBar* progressBar_ = nullptr;
+  ProgressBar* progressBar_ = nullptr;
   QTreeWidget* list_ = nullptr;
   QLabel* statusTitle_ = nullptr;
   QLabel* statusPanel_ = nullptr;
