@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
 # The benchmark of ./dev bench: documents a generated project with quillmark and compares
-# it with highlight (batch mode) and with a plain floor on the same source files.
+# it with highlight (batch mode, one HTML file per source) and with a plain floor on the
+# same source files; then times quillmark on half and double the project, and the window
+# against quillmark on a project of 10,000 rows. Prints one table with the targets.
 #
-#   bench/run.sh BUILD_DIR [--files N] [--lines M] [--runs R]
+#   bench/run.sh BUILD_DIR [--files N] [--lines M] [--runs R] [--window-rows N]
+#
+# BUILD_DIR is a Release build with the benchmarks (./dev bench makes build-bench/).
+# Exits non-zero when a figure misses its target.
 set -euo pipefail
 
 BUILD="$1"; shift
-FILES=2000 LINES=500 RUNS=5
+FILES=2000 LINES=500 RUNS=5 WINDOW_ROWS=10000
 while [ $# -gt 0 ]; do
   case "$1" in
     --files) FILES="$2"; shift 2 ;;
     --lines) LINES="$2"; shift 2 ;;
     --runs) RUNS="$2"; shift 2 ;;
+    --window-rows) WINDOW_ROWS="$2"; shift 2 ;;
     *) echo "bench: unknown option $1" >&2; exit 2 ;;
   esac
 done
 BIN="$BUILD/bin"
+for tool in "$BIN/quillmark" "$BIN/gen_vb_project" "$BIN/floor" /usr/bin/time; do
+  [ -x "$tool" ] || { echo "bench: $tool is missing (./dev bench builds and installs it)" >&2; exit 2; }
+done
+command -v highlight >/dev/null || { echo "bench: highlight is missing (./dev bench installs it)" >&2; exit 2; }
 WORK="$(mktemp -d /tmp/quillmark-bench-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 
@@ -31,6 +41,7 @@ median() {
     t0=$(now); "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }; t1=$(now)
     times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.6f", b - a}')")
   done
+  rm -rf "$out"
   printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
 mb_of() { du -cb "$@" | tail -1 | awk '{printf "%.3f", $1 / 1e6}'; }
@@ -51,6 +62,7 @@ T_H=$(median "$WORK/hl" highlight -S vb -O html -q -d "$WORK/hl" "${SOURCES[@]}"
 T_F=$(median "$WORK/fl" "$BIN/floor" "$WORK/fl" "${SOURCES[@]}")
 rm -rf "$WORK/out"; mkdir -p "$WORK/out"
 PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" --quiet "$WORK/p/Bench.vbp" "$WORK/out" 2>&1 >/dev/null | tail -1)
+rm -rf "$WORK/out"
 
 echo "scaling: half and double the size ..." >&2
 per_mb() {
@@ -61,28 +73,43 @@ per_mb() {
   mb=$(mb_of "${s[@]}")
   t=$(median "$WORK/sout" "$BIN/quillmark" --quiet "$dir/Bench.vbp" "$WORK/sout")
   rm -rf "$dir"
-  echo "$t $mb" | awk '{printf "%.4f", $1 / $2}'
+  echo "$t $mb" | awk '{printf "%.5f", $1 / $2}'
 }
 HALF=$(per_mb $((FILES / 2)))
 DOUBLE=$(per_mb $((FILES * 2)))
 
 WINDOW_LINE=""
 if [ -x "$BIN/quillmark-window-bench" ]; then
-  echo "window against the command line, 10,000 rows ..." >&2
-  WINDOW_LINE=$(QT_QPA_PLATFORM=offscreen "$BIN/quillmark-window-bench" "$BIN/gen_vb_project" "$BIN/quillmark" "$WORK/w" | tail -1)
+  echo "window against the command line, $WINDOW_ROWS rows ..." >&2
+  WINDOW_LINE=$(QT_QPA_PLATFORM=offscreen "$BIN/quillmark-window-bench" "$BIN/gen_vb_project" \
+    "$BIN/quillmark" "$WORK/w" --rows "$WINDOW_ROWS" --lines "$LINES" | tail -1)
+  rm -rf "$WORK/w"
 fi
 
 awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half="$HALF" \
     -v dbl="$DOUBLE" -v files="$FILES" -v lines="$LINES" -v window="$WINDOW_LINE" 'BEGIN {
   printf "\nproject: %d files x %d lines, %.1f MB of source\n\n", files, lines, mb
-  printf "| figure | value | target |\n|---|---|---|\n"
-  printf "| quillmark (median) | %.3f s, %.1f MB/s | |\n", tq, mb / tq
-  printf "| highlight, batch mode (median) | %.3f s | |\n", th
-  printf "| floor (median) | %.3f s | |\n", tf
-  printf "| quillmark / highlight | 1/%.1f | at most 1/20 |\n", th / tq
-  printf "| quillmark / floor | %.2f | at most 4 |\n", tq / tf
-  printf "| quillmark peak memory | %.1f MB | at most 30 MB |\n", kb / 1024
+  printf "| figure | value | target | met |\n|---|---|---|---|\n"
+  printf "| quillmark (median) | %.3f s, %.1f MB/s | | |\n", tq, mb / tq
+  printf "| highlight, batch mode (median) | %.3f s | | |\n", th
+  printf "| floor (median) | %.3f s | | |\n", tf
+  missed = 0
+  ok = tq * 20 <= th; missed += !ok
+  printf "| quillmark / highlight | 1/%.1f | at most 1/20 | %s |\n", th / tq, ok ? "yes" : "NO"
+  ok = tq <= 4 * tf; missed += !ok
+  printf "| quillmark / floor | %.2f | at most 4 | %s |\n", tq / tf, ok ? "yes" : "NO"
+  ok = kb / 1024 <= 30; missed += !ok
+  printf "| quillmark peak memory | %.1f MB | at most 30 MB | %s |\n", kb / 1024, ok ? "yes" : "NO"
   d = (dbl - half) / half * 100; if (d < 0) d = -d
-  printf "| time per MB, half / double size | %.4f / %.4f s (%.1f %% apart) | within 15 %% |\n", half, dbl, d
-  if (window != "") printf "| %s |\n", window
+  ok = d <= 15; missed += !ok
+  printf "| time per MB, half / double size | %.4f / %.4f s (%.1f %% apart) | within 15 %% | %s |\n", \
+    half, dbl, d, ok ? "yes" : "NO"
+  if (window != "") {
+    printf "| %s |\n", window
+    missed += window ~ /\| NO$/
+  } else {
+    printf "| window / quillmark | not built (needs the window, -DQUILLMARK_BUILD_GUI=ON) | at most 1.3 | NO |\n"
+    missed += 1
+  }
+  exit missed > 0
 }'

@@ -1,0 +1,200 @@
+// The window against the command line: generates a project of N rows, then opens and
+// documents it with the main window (offscreen, its dialogs answered in advance) and
+// documents it with quillmark, in the same run and on the same files, alternately, and
+// compares the median times. While the window documents, it counts the repaints of the
+// file list, the progress bar and the status panel: the run yields once per row so that
+// all three show each row's progress.
+//
+//   quillmark-window-bench GEN_VB_PROJECT QUILLMARK WORKDIR [--rows N] [--lines M] [--runs R]
+//
+// The last line printed is a row of bench/run.sh's table.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/input_guard.h"
+#include "platform/memory.h"
+#include "project/project_state.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kAllowedRatio = 1.3;
+
+// The Open dialog and the folder chooser answer with the paths given; messages are kept.
+class AnsweredDialogs final : public qm::Dialogs {
+ public:
+  QString project;
+  QString folder;
+  QStringList messages;
+
+  QString openProjectFile(QWidget*) override { return project; }
+  std::u16string chooseFolder(QWidget*, const std::u16string&, const qm::FolderLocation&,
+                              const qm::FolderLocation&) override {
+    return folder.toStdU16String();
+  }
+  void message(QWidget*, const QString& text) override { messages << text; }
+};
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  long long count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// Runs the program with its arguments and waits for it; false when it fails.
+bool runProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "quillmark-window-bench: %s\n", why.c_str());
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr,
+                 "usage: quillmark-window-bench GEN_VB_PROJECT QUILLMARK WORKDIR [--rows N] "
+                 "[--lines M] [--runs R]\n");
+    return 2;
+  }
+  const std::string generator = argv[1];
+  const std::string quillmark = argv[2];
+  const fs::path work = fs::absolute(argv[3]);
+  int rows = 10000, lines = 500, runs = 3;
+  for (int i = 4; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    const int value = std::atoi(argv[i + 1]);
+    if (option == "--rows") rows = value;
+    else if (option == "--lines") lines = value;
+    else if (option == "--runs") runs = value;
+    else fail("unknown option " + option);
+  }
+  if (rows < 1 || lines < 30 || runs < 1) fail("rows, lines and runs must be positive, lines at least 30");
+
+  qm::keepFreedMemory();
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The offscreen platform says for every window that it cannot pass size hints on.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (!text.contains(QStringLiteral("propagateSizeHints")))
+      std::fprintf(stderr, "%s: %s\n", type == QtDebugMsg ? "debug" : "warning", qPrintable(text));
+  });
+  QApplication app(argc, argv);
+
+  std::fprintf(stderr, "generating %d files x %d lines ...\n", rows, lines);
+  fs::create_directories(work);
+  const fs::path project = work / "p";
+  if (!runProgram({generator, "--files", std::to_string(rows), "--lines", std::to_string(lines),
+                   "--seed", "42", project.string()}))
+    fail("the generator failed");
+  const fs::path vbp = project / "Bench.vbp";
+  const fs::path cliOut = work / "cli";
+  const fs::path windowOut = work / "window";
+
+  AnsweredDialogs dialogs;
+  dialogs.project = QString::fromStdString(vbp.string());
+  dialogs.folder = QString::fromStdString(windowOut.string());
+
+  std::vector<double> cliTimes, windowTimes, openTimes;
+  long long listPaints = 0, barPaints = 0, panelPaints = 0;
+  for (int run = 0; run < runs; ++run) {
+    std::fprintf(stderr, "run %d of %d: quillmark, then the window ...\n", run + 1, runs);
+    fs::remove_all(cliOut);
+    QElapsedTimer clock;
+    clock.start();
+    if (!runProgram({quillmark, "--quiet", vbp.string(), cliOut.string()})) fail("quillmark failed");
+    cliTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+
+    // A fresh window on a fresh process state, as at program start.
+    qm::projectState() = qm::ProjectState{};
+    qm::clearProtectedInputs();
+    fs::remove_all(windowOut);
+    fs::create_directories(windowOut);
+    qm::Form1 form(dialogs);
+    form.show();
+    QApplication::processEvents();
+    auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+    if (!list || !bar || !panel) fail("the window lacks its list, progress bar or status panel");
+    if (run == 0 && !(form.windowHandle() && form.windowHandle()->isExposed()))
+      fail("the window is not shown (QT_QPA_PLATFORM=offscreen shows it without a display)");
+
+    clock.restart();
+    form.openCommand();
+    QApplication::processEvents();
+    const double opened = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    if (form.fileCount() != rows) fail("the window lists " + std::to_string(form.fileCount()) + " rows");
+    PaintCounter listCounter(list->viewport()), barCounter(bar), panelCounter(panel);
+    form.documentCommand();
+    QApplication::processEvents();
+    windowTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    openTimes.push_back(opened);
+    if (!dialogs.messages.isEmpty()) fail("the window said: " + dialogs.messages.front().toStdString());
+    if (form.statusText() != u"Done") fail("the window's run did not end with Done");
+    listPaints += listCounter.count;
+    barPaints += barCounter.count;
+    panelPaints += panelCounter.count;
+  }
+  fs::remove_all(cliOut);
+  fs::remove_all(windowOut);
+
+  const double cli = median(cliTimes);
+  const double window = median(windowTimes);
+  const double perRun = static_cast<double>(runs) * rows;
+  const double list = listPaints / perRun, bar = barPaints / perRun, panel = panelPaints / perRun;
+  std::printf("quillmark %.3f s; window %.3f s (reading the project %.3f s)\n", cli, window,
+              median(openTimes));
+  std::printf("repaints per row: list %.2f, progress bar %.2f, status panel %.2f\n", list, bar, panel);
+  const bool ok = window / cli <= kAllowedRatio && std::min({list, bar, panel}) >= 1.0;
+  std::printf("window / quillmark, %d rows x %d lines | %.2f (%.2f s / %.2f s); repaints per row: "
+              "list %.2f, bar %.2f, status %.2f | at most %.1f, at least 1 repaint each | %s\n",
+              rows, lines, window / cli, window, cli, list, bar, panel, kAllowedRatio,
+              ok ? "yes" : "NO");
+  return 0;
+}
