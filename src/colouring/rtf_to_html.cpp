@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -207,6 +208,28 @@ std::size_t copyPlain(View text, std::size_t from, char16_t* out) noexcept {
   return p - from;
 }
 
+// The same as bytes, for the characters below 128: copies from `from` on up to the first
+// special character or the first one above 127, whichever comes first. A special
+// character must come before the end of the text; `out` has room for eight bytes more
+// than that.
+std::size_t copyPlainAscii(View text, std::size_t from, char* out) noexcept {
+  const char16_t* data = text.data();
+  std::size_t p = from;
+#ifdef QM_RTF_SSE2
+  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; p + 8 <= text.size(); p += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (p - from)), _mm_packus_epi16(chars, chars));
+    const unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi16(_mm_and_si128(chars, nonAscii), _mm_setzero_si128())));
+    const unsigned stop = std::min(firstSpecial(chars), static_cast<unsigned>(std::countr_one(ascii)) / 2);
+    if (stop < 8) return p - from + stop;
+  }
+#endif
+  for (; !isSpecial(data[p]) && data[p] < 0x80; ++p) out[p - from] = static_cast<char>(data[p]);
+  return p - from;
+}
+
 // The position of the first blank or backslash from `from` on, or the text's length.
 std::size_t findBlankOrBackslash(View text, std::size_t from) noexcept {
   const char16_t* data = text.data();
@@ -226,11 +249,13 @@ std::size_t findBlankOrBackslash(View text, std::size_t from) noexcept {
   return p;
 }
 
-// The conversion's output: characters written straight into a buffer that grows ahead
-// of them. Every piece asks for its room first.
-class Output {
+// The conversion's output as text: characters written straight into a buffer that grows
+// ahead of them. Every piece asks for its room first.
+class WideOutput {
  public:
-  explicit Output(std::size_t expected) { grow(std::max<std::size_t>(expected, 64)); }
+  static constexpr bool kWide = true;
+
+  explicit WideOutput(std::size_t expected) { grow(std::max<std::size_t>(expected, 64)); }
 
   // Room for n more characters.
   char16_t* room(std::size_t n) {
@@ -278,15 +303,142 @@ class Output {
   std::size_t used_ = 0;
 };
 
-// One conversion: reads the markup a piece at a time into the output.
-class Converter {
+inline bool isHighSurrogate(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
+inline bool isLowSurrogate(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The conversion's output already in the bytes that a TextWriter writes for the text:
+// each character in Windows-1252, "&#N;" for one the code page lacks and for a surrogate
+// pair. A high surrogate that ends a piece waits for the next piece, in case that begins
+// with its low half.
+class PageOutput {
  public:
-  explicit Converter(View markup) : m_(markup), out_(markup.size()) {
-    for (int slot = 1; slot <= 2; ++slot)
-      fontTag_[slot] = u"<FONT COLOR=\"" + colourSlots().slot[slot] + u"\">";
+  static constexpr bool kWide = false;
+
+  explicit PageOutput(std::size_t expected) { grow(std::max<std::size_t>(expected, 64)); }
+
+  template <std::size_t N>
+  void put(const char16_t (&literal)[N]) {
+    if constexpr (N == 2) {
+      put(literal[0]);
+    } else {
+      bool ascii = true;
+      for (std::size_t k = 0; k + 1 < N; ++k) ascii = ascii && literal[k] < 0x80;
+      if (!ascii || high_ != 0) {
+        put(View(literal, N - 1));
+        return;
+      }
+      char* out = room(N - 1);
+      for (std::size_t k = 0; k + 1 < N; ++k) out[k] = static_cast<char>(literal[k]);
+      used_ += N - 1;
+    }
+  }
+  // Bytes already encoded.
+  void putBytes(std::string_view bytes) {
+    if (high_ != 0) putEncoded({});
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  // ASCII, nearly all that comes, goes straight in, eight characters at a time where
+  // the processor has the instructions for it.
+  void put(View piece) {
+    if (piece.empty()) return;
+    if (high_ == 0) {
+      char* out = room(piece.size());
+      const char16_t* in = piece.data();
+      const std::size_t n = piece.size();
+      std::size_t k = 0;
+#ifdef QM_RTF_SSE2
+      const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+      for (; k + 8 <= n; k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), _mm_setzero_si128())) != 0xFFFF)
+          break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(v, v));
+      }
+#endif
+      for (; k < n && in[k] < 0x80; ++k) out[k] = static_cast<char>(in[k]);
+      used_ += k;
+      if (k == n) return;
+      piece.remove_prefix(k);
+    }
+    putEncoded(piece);
+  }
+  void putLong(View piece) { put(piece); }
+  void put(char16_t c) {
+    if (high_ == 0 && !isHighSurrogate(c)) {
+      if (const int byte = encodeWindows1252(c); byte >= 0) {
+        *room(1) = static_cast<char>(byte);
+        ++used_;
+        return;
+      }
+    }
+    putEncoded(View(&c, 1));
+  }
+  // Room for n more bytes.
+  char* room(std::size_t n) {
+    if (capacity_ - used_ < n) grow(std::max(capacity_ * 2, used_ + n));
+    return bytes_.data() + used_;
+  }
+  void advance(std::size_t n) noexcept { used_ += n; }
+  // True while a high surrogate waits for the next character.
+  bool holding() const noexcept { return high_ != 0; }
+
+  std::string take() {
+    if (high_ != 0) putEncoded({});
+    bytes_.resize(used_);
+    return std::move(bytes_);
   }
 
-  std::u16string run() {
+ private:
+  void grow(std::size_t capacity) {
+    bytes_.resize(capacity);
+    capacity_ = capacity;
+  }
+
+  // The general way, through the encoder, with a high surrogate held back from one piece
+  // to the next; an empty piece lets a held one go on its own.
+  void putEncoded(View piece) {
+    encoded_.clear();
+    if (high_ != 0) {
+      const char16_t pair[2] = {high_, piece.empty() ? char16_t(0) : piece.front()};
+      high_ = 0;
+      if (isLowSurrogate(pair[1])) {
+        appendWindows1252(View(pair, 2), encoded_);
+        piece.remove_prefix(1);
+      } else {
+        appendWindows1252(View(pair, 1), encoded_);
+      }
+    }
+    if (!piece.empty() && isHighSurrogate(piece.back())) {
+      high_ = piece.back();
+      piece.remove_suffix(1);
+    }
+    appendWindows1252(piece, encoded_);
+    std::memcpy(room(encoded_.size()), encoded_.data(), encoded_.size());
+    used_ += encoded_.size();
+  }
+
+  std::string bytes_;  // bytes_[0, used_) are the output; the rest is room
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+  char16_t high_ = 0;
+  std::string encoded_;
+};
+
+// One conversion: reads the markup a piece at a time into the output.
+template <typename Out>
+class Converter {
+ public:
+  using Result = decltype(std::declval<Out&>().take());
+
+  explicit Converter(View markup) : m_(markup), out_(markup.size()) {
+    for (int slot = 1; slot <= 2; ++slot) {
+      fontTag_[slot] = u"<FONT COLOR=\"" + colourSlots().slot[slot] + u"\">";
+      if constexpr (!Out::kWide) appendWindows1252(fontTag_[slot], fontTagBytes_[slot]);
+    }
+  }
+
+  Result run() {
     std::size_t start = m_.find(u"\r\n\\deflang");
     if (start == npos) return {};
     std::size_t i = start + 2;
@@ -331,9 +483,23 @@ class Converter {
     if (!isSpecial(c)) {
       // Plain text is copied as it stands, a run at a time. The CR of the paragraph mark
       // at the chunk's end stops every run, so the run fits in the chunk's length.
-      const std::size_t length = copyPlain(m_, k, out_.room(chunkEnd_ - k + 8));
-      out_.advance(length);
-      return k + length;
+      if constexpr (Out::kWide) {
+        const std::size_t length = copyPlain(m_, k, out_.room(chunkEnd_ - k + 8));
+        out_.advance(length);
+        return k + length;
+      } else {
+        std::size_t end = k;
+        for (;;) {
+          // Bytes go straight in unless a high surrogate waits for the next character.
+          if (!out_.holding()) {
+            const std::size_t length = copyPlainAscii(m_, end, out_.room(chunkEnd_ - end + 8));
+            out_.advance(length);
+            end += length;
+          }
+          if (isSpecial(data[end])) return end;
+          out_.put(data[end++]);  // above 127: through the encoder
+        }
+      }
     }
     switch (c) {
       case u'<':
@@ -463,7 +629,10 @@ class Converter {
   }
 
   void openFont(int slot) {
-    out_.putLong(fontTag_[slot]);
+    if constexpr (Out::kWide)
+      out_.putLong(fontTag_[slot]);
+    else
+      out_.putBytes(fontTagBytes_[slot]);
     fontOpen_ = true;
   }
 
@@ -472,7 +641,11 @@ class Converter {
       const EscapeTable& table = escapeTable();
       int code = hexDigit(first) * 16 + hexDigit(second);
       if (table.present[code]) {
-        out_.put(table.replacement[code]);
+        const View replacement = table.replacement[code];
+        if (replacement.size() == 1)
+          out_.put(replacement.front());
+        else
+          out_.put(replacement);
         return;
       }
     }
@@ -483,10 +656,11 @@ class Converter {
   }
 
   View m_;
-  Output out_;
+  Out out_;
   std::size_t chunkEnd_ = 0;
   std::u16string owed_;  // B and I, the most recently opened last
   std::u16string fontTag_[3];
+  std::string fontTagBytes_[3];  // the same encoded, for a page's bytes
   bool fontOpen_ = false;
 };
 
@@ -494,7 +668,12 @@ class Converter {
 
 std::u16string convertRtfToHtml(std::u16string_view rtfText) {
   readColourTableOf(rtfText);
-  return Converter(rtfText).run();
+  return Converter<WideOutput>(rtfText).run();
+}
+
+std::string convertRtfToHtmlEncoded(std::u16string_view rtfText) {
+  readColourTableOf(rtfText);
+  return Converter<PageOutput>(rtfText).run();
 }
 
 void readColourTable(std::u16string_view tableText) {

@@ -30,6 +30,11 @@ extern const std::u16string_view CharacterTable;
 // table beyond position 32,767.
 std::u16string convertRtfToHtml(std::u16string_view rtfText);
 
+// The same fragment already in the bytes a TextWriter writes for it (Windows-1252, "&#N;"
+// for a character the code page lacks), as the source page takes it; the same slots are
+// set and the same errors raised.
+std::string convertRtfToHtmlEncoded(std::u16string_view rtfText);
+
 // Sets slots 0 to 2 from the entries of a colour table, as far as it has them:
 // `tableText` runs from the "{" of "{\colortbl" up to, not including, its "}".
 void readColourTable(std::u16string_view tableText);

@@ -75,9 +75,10 @@ void writeSourcePage(MainView& view, RichTextBuffer& buffer, std::u16string_view
     buffer.saveFile(pagePath, kRtfFile);
     buffer.loadFile(pagePath, kPlainTextFile);
     TextWriter page(pagePath);
-    const std::u16string body = convertRtfToHtml(buffer.text());
+    // The fragment comes in the bytes the page holds, so it is not encoded again.
+    const std::string body = convertRtfToHtmlEncoded(buffer.text());
     page.write(kPageStart);
-    page.write(body);
+    page.writeBytes(body);
     page.write(kPageEnd);
     page.close();
     buffer.setText(u"");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -220,6 +222,49 @@ TEST(ConvertRtfToHtml, EscapesYieldWhatTheTableSearchYields) {
         EXPECT_EQ(convertRtfToHtml(markup(body)), expected);
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The encoded conversion gives the bytes that writing the text conversion gives, and
+// raises what it raises, for markup of every kind: the dialect's words and escapes,
+// characters outside the code page, and surrogate halves that only meet in the output.
+TEST(ConvertRtfToHtmlEncoded, GivesTheBytesOfTheTextConversion) {
+  const std::u16string_view pieces[] = {
+      u"\\plain\\f0\\fs20 ", u"\\plain\\f0\\fs20\\cf1 ", u"\\cf2 ", u"\\b ", u"\\i\\", u"}", u"{",
+      u"<", u">", u"&", u"\\'e9", u"\\'80", u"\\'81", u"\\'00", u"\\'E9", u"\\bullet ", u"\\emdash ",
+      u"\\ldblquote ", u"\\rquote ", u"\\tab ", u"\\~", u"\\{", u"\\\\", u"\r\n\\par ", u"\r\n",
+      u"\\\r\n", u"text", u"caf\u00e9", u"\u20ac", u"\u4e2d", u"\U0001F600", u"\xD83D", u"\xDE00",
+      u"\\u8226?", u" ", u"\\deflang1033 "};
+  std::uint64_t state = 7;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<std::u16string> markups = {
+      u"", u"{\\colortbl;}\r\n\\deflang1033 x\r\n\\par }",
+      std::u16string(kTable) + u"\r\n\\deflang1033 \xD83D{\xDE00\r\n\\par \xD83D",
+      std::u16string(kTable) + u"\r\n\\deflang1033 a\\'zz\r\n\\par }"};
+  for (int k = 0; k < 300; ++k) {
+    std::u16string body;
+    for (int n = static_cast<int>(next() % 40); n > 0; --n) body += pieces[next() % std::size(pieces)];
+    markups.push_back(markup(body));
+  }
+  for (const std::u16string& m : markups) {
+    SCOPED_TRACE(toUtf8(m));
+    std::string expected;
+    int expectedError = errorNumberOf([&] { appendWindows1252(convertRtfToHtml(m), expected); });
+    std::string encoded;
+    int error = errorNumberOf([&] { encoded = convertRtfToHtmlEncoded(m); });
+    EXPECT_EQ(error, expectedError);
+    if (expectedError == 0) EXPECT_EQ(encoded, expected);
   }
 }
 
