@@ -30,13 +30,14 @@ WORK="$(mktemp -d /tmp/quillmark-bench-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 
 now() { date +%s.%N; }
-# Median wall time in seconds of running "$@" RUNS times; the output folder is emptied
-# before each run.
+# Median wall time in seconds of running "$@" RUNS times. The output folder is emptied
+# before each run, and what earlier runs wrote is written back to the disk first, so that
+# no run pays for the one before it.
 median() {
   local out="$1"; shift
   local times=()
   for _ in $(seq "$RUNS"); do
-    rm -rf "$out"; mkdir -p "$out"
+    rm -rf "$out"; mkdir -p "$out"; sync
     local t0 t1
     t0=$(now); "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }; t1=$(now)
     times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.6f", b - a}')")

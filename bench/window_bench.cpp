@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     std::fprintf(stderr, "run %d of %d: quillmark, then the window ...\n", run + 1, runs);
     fs::remove_all(cliOut);
+    ::sync();  // what earlier runs wrote goes to the disk first, so that no run pays for it
     QElapsedTimer clock;
     clock.start();
     if (!runProgram({quillmark, "--quiet", vbp.string(), cliOut.string()})) fail("quillmark failed");
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     qm::Form1 form(dialogs);
     form.show();
     QApplication::processEvents();
+    ::sync();
     auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
