@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -74,7 +76,7 @@ class EntryIndex {
       start = end + 1;
       if (entry.empty() || entry.size() > kLongestEntry) continue;
       bool asWord = true;
-      char key[kLongestEntry];
+      char key[kLongestEntry] = {};
       for (std::size_t k = 0; k < entry.size(); ++k) {
         const char16_t c = entry[k];
         if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_')) asWord = false;
@@ -84,7 +86,7 @@ class EntryIndex {
       const std::size_t slot = slotOf(key, entry.size());
       if (lengths_[slot] == 0) {
         lengths_[slot] = static_cast<std::uint8_t>(entry.size());
-        std::copy(key, key + entry.size(), keys_[slot].begin());
+        std::copy(key, key + kLongestEntry, keys_[slot].begin());
         foundAt_[slot] = static_cast<std::uint16_t>(found_.size());
         found_.push_back({});
       }
@@ -94,7 +96,8 @@ class EntryIndex {
     }
   }
 
-  // The entries equal to the lower-case key, if any.
+  // The entries equal to the lower-case key, if any. The key is kLongestEntry bytes, its
+  // letters followed by zero bytes.
   const Found* lookup(const char* key, std::size_t length) const noexcept {
     if (length == 0 || length > kLongestEntry) return nullptr;
     const std::size_t slot = slotOf(key, length);
@@ -104,19 +107,30 @@ class EntryIndex {
  private:
   static constexpr std::size_t kSlots = 1024;  // a power of two, four times the entries
 
-  static std::size_t hash(const char* key, std::size_t length) noexcept {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t k = 0; k < length; ++k) h = (h ^ static_cast<unsigned char>(key[k])) * 16777619u;
-    return h;
+  // The key's sixteen bytes as two words.
+  static std::pair<std::uint64_t, std::uint64_t> wordsOf(const char* key) noexcept {
+    std::uint64_t a, b;
+    std::memcpy(&a, key, 8);
+    std::memcpy(&b, key + 8, 8);
+    return {a, b};
   }
 
-  // The slot of the key, or the free slot where it would go.
+  static std::size_t hash(std::uint64_t a, std::uint64_t b, std::size_t length) noexcept {
+    const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ length;
+    return static_cast<std::size_t>(h >> 40);
+  }
+
+  // The slot of the key (zero-padded to kLongestEntry bytes), or the free slot where it
+  // would go.
   std::size_t slotOf(const char* key, std::size_t length) const noexcept {
-    for (std::size_t i = hash(key, length);; ++i) {
+    const auto [a, b] = wordsOf(key);
+    for (std::size_t i = hash(a, b, length);; ++i) {
       const std::size_t slot = i & (kSlots - 1);
-      if (lengths_[slot] == 0 ||
-          (lengths_[slot] == length && std::equal(key, key + length, keys_[slot].begin())))
-        return slot;
+      if (lengths_[slot] == 0) return slot;
+      if (lengths_[slot] == length) {
+        const auto [sa, sb] = wordsOf(keys_[slot].data());
+        if (sa == a && sb == b) return slot;
+      }
     }
   }
 
@@ -259,17 +273,17 @@ void colourSource(RichTextBuffer& buffer) {
   // its letters in lower case (words are ASCII).
   std::int64_t wordLength = 0;
   std::int64_t wordStart = 0;  // 1-based
-  char key[kLongestEntry];
-  char run[kLongestEntry + 8];
+  // The word's first letters as the index looks them up, zero bytes after them; the room
+  // beyond takes what a run writes past them.
+  char key[2 * kLongestEntry + 8] = {};
 
   for (std::int64_t i = 1; i <= n; ++i) {
     const char16_t c = t[i - 1];
     if (isWordChar(c)) {
       // The word characters from here on, at once.
       if (wordLength == 0) wordStart = i;
-      const std::size_t length = wordRun(t, static_cast<std::size_t>(i - 1), run);
-      for (std::size_t k = 0; k < length && wordLength + static_cast<std::int64_t>(k) < static_cast<std::int64_t>(kLongestEntry); ++k)
-        key[wordLength + static_cast<std::int64_t>(k)] = run[k];
+      const std::size_t at = static_cast<std::size_t>(std::min<std::int64_t>(wordLength, kLongestEntry));
+      const std::size_t length = wordRun(t, static_cast<std::size_t>(i - 1), key + at);
       wordLength += static_cast<std::int64_t>(length);
       i += static_cast<std::int64_t>(length) - 1;
     } else if (c == u'"') {
@@ -288,6 +302,8 @@ void colourSource(RichTextBuffer& buffer) {
       buffer.setSelStart(selectionValue(wordStart - 1));
       buffer.setSelLength(selectionValue(wordLength));
       const auto length = static_cast<std::size_t>(wordLength);
+      // Only the letters count; what the runs wrote after them goes.
+      if (length < kLongestEntry) std::memset(key + length, 0, kLongestEntry - length);
       if (const EntryIndex::Found* found = lists.index.lookup(key, length)) {
         applyEntry(buffer, found->functionName, kBlack);
         applyEntry(buffer, found->keyword, kKeywordBlue);
