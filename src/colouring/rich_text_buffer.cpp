@@ -54,6 +54,16 @@ class RtfSink {
   void advance(std::size_t n) noexcept { at_ += n; }
   std::size_t roomLeft() const noexcept { return kRtfChunk + kStep - at_; }
 
+  // A literal of the writer's own: short ones go in with one copy of known size.
+  template <std::size_t N>
+  void put(const char (&literal)[N]) {
+    if constexpr (N - 1 <= kStep) {
+      std::memcpy(room(), literal, N - 1);
+      advance(N - 1);
+    } else {
+      put(std::string_view(literal, N - 1));
+    }
+  }
   void put(std::string_view text) {
     while (!text.empty()) {
       const std::size_t n = std::min(text.size(), kStep);
@@ -67,6 +77,10 @@ class RtfSink {
     advance(1);
   }
   void putNumber(long value) {
+    if (value >= 0 && value < 10) {
+      put(static_cast<char>('0' + value));
+      return;
+    }
     char digits[24];
     std::size_t n = 0;
     const bool negative = value < 0;
