@@ -469,9 +469,8 @@ class Converter {
   bool at(std::size_t k, const char16_t (&text)[N]) const noexcept {
     constexpr std::size_t length = N - 1;
     if (k > m_.size() || m_.size() - k < length) return false;
-    for (std::size_t j = 0; j < length; ++j)
-      if (m_[k + j] != text[j]) return false;
-    return true;
+    // A comparison of known size, which the compiler makes a few word comparisons.
+    return std::memcmp(m_.data() + k, text, length * sizeof(char16_t)) == 0;
   }
 
   // Reads what starts at k (never beyond the chunk's end) and returns where reading goes
