@@ -99,9 +99,12 @@ bool TextReader::fill() {
   // At least half of the buffer is free for the read, so that a long line costs no more
   // reads than a short one.
   if (capacity_ - end_ < capacity_ / 2) reserve(capacity_ * 2);
-  const size_t n = native::readSome(file_, data_.get() + end_, capacity_ - end_, path_);
+  const size_t wanted = capacity_ - end_;
+  const size_t n = native::readSome(file_, data_.get() + end_, wanted, path_);
   end_ += n;
-  if (n == 0) eof_ = true;
+  // An ordinary file gives fewer bytes than asked for only at its end, so no further
+  // read is needed to find the end.
+  if (n < wanted) eof_ = true;
   return n > 0;
 }
 
