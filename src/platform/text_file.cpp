@@ -102,9 +102,11 @@ bool TextReader::fill() {
   const size_t wanted = capacity_ - end_;
   const size_t n = native::readSome(file_, data_.get() + end_, wanted, path_);
   end_ += n;
-  // An ordinary file gives fewer bytes than asked for only at its end, so no further
-  // read is needed to find the end.
-  if (n < wanted) eof_ = true;
+  bytesRead_ += n;
+  // An ordinary file gives fewer bytes than asked for only at its end, so no further read
+  // is needed to find it; unless less than the file held at open came, as after an
+  // interrupted read, which the next read goes on from.
+  if (n == 0 || (n < wanted && bytesRead_ >= sizeAtOpen_)) eof_ = true;
   return n > 0;
 }
 

@@ -55,6 +55,7 @@ class TextReader {
   std::filesystem::path native_;
   std::intptr_t file_ = -1;  // a file descriptor on POSIX, a HANDLE on Windows
   std::uint64_t sizeAtOpen_ = 0;
+  std::uint64_t bytesRead_ = 0;
   // The bytes read and not yet taken are data_[pos_, end_).
   std::unique_ptr<char[]> data_;
   size_t capacity_ = 0;
