@@ -41,8 +41,10 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   // The picture depends on how much of the width the value fills, not on the value: the
   // option is put in pixels of the width, so that every value with the same fill draws
   // the same bar.
-  const int width = std::max(1, orientation() == Qt::Horizontal ? option.rect.width() : option.rect.height());
-  const qint64 done = qint64(std::clamp(option.progress, option.minimum, option.maximum)) - option.minimum;
+  const QRect& rect = option.rect;
+  const int width = std::max(1, orientation() == Qt::Horizontal ? rect.width() : rect.height());
+  const qint64 done =
+      qint64(std::clamp(option.progress, option.minimum, option.maximum)) - option.minimum;
   option.minimum = 0;
   option.maximum = width;
   option.progress = static_cast<int>(done * width / steps);
