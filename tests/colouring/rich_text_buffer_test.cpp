@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/errors.h"
+
 #include <functional>
 #include <random>
 #include <vector>
@@ -17,15 +19,7 @@ namespace {
 using test::colourCodes;
 using test::TempDir;
 
-int errorNumberOf(const std::function<void()>& f, std::u16string* description = nullptr) {
-  try {
-    f();
-  } catch (const Error& e) {
-    if (description) *description = e.description();
-    return e.number();
-  }
-  return 0;
-}
+using test::errorNumberOf;
 
 TEST(RichTextBuffer, SelectsColoursAndReplaces) {
   RichTextBuffer buffer;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/errors.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,14 +30,7 @@ std::u16string cat(std::initializer_list<std::u16string_view> parts) {
   return out;
 }
 
-int errorNumberOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using test::errorNumberOf;
 
 void setSlots(std::u16string a, std::u16string b, std::u16string c) {
   colourSlots().slot[0] = std::move(a);

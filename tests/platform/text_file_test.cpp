@@ -1,6 +1,8 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+
+#include "support/errors.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,15 +30,7 @@ std::vector<std::u16string> readAllLines(const std::u16string& path) {
   return lines;
 }
 
-int errorNumberOf(const std::function<void()>& f, std::u16string* description = nullptr) {
-  try {
-    f();
-  } catch (const Error& e) {
-    if (description) *description = e.description();
-    return e.number();
-  }
-  return 0;
-}
+using test::errorNumberOf;
 
 TEST(TextReader, TakesEveryKindOfLineEnd) {
   struct Case {
