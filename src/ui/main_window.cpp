@@ -32,6 +32,7 @@
 #include "project/project_reader.h"
 #include "project/project_state.h"
 #include "ui/dialogs.h"
+#include "ui/file_list.h"
 #include "ui/icons.h"
 #include "ui/progress_widgets.h"
 
@@ -146,7 +147,7 @@ void Form1::createToolbar() {
 }
 
 void Form1::createList() {
-  list_ = new QTreeWidget(this);
+  list_ = new FileList(this);
   list_->setObjectName(QStringLiteral("ListView1"));
   list_->setColumnCount(1);
   list_->setHeaderLabels({QStringLiteral("File Name")});

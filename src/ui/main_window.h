@@ -23,7 +23,9 @@ class QWidget;
 namespace qm {
 
 class Dialogs;
+class FileList;
 class ProgressBar;
+class StatusPanel;
 
 class Form1 : public QMainWindow, public MainView {
   Q_OBJECT
@@ -101,9 +103,9 @@ class Form1 : public QMainWindow, public MainView {
   std::array<QAction*, 3> buttons_{};
   QWidget* picture_ = nullptr;
   ProgressBar* progressBar_ = nullptr;
-  QTreeWidget* list_ = nullptr;
+  FileList* list_ = nullptr;
   QLabel* statusTitle_ = nullptr;
-  QLabel* statusPanel_ = nullptr;
+  StatusPanel* statusPanel_ = nullptr;
 
   // The progress indicator's range and position as the logic set them; the bar shows
   // them as far as its whole-number range allows.

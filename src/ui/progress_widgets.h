@@ -2,14 +2,14 @@
 // The two widgets that show a run's progress once per file: the progress bar of the
 // toolbar and the second panel of the status bar. Both repaint at every yield of a run,
 // and both keep that cheap.
-#include <QLabel>
+#include <QFrame>
 #include <QPixmap>
+#include <QPoint>
 #include <QProgressBar>
 #include <QSize>
 #include <QString>
 
 #include <optional>
-#include <utility>
 
 namespace qm {
 
@@ -18,15 +18,18 @@ namespace qm {
 // repaints at once when a change shows in its pixels, and not at all otherwise.) With
 // the styles that draw a bar without animation it paints from a picture of itself that
 // is made again only when its look changes: in a long run once per pixel of its width.
+// The picture holds what lies beneath the bar too (the toolbar's background, taken once),
+// so that the bar paints itself whole and the toolbar is not painted again with it.
 class ProgressBar final : public QProgressBar {
  public:
-  using QProgressBar::QProgressBar;
+  explicit ProgressBar(QWidget* parent = nullptr);
 
   // Sets the range and the value.
   void setProgress(int minimum, int maximum, int value);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // Everything the picture depends on.
@@ -45,30 +48,56 @@ class ProgressBar final : public QProgressBar {
     const void* style = nullptr;
     bool operator==(const Look&) const = default;
   };
+  // Everything the picture of what lies beneath depends on: where the bar is in its
+  // window, and the window's size, colours and style.
+  struct Place {
+    QPoint offset;
+    QSize size;
+    QSize windowSize;
+    qreal pixelRatio = 0;
+    qint64 palette = 0;
+    const void* style = nullptr;
+    bool operator==(const Place&) const = default;
+  };
+
+  // Whether the bar paints from its picture, covering all of itself.
+  bool paintsWhole() const;
+  // Draws what the window shows beneath the bar into the background picture.
+  void takeBackground(const Place& place);
 
   QPixmap picture_;
+  QPixmap background_;
+  Place place_;
   Look look_;
 };
 
-// The second status-bar panel: a QLabel whose size hints stay those of its first text.
-// The status bar lays the panel out again for every new text, four times per file during
-// a run, and measuring each text costs more than drawing it. The texts are one line each,
-// so only their widths differ, and the panel's width hint is ignored: it gets the room
-// the other panel leaves.
-class StatusPanel final : public QLabel {
+// The second status-bar panel: one line of plain text that changes four times per file
+// during a run. A QLabel would ask the status bar, and with it the whole window, to lay
+// itself out again for every new text; this panel only repaints. Its size hints are
+// those of its first text (the texts are one line each, so only their widths differ, and
+// the panel's width hint is ignored: it gets the room the other panel leaves).
+class StatusPanel final : public QFrame {
+  Q_OBJECT
+
  public:
-  using QLabel::QLabel;
+  explicit StatusPanel(const QString& text, QWidget* parent = nullptr);
+
+  QString text() const { return text_; }
+  void setText(const QString& text);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
-  const std::pair<QSize, QSize>& hints() const;
+  QSize measured() const;
 
-  mutable std::optional<std::pair<QSize, QSize>> hints_;
+  QString text_;
+  QString firstText_;
+  mutable std::optional<QSize> hint_;
 };
 
 }  // namespace qm

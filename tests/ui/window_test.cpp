@@ -16,6 +16,7 @@
 
 #include "scripted_dialogs.h"
 #include "ui/icons.h"
+#include "ui/progress_widgets.h"
 
 using namespace qm;
 using qm::test::toQ;
@@ -101,10 +102,14 @@ void WindowTest::startState() {
   auto* status = form.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
   QVERIFY(status);
   QCOMPARE(form.statusBar(), status);
-  const auto panels = status->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  QCOMPARE(panels.size(), 2);
-  QCOMPARE(panels[0]->text(), QStringLiteral("Status:"));
-  QCOMPARE(panels[1]->text(), QStringLiteral("Idle"));
+  const auto titles = status->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  QCOMPARE(titles.size(), 1);
+  QCOMPARE(titles[0]->objectName(), QStringLiteral("StatusPanel1"));
+  QCOMPARE(titles[0]->text(), QStringLiteral("Status:"));
+  const auto panels = status->findChildren<StatusPanel*>(QString(), Qt::FindDirectChildrenOnly);
+  QCOMPARE(panels.size(), 1);
+  QCOMPARE(panels[0]->objectName(), QStringLiteral("StatusPanel2"));
+  QCOMPARE(panels[0]->text(), QStringLiteral("Idle"));
   QVERIFY(dialogs.messages.isEmpty());
 }
 
@@ -289,7 +294,7 @@ void WindowTest::messagesAndYield() {
   QVERIFY(ran);
 
   form.setStatusText(u"Reading Line 7");
-  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
+  QCOMPARE(form.findChild<StatusPanel*>(QStringLiteral("StatusPanel2"))->text(),
            QStringLiteral("Reading Line 7"));
   QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
            QStringLiteral("Status:"));
