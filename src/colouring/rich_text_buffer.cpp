@@ -196,13 +196,27 @@ void appendRtfChar(RtfSink& out, char16_t ch) {
 RichTextBuffer::RichTextBuffer() : palette_{kBlack, kKeywordBlue, kCommentGreen} {}
 
 const std::u16string& RichTextBuffer::text() const {
+  decodeLoaded();
   closeGap();
   return chars_;
 }
 
 void RichTextBuffer::setText(std::u16string_view text) {
   chars_.assign(text);
+  inLoadedBytes_ = false;
   resetContent(text.size());
+}
+
+void RichTextBuffer::decodeLoaded() const {
+  if (!inLoadedBytes_) return;
+  chars_.clear();
+  appendDecodedWindows1252(std::string_view(loaded_.data(), loadedSize_), chars_);
+  inLoadedBytes_ = false;
+}
+
+std::optional<std::string_view> RichTextBuffer::loadedBytes() const noexcept {
+  if (!inLoadedBytes_) return std::nullopt;
+  return std::string_view(loaded_.data(), loadedSize_);
 }
 
 // After the characters were replaced as a whole: colours, gap and selection to match.
@@ -224,6 +238,7 @@ void RichTextBuffer::raiseNegative() { raiseInvalidPropertyValue(); }
 // Gives every character its own palette index, all of them the one the text has.
 void RichTextBuffer::materializeColours() const {
   if (!uniform_) return;
+  decodeLoaded();
   colours_.assign(chars_.size(), uniformIndex_);
   uniform_ = false;
 }
@@ -240,6 +255,7 @@ void RichTextBuffer::setSelColor(std::uint32_t colour) {
 }
 
 std::u16string RichTextBuffer::selText() const {
+  decodeLoaded();
   std::u16string out(selLength_, u'\0');
   for (std::size_t k = 0; k < selLength_; ++k) out[k] = chars_[physical(selStart_ + k)];
   return out;
@@ -254,6 +270,7 @@ void RichTextBuffer::setSelText(std::u16string_view text) {
 std::uint32_t RichTextBuffer::colourAt(std::size_t position) const {
   if (position >= size()) raiseInvalidArgument();
   if (uniform_) return palette_[uniformIndex_];
+  decodeLoaded();
   return palette_[colours_[physical(position)]];
 }
 
@@ -294,6 +311,7 @@ std::uint8_t RichTextBuffer::addToPalette(std::uint32_t colour) {
 }
 
 void RichTextBuffer::replace(std::size_t start, std::size_t length, std::u16string_view text) {
+  decodeLoaded();
   // Text taken from this buffer's own characters would move under the copy.
   if (!text.empty() && std::less_equal<const char16_t*>()(chars_.data(), text.data()) &&
       std::less<const char16_t*>()(text.data(), chars_.data() + chars_.size())) {
@@ -368,6 +386,7 @@ std::string RichTextBuffer::rtf() const {
 }
 
 void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush) const {
+  decodeLoaded();
   closeGap();
   materializeColours();
   const std::size_t n = chars_.size();
@@ -450,8 +469,12 @@ void RichTextBuffer::saveFile(std::u16string_view path, int fileType) {
 
 void RichTextBuffer::loadFile(std::u16string_view path, int fileType) {
   if (fileType != kPlainTextFile) raiseInvalidArgument();
-  chars_ = readWholeFile(path, TextReader::Role::OwnOutput);
-  resetContent(chars_.size());
+  // The bytes of an earlier file are what the content is until the new ones have come.
+  decodeLoaded();
+  loadedSize_ = readWholeFileInto(path, TextReader::Role::OwnOutput, loaded_);
+  chars_.clear();
+  inLoadedBytes_ = true;
+  resetContent(loadedSize_);
 }
 
 }  // namespace qm

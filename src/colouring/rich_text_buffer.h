@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,9 @@ class RichTextBuffer {
   // Replaces the whole content; the new text takes the colour last set with setSelColor
   // (black at first), and the selection goes to the start.
   void setText(std::u16string_view text);
-  std::size_t size() const noexcept { return chars_.size() - gapLength_; }
+  std::size_t size() const noexcept {
+    return inLoadedBytes_ ? loadedSize_ : chars_.size() - gapLength_;
+  }
 
   // Setting the start empties the selection.
   void setSelStart(std::int32_t start) {
@@ -65,6 +68,10 @@ class RichTextBuffer {
   void saveFile(std::u16string_view path, int fileType);
   // Makes the file's characters the content, unchanged (file type 1), as setText does.
   void loadFile(std::u16string_view path, int fileType);
+  // The content as the bytes of the file that loadFile read, one Windows-1252 byte per
+  // character, while nothing has asked for it as text or changed it since; nullopt
+  // otherwise. The view stays valid until the next call that changes the buffer.
+  std::optional<std::string_view> loadedBytes() const noexcept;
   // The RTF document that saveFile writes.
   std::string rtf() const;
 
@@ -96,6 +103,8 @@ class RichTextBuffer {
   void ensureGap(std::size_t length);
   void closeGap() const;
   void materializeColours() const;
+  // Turns the bytes of a loaded file into the characters of the content.
+  void decodeLoaded() const;
 
   // Characters and palette indexes share one layout: text before the gap, the gap of
   // gapLength_ unused units, text after it. The gap's place is no part of the content,
@@ -107,6 +116,12 @@ class RichTextBuffer {
   std::uint8_t uniformIndex_ = 0;
   mutable std::size_t gapStart_ = 0;
   mutable std::size_t gapLength_ = 0;
+  // A file just loaded is kept as its bytes, loaded_[0, loadedSize_), and decoded only
+  // when its characters are asked for: the page's converter reads the bytes themselves.
+  // The storage is kept from one file to the next and only grows.
+  mutable bool inLoadedBytes_ = false;
+  std::string loaded_;
+  std::size_t loadedSize_ = 0;
 
   // Colours in use; 0, 1 and 2 are always black, keyword blue and comment green, in the
   // order of the RTF colour table.

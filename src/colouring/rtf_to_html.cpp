@@ -143,19 +143,28 @@ int readComponent(View text) {
 int clampComponent(int value) { return value < 0 ? 0 : value > 255 ? 255 : value; }
 
 // Reads the colour table of the markup into the slots, or sets all three to black when
-// the markup has no complete table.
-void readColourTableOf(View markup) {
-  std::size_t table = markup.find(u"{\\colortbl");
+// the markup has no complete table. Markup in bytes has one byte per character, so its
+// positions are the characters' positions; only the table itself is decoded.
+template <typename Char>
+void readColourTableOf(std::basic_string_view<Char> markup) {
+  std::size_t table;
+  if constexpr (sizeof(Char) == 1)
+    table = markup.find("{\\colortbl");
+  else
+    table = markup.find(u"{\\colortbl");
   std::size_t tablePosition = table == npos ? 0 : table + 1;  // 1-based, 0 for none
   if (tablePosition > kMaxTablePosition) raiseOverflow();
-  std::size_t close = markup.find(u'}', tablePosition);
+  std::size_t close = markup.find(Char('}'), tablePosition);
   std::size_t closePosition = close == npos ? 0 : close + 1;
   if (closePosition > kMaxTablePosition) raiseOverflow();
   if (tablePosition == 0 || closePosition == 0) {
     for (auto& slot : colourSlots().slot) slot = u"#000000";
     return;
   }
-  readColourTable(markup.substr(table, close - table));
+  if constexpr (sizeof(Char) == 1)
+    readColourTable(decodeWindows1252(markup.substr(table, close - table)));
+  else
+    readColourTable(markup.substr(table, close - table));
 }
 
 // The characters outside control words that are not copied as they stand.
@@ -167,7 +176,15 @@ struct SpecialCharacters {
 };
 constexpr SpecialCharacters kSpecial;
 
-inline bool isSpecial(char16_t c) noexcept { return c < 128 && kSpecial.is[c]; }
+// A character's code, for markup in text or in bytes.
+inline unsigned unitOf(char16_t c) noexcept { return c; }
+inline unsigned unitOf(char c) noexcept { return static_cast<unsigned char>(c); }
+
+template <typename Char>
+inline bool isSpecial(Char c) noexcept {
+  const unsigned u = unitOf(c);
+  return u < 128 && kSpecial.is[u];
+}
 
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -248,6 +265,85 @@ std::size_t findBlankOrBackslash(View text, std::size_t from) noexcept {
   while (p < n && data[p] != u' ' && data[p] != u'\\') ++p;
   return p;
 }
+
+#ifdef QM_RTF_SSE2
+// The bits of the sixteen bytes that are special.
+inline unsigned specialBytes(__m128i bytes) noexcept {
+  __m128i hit = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+  hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// The same for markup in bytes, which the page takes as they stand: every byte that is
+// not special is copied, those above 127 too, since each is the page's byte for the
+// character it stands for. `out` has room for sixteen bytes more than the run.
+std::size_t copyPlain(std::string_view text, std::size_t from, char* out) noexcept {
+  const char* data = text.data();
+  std::size_t p = from;
+#ifdef QM_RTF_SSE2
+  for (; p + 16 <= text.size(); p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (p - from)), bytes);
+    if (const unsigned special = specialBytes(bytes); special != 0)
+      return p - from + static_cast<std::size_t>(std::countr_zero(special));
+  }
+#endif
+  for (; !isSpecial(data[p]); ++p) out[p - from] = data[p];
+  return p - from;
+}
+
+std::size_t findBlankOrBackslash(std::string_view text, std::size_t from) noexcept {
+  const char* data = text.data();
+  const std::size_t n = text.size();
+  std::size_t p = from;
+#ifdef QM_RTF_SSE2
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  for (; p + 16 <= n; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const int mask = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, backslash)));
+    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (p < n && data[p] != ' ' && data[p] != '\\') ++p;
+  return p;
+}
+
+// The position of the first CR from `from` on, or npos.
+std::size_t findCr(View text, std::size_t from) noexcept { return findUnit(text, u'\r', from); }
+std::size_t findCr(std::string_view text, std::size_t from) noexcept {
+  if (from >= text.size()) return npos;
+  const void* cr = std::memchr(text.data() + from, '\r', text.size() - from);
+  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : npos;
+}
+
+// A control word or other literal of the dialect, given as a template argument, so that
+// its units in either width are known when the comparison is compiled.
+template <std::size_t N>
+struct Word {
+  char text[N];
+  constexpr Word(const char (&literal)[N]) {  // NOLINT: implicit, to be written as a literal
+    for (std::size_t k = 0; k < N; ++k) text[k] = literal[k];
+  }
+  static constexpr std::size_t size() noexcept { return N - 1; }
+};
+
+template <typename Char, auto W>
+struct WordUnits {
+  static constexpr auto units = [] {
+    std::array<Char, W.size()> out{};
+    for (std::size_t k = 0; k < W.size(); ++k) out[k] = static_cast<Char>(W.text[k]);
+    return out;
+  }();
+};
 
 // The conversion's output as text: characters written straight into a buffer that grows
 // ahead of them. Every piece asks for its room first.
@@ -331,6 +427,12 @@ class PageOutput {
       for (std::size_t k = 0; k + 1 < N; ++k) out[k] = static_cast<char>(literal[k]);
       used_ += N - 1;
     }
+  }
+  // A byte already encoded.
+  void putByte(char byte) {
+    if (high_ != 0) putEncoded({});
+    *room(1) = byte;
+    ++used_;
   }
   // Bytes already encoded.
   void putBytes(std::string_view bytes) {
@@ -425,13 +527,16 @@ class PageOutput {
   std::string encoded_;
 };
 
-// One conversion: reads the markup a piece at a time into the output.
-template <typename Out>
+// One conversion: reads the markup a piece at a time into the output. The markup is
+// text, or the bytes of the file it was read from, one byte per character.
+template <typename Char, typename Out>
 class Converter {
  public:
   using Result = decltype(std::declval<Out&>().take());
+  using Markup = std::basic_string_view<Char>;
+  static constexpr bool kBytes = sizeof(Char) == 1;
 
-  explicit Converter(View markup) : m_(markup), out_(markup.size()) {
+  explicit Converter(Markup markup) : m_(markup), out_(markup.size()) {
     for (int slot = 1; slot <= 2; ++slot) {
       fontTag_[slot] = u"<FONT COLOR=\"" + colourSlots().slot[slot] + u"\">";
       if constexpr (!Out::kWide) appendWindows1252(fontTag_[slot], fontTagBytes_[slot]);
@@ -439,7 +544,7 @@ class Converter {
   }
 
   Result run() {
-    std::size_t start = m_.find(u"\r\n\\deflang");
+    std::size_t start = find<"\r\n\\deflang">();
     if (start == npos) return {};
     std::size_t i = start + 2;
     std::size_t chunkEnd = findParagraphMark(i);
@@ -457,32 +562,42 @@ class Converter {
   }
 
  private:
+  // The first occurrence of the literal in the markup.
+  template <Word W>
+  std::size_t find() const noexcept {
+    return m_.find(Markup(WordUnits<Char, W>::units.data(), W.size()));
+  }
+
   // The first CR LF followed by "\par" from `from` on.
   std::size_t findParagraphMark(std::size_t from) const noexcept {
-    for (std::size_t p = findUnit(m_, u'\r', from); p != npos; p = findUnit(m_, u'\r', p + 1))
-      if (at(p, u"\r\n\\par")) return p;
+    for (std::size_t p = findCr(m_, from); p != npos; p = findCr(m_, p + 1))
+      if (at<"\r\n\\par">(p)) return p;
     return npos;
   }
 
-  // True when the markup holds the literal `text` at position k.
-  template <std::size_t N>
-  bool at(std::size_t k, const char16_t (&text)[N]) const noexcept {
-    constexpr std::size_t length = N - 1;
+  // True when the markup holds the literal at position k.
+  template <Word W>
+  bool at(std::size_t k) const noexcept {
+    constexpr std::size_t length = W.size();
     if (k > m_.size() || m_.size() - k < length) return false;
     // A comparison of known size, which the compiler makes a few word comparisons.
-    return std::memcmp(m_.data() + k, text, length * sizeof(char16_t)) == 0;
+    return std::memcmp(m_.data() + k, WordUnits<Char, W>::units.data(), length * sizeof(Char)) == 0;
   }
 
   // Reads what starts at k (never beyond the chunk's end) and returns where reading goes
   // on.
   std::size_t readAt(std::size_t k) {
-    const char16_t* data = m_.data();
-    const char16_t c = data[k];
-    if (c == u'\\') return readControl(k);
+    const Char* data = m_.data();
+    const Char c = data[k];
+    if (c == Char('\\')) return readControl(k);
     if (!isSpecial(c)) {
       // Plain text is copied as it stands, a run at a time. The CR of the paragraph mark
       // at the chunk's end stops every run, so the run fits in the chunk's length.
-      if constexpr (Out::kWide) {
+      if constexpr (kBytes) {
+        const std::size_t length = copyPlain(m_, k, out_.room(chunkEnd_ - k + 16));
+        out_.advance(length);
+        return k + length;
+      } else if constexpr (Out::kWide) {
         const std::size_t length = copyPlain(m_, k, out_.room(chunkEnd_ - k + 8));
         out_.advance(length);
         return k + length;
@@ -500,17 +615,17 @@ class Converter {
         }
       }
     }
-    switch (c) {
-      case u'<':
+    switch (unitOf(c)) {
+      case '<':
         out_.put(u"&lt;");
         break;
-      case u'>':
+      case '>':
         out_.put(u"&gt;");
         break;
-      case u'&':
+      case '&':
         out_.put(u"&amp;");
         break;
-      case u'}':
+      case '}':
         putClosers();
         break;
       default:  // "{", CR, LF
@@ -521,72 +636,72 @@ class Converter {
 
   std::size_t readControl(std::size_t k) {
     if (k + 1 >= m_.size()) return skip(k);
-    const char16_t first = m_[k + 1];
+    const unsigned first = unitOf(m_[k + 1]);
     // The rich-text buffer starts every run with \plain\f0\fs20: read at once, the three
     // words yield what each yields on its own, that is what \plain yields.
-    if (first == u'p' && at(k, u"\\plain\\f0\\fs20") && k + 14 < m_.size() &&
-        (m_[k + 14] == u' ' || m_[k + 14] == u'\\')) {
+    if (first == 'p' && at<"\\plain\\f0\\fs20">(k) && k + 14 < m_.size() &&
+        (m_[k + 14] == Char(' ') || m_[k + 14] == Char('\\'))) {
       if (fontOpen_) {
         out_.put(u"</FONT>");
         fontOpen_ = false;
       }
-      return closeStyles(k + 14 + (m_[k + 14] == u' '));
+      return closeStyles(k + 14 + (m_[k + 14] == Char(' ')));
     }
     // The colour switches look at three characters only, so \cf12 counts as \cf1, and a
     // switch opens a further FONT element while one is open.
-    if (first == u'p' && at(k + 2, u"la")) {
+    if (first == 'p' && at<"la">(k + 2)) {
       if (fontOpen_) {
         out_.put(u"</FONT>");
         fontOpen_ = false;
       }
-    } else if (first == u'c' && at(k + 2, u"f1")) {
+    } else if (first == 'c' && at<"f1">(k + 2)) {
       openFont(1);
-    } else if (first == u'c' && at(k + 2, u"f2")) {
+    } else if (first == 'c' && at<"f2">(k + 2)) {
       openFont(2);
     }
     switch (first) {
-      case u'b':
-        if (at(k + 2, u" ")) return openStyle(u"<B>", u'B', k + 3);
-        if (at(k + 2, u"\\")) return openStyle(u"<B>", u'B', k + 2);
-        if (at(k + 1, u"bullet ")) return put(u"\u2022", k + 8);
+      case 'b':
+        if (at<" ">(k + 2)) return openStyle(u"<B>", u'B', k + 3);
+        if (at<"\\">(k + 2)) return openStyle(u"<B>", u'B', k + 2);
+        if (at<"bullet ">(k + 1)) return put(u"\u2022", k + 8);
         break;
-      case u'e':
-        if (at(k + 1, u"emdash ")) return put(u"\u2014", k + 8);
+      case 'e':
+        if (at<"emdash ">(k + 1)) return put(u"\u2014", k + 8);
         break;
-      case u'i':
-        if (at(k + 2, u" ")) return openStyle(u"<I>", u'I', k + 3);
-        if (at(k + 2, u"\\")) return openStyle(u"<I>", u'I', k + 2);
+      case 'i':
+        if (at<" ">(k + 2)) return openStyle(u"<I>", u'I', k + 3);
+        if (at<"\\">(k + 2)) return openStyle(u"<I>", u'I', k + 2);
         break;
-      case u'l':
-        if (at(k + 1, u"ldblquote ")) return put(u"\u201c", k + 11);
-        if (at(k + 1, u"lquote ")) return put(u"\u2018", k + 8);
+      case 'l':
+        if (at<"ldblquote ">(k + 1)) return put(u"\u201c", k + 11);
+        if (at<"lquote ">(k + 1)) return put(u"\u2018", k + 8);
         break;
-      case u'p':
-        if (at(k + 1, u"plain\\")) return closeStyles(k + 6);
-        if (at(k + 1, u"plain ")) return closeStyles(k + 7);
+      case 'p':
+        if (at<"plain\\">(k + 1)) return closeStyles(k + 6);
+        if (at<"plain ">(k + 1)) return closeStyles(k + 7);
         break;
-      case u'r':
-        if (at(k + 1, u"rquote ")) return put(u"\u2019", k + 8);
-        if (at(k + 1, u"rdblquote ")) return put(u"\u201d", k + 11);
+      case 'r':
+        if (at<"rquote ">(k + 1)) return put(u"\u2019", k + 8);
+        if (at<"rdblquote ">(k + 1)) return put(u"\u201d", k + 11);
         break;
-      case u't':
-        if (at(k + 1, u"tab ")) return put(u"\t", k + 5);
+      case 't':
+        if (at<"tab ">(k + 1)) return put(u"\t", k + 5);
         break;
-      case u'\'':
+      case '\'':
         if (k + 3 < m_.size()) {
-          putEscape(m_[k + 2], m_[k + 3]);
+          putEscape(unitOf(m_[k + 2]), unitOf(m_[k + 3]));
           return k + 4;
         }
         break;
-      case u'~':
+      case '~':
         return put(u" ", k + 2);
-      case u'{':
-      case u'}':
-      case u'\\':
-        out_.put(first);
+      case '{':
+      case '}':
+      case '\\':
+        out_.put(static_cast<char16_t>(first));
         return k + 2;
-      case u'\r':
-      case u'\n':
+      case '\r':
+      case '\n':
         return put(u"\r\n", k + 2);
       default:
         break;
@@ -599,7 +714,7 @@ class Converter {
   std::size_t skip(std::size_t k) const {
     const std::size_t j = findBlankOrBackslash(m_, k + 1);
     if (j >= m_.size()) return m_.size();
-    return j + (m_[j] == u' ');
+    return j + (m_[j] == Char(' '));
   }
 
   template <std::size_t N>
@@ -635,10 +750,21 @@ class Converter {
     fontOpen_ = true;
   }
 
-  void putEscape(char16_t first, char16_t second) {
-    if (isLowerHexDigit(first) && isLowerHexDigit(second)) {
+  void putEscape(unsigned first, unsigned second) {
+    const int high = hexDigit(static_cast<char16_t>(first));
+    const int low = hexDigit(static_cast<char16_t>(second));
+    if constexpr (kBytes) {
+      // The table holds for every key the character of the key's own code, and the
+      // fallback gives the same character, so on the page every escape is the byte of
+      // its two digits; only 00, whose replacement is empty, yields nothing.
+      if (high < 0 || low < 0) raiseTypeMismatch();
+      if (const int code = high * 16 + low; code != 0) out_.putByte(static_cast<char>(code));
+      return;
+    }
+    if (isLowerHexDigit(static_cast<char16_t>(first)) &&
+        isLowerHexDigit(static_cast<char16_t>(second))) {
       const EscapeTable& table = escapeTable();
-      int code = hexDigit(first) * 16 + hexDigit(second);
+      int code = high * 16 + low;
       if (table.present[code]) {
         const View replacement = table.replacement[code];
         if (replacement.size() == 1)
@@ -648,13 +774,11 @@ class Converter {
         return;
       }
     }
-    int high = hexDigit(first);
-    int low = hexDigit(second);
     if (high < 0 || low < 0) raiseTypeMismatch();
     out_.put(decodeWindows1252(static_cast<unsigned char>(high * 16 + low)));
   }
 
-  View m_;
+  Markup m_;
   Out out_;
   std::size_t chunkEnd_ = 0;
   std::u16string owed_;  // B and I, the most recently opened last
@@ -667,12 +791,17 @@ class Converter {
 
 std::u16string convertRtfToHtml(std::u16string_view rtfText) {
   readColourTableOf(rtfText);
-  return Converter<WideOutput>(rtfText).run();
+  return Converter<char16_t, WideOutput>(rtfText).run();
 }
 
 std::string convertRtfToHtmlEncoded(std::u16string_view rtfText) {
   readColourTableOf(rtfText);
-  return Converter<PageOutput>(rtfText).run();
+  return Converter<char16_t, PageOutput>(rtfText).run();
+}
+
+std::string convertRtfToHtmlEncoded(std::string_view rtfBytes) {
+  readColourTableOf(rtfBytes);
+  return Converter<char, PageOutput>(rtfBytes).run();
 }
 
 void readColourTable(std::u16string_view tableText) {

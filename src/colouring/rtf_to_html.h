@@ -34,6 +34,9 @@ std::u16string convertRtfToHtml(std::u16string_view rtfText);
 // for a character the code page lacks), as the source page takes it; the same slots are
 // set and the same errors raised.
 std::string convertRtfToHtmlEncoded(std::u16string_view rtfText);
+// The same for markup given as the Windows-1252 bytes of the file it was read from, one
+// byte per character, as the rich-text buffer holds a file it loaded.
+std::string convertRtfToHtmlEncoded(std::string_view rtfBytes);
 
 // Sets slots 0 to 2 from the entries of a colour table, as far as it has them:
 // `tableText` runs from the "{" of "{\colortbl" up to, not including, its "}".

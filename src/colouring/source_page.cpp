@@ -1,7 +1,9 @@
 #include "colouring/source_page.h"
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "colouring/keyword_lists.h"
 #include "colouring/rtf_to_html.h"
@@ -75,8 +77,11 @@ void writeSourcePage(MainView& view, RichTextBuffer& buffer, std::u16string_view
     buffer.saveFile(pagePath, kRtfFile);
     buffer.loadFile(pagePath, kPlainTextFile);
     TextWriter page(pagePath);
-    // The fragment comes in the bytes the page holds, so it is not encoded again.
-    const std::string body = convertRtfToHtmlEncoded(buffer.text());
+    // The markup is read as the bytes the buffer loaded, and the fragment comes in the
+    // bytes the page holds, so that neither is decoded or encoded.
+    const std::optional<std::string_view> markup = buffer.loadedBytes();
+    const std::string body =
+        markup ? convertRtfToHtmlEncoded(*markup) : convertRtfToHtmlEncoded(buffer.text());
     page.write(kPageStart);
     page.writeBytes(body);
     page.write(kPageEnd);

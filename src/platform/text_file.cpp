@@ -72,7 +72,8 @@ TextReader::TextReader(std::u16string_view path, Role role)
   if (role == Role::Input) protectInput(info.id);
   sizeAtOpen_ = info.size;
   // Room for the whole of a small file, so that it comes in one read.
-  reserve(static_cast<size_t>(std::clamp<std::uint64_t>(info.size + 1, kSmallestBuffer, kBufferSize)));
+  firstCapacity_ =
+      static_cast<size_t>(std::clamp<std::uint64_t>(info.size + 1, kSmallestBuffer, kBufferSize));
 }
 
 TextReader::~TextReader() { close(); }
@@ -91,6 +92,7 @@ void TextReader::reserve(size_t capacity) {
 
 bool TextReader::fill() {
   if (eof_ || file_ == native::kClosed) return false;
+  if (capacity_ == 0) reserve(firstCapacity_);
   if (pos_ > 0) {
     if (end_ > pos_) std::memmove(data_.get(), data_.get() + pos_, end_ - pos_);
     end_ -= pos_;
@@ -186,6 +188,35 @@ std::u16string readWholeFile(std::u16string_view path, TextReader::Role role) {
   text.reserve(static_cast<size_t>(std::min<std::uint64_t>(reader.sizeAtOpen(), SIZE_MAX / 4)));
   reader.appendRemainingDecoded(text);
   return text;
+}
+
+std::size_t TextReader::readRemainingInto(std::string& storage) {
+  std::size_t count = end_ - pos_;
+  // Room for what the file held at open and one byte more, so that the read that finds
+  // the end is the first one.
+  const std::uint64_t unread = sizeAtOpen_ > bytesRead_ ? sizeAtOpen_ - bytesRead_ : 0;
+  const std::size_t expected =
+      count + static_cast<std::size_t>(std::min<std::uint64_t>(unread, SIZE_MAX / 4)) + 1;
+  if (storage.size() < expected) storage.resize(expected);
+  if (count > 0) std::memcpy(storage.data(), data_.get() + pos_, count);
+  pos_ = end_;
+  while (!eof_ && file_ != native::kClosed) {
+    if (storage.size() - count < kSmallestBuffer)
+      storage.resize(std::max(storage.size() * 2, count + kBufferSize));
+    const size_t wanted = storage.size() - count;
+    const size_t n = native::readSome(file_, storage.data() + count, wanted, path_);
+    count += n;
+    bytesRead_ += n;
+    // The same end as fill() finds.
+    if (n == 0 || (n < wanted && bytesRead_ >= sizeAtOpen_)) eof_ = true;
+  }
+  return count;
+}
+
+std::size_t readWholeFileInto(std::u16string_view path, TextReader::Role role,
+                              std::string& storage) {
+  TextReader reader(path, role);
+  return reader.readRemainingInto(storage);
 }
 
 void TextReader::appendRemainingDecoded(std::u16string& out) {

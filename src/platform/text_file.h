@@ -39,6 +39,11 @@ class TextReader {
   std::string_view remainingBytes();
   // Decodes everything not yet read and appends it to `out`, line ends unchanged.
   void appendRemainingDecoded(std::u16string& out);
+  // Reads everything not yet read into `storage` from its start, as bytes, line ends
+  // unchanged, and returns how many there are. `storage` grows when it is too small and
+  // never shrinks, so that one kept from file to file is neither allocated nor cleared
+  // again; what lies beyond the count is no part of the file.
+  std::size_t readRemainingInto(std::string& storage);
   std::uint64_t sizeAtOpen() const noexcept { return sizeAtOpen_; }
   void close() noexcept;
 
@@ -56,6 +61,9 @@ class TextReader {
   std::intptr_t file_ = -1;  // a file descriptor on POSIX, a HANDLE on Windows
   std::uint64_t sizeAtOpen_ = 0;
   std::uint64_t bytesRead_ = 0;
+  // The size the buffer takes at its first read; a reader that hands everything over in
+  // one piece (readRemainingInto) never needs it.
+  size_t firstCapacity_ = 0;
   // The bytes read and not yet taken are data_[pos_, end_).
   std::unique_ptr<char[]> data_;
   size_t capacity_ = 0;
@@ -67,6 +75,10 @@ class TextReader {
 // The whole content of a file, each byte decoded from Windows-1252, line ends unchanged.
 std::u16string readWholeFile(std::u16string_view path,
                              TextReader::Role role = TextReader::Role::Input);
+// The whole content of a file as bytes, read into `storage` as readRemainingInto does;
+// returns how many there are.
+std::size_t readWholeFileInto(std::u16string_view path, TextReader::Role role,
+                              std::string& storage);
 
 // Creates or replaces a text file and writes Windows-1252 text into it; a character the
 // code page cannot hold is written as "&#N;". Refuses to write over a file the tool has

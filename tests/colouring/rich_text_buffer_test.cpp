@@ -253,6 +253,65 @@ TEST(RichTextBufferFiles, SavesRtfAndLoadsItBackAsText) {
   EXPECT_EQ(colourCodes(buffer), std::string(rtf.size(), 'k'));  // the colour last set
 }
 
+// A loaded file is kept as its bytes until its characters are asked for or changed; the
+// storage of a longer file loaded before shows nothing of itself.
+TEST(RichTextBufferFiles, KeepsALoadedFileAsItsBytes) {
+  TempDir dir;
+  const std::string longer = "{\\rtf1 long first file \xe9\x80\x81\r\n\\par }\r\n";
+  using namespace std::string_literals;
+  const std::string shorter = "caf\xe9\r\n\x00z"s;
+  RichTextBuffer buffer;
+  buffer.loadFile(dir.write("a.html", longer), kPlainTextFile);
+  ASSERT_TRUE(buffer.loadedBytes().has_value());
+  EXPECT_EQ(*buffer.loadedBytes(), longer);
+  buffer.loadFile(dir.write("b.html", shorter), kPlainTextFile);
+  ASSERT_TRUE(buffer.loadedBytes().has_value());
+  EXPECT_EQ(*buffer.loadedBytes(), shorter);
+  EXPECT_EQ(buffer.size(), 8u);
+
+  struct Case {
+    const char* name;
+    std::function<void(RichTextBuffer&)> use;
+    std::u16string text;  // afterwards
+  } cases[] = {
+      {"text read", [](RichTextBuffer& b) { (void)b.text(); }, u"caf\u00e9\r\n\0z"s},
+      {"selection coloured",
+       [](RichTextBuffer& b) {
+         b.setSelLength(3);
+         b.setSelColor(kKeywordBlue);
+       },
+       u"caf\u00e9\r\n\0z"s},
+      {"selection read",
+       [](RichTextBuffer& b) {
+         b.setSelStart(3);
+         b.setSelLength(1);
+         EXPECT_EQ(b.selText(), u"\u00e9");
+       },
+       u"caf\u00e9\r\n\0z"s},
+      {"selection replaced",
+       [](RichTextBuffer& b) {
+         b.setSelLength(1);
+         b.setSelText(u"C");
+       },
+       u"Caf\u00e9\r\n\0z"s},
+      {"text set", [](RichTextBuffer& b) { b.setText(u"new"); }, u"new"},
+  };
+  const std::u16string path = dir.write("c.html", shorter);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    buffer.setSelColor(kBlack);
+    buffer.loadFile(path, kPlainTextFile);
+    c.use(buffer);
+    EXPECT_FALSE(buffer.loadedBytes().has_value());
+    EXPECT_EQ(buffer.text(), c.text);
+  }
+  buffer.loadFile(path, kPlainTextFile);
+  buffer.setSelLength(3);
+  buffer.setSelColor(kKeywordBlue);
+  EXPECT_EQ(colourCodes(buffer), "kkk.....");
+  EXPECT_NE(buffer.rtf().find("\\cf1 caf"), std::string::npos);
+}
+
 TEST(RichTextBufferFiles, FailuresPassToTheCaller) {
   TempDir dir;
   RichTextBuffer buffer;

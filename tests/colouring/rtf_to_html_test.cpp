@@ -265,3 +265,54 @@ TEST(ConvertRtfToHtmlEncoded, GivesTheBytesOfTheTextConversion) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// Markup read as the bytes of its file gives the bytes that the same markup read as text
+// gives, and raises what it raises: every byte value, the dialect's words and every pair
+// of characters after an escape's apostrophe.
+TEST(ConvertRtfToHtmlEncoded, ReadsMarkupInBytesAsItsText) {
+  const std::string table =
+      "{\\colortbl\\red0\\green0\\blue0;\\red0\\green0\\blue127;\\red0\\green127\\blue0;}";
+  const std::string head = table + "\r\n\\deflang1033 ";
+  std::vector<std::string> pieces = {
+      "\\plain\\f0\\fs20 ", "\\plain\\f0\\fs20\\cf1 ", "\\cf2 ", "\\b ", "\\i\\", "}", "{", "<", ">",
+      "&", "\\bullet ", "\\emdash ", "\\ldblquote ", "\\tab ", "\\~", "\\{", "\\\\", "\r\n\\par ",
+      "\r\n", "\\\r\n", "text", "\\u8226?", " ", "\\plain\\f0\\fs20\\", "\\plain"};
+  for (int byte = 0; byte < 256; ++byte) pieces.push_back(std::string(1, static_cast<char>(byte)));
+  std::vector<std::string> markups = {"", table, head + "x\r\n\\par }", head + "x"};
+  const std::string digits = "0123456789abcdefABCDEFgz {}\\\xe9";
+  for (char a : digits)
+    for (char b : digits) markups.push_back(head + "\\'" + a + b + "\r\n\\par }");
+  std::uint64_t state = 11;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int k = 0; k < 400; ++k) {
+    std::string body;
+    for (int n = static_cast<int>(next() % 60); n > 0; --n) body += pieces[next() % pieces.size()];
+    markups.push_back(head + body + "\r\n\\par }");
+  }
+  for (const std::string& m : markups) {
+    SCOPED_TRACE(toUtf8(decodeWindows1252(m)));
+    std::string expected;
+    int expectedError =
+        errorNumberOf([&] { expected = convertRtfToHtmlEncoded(decodeWindows1252(m)); });
+    const ColourSlots slotsOfText = colourSlots();
+    std::string encoded;
+    int error = errorNumberOf([&] { encoded = convertRtfToHtmlEncoded(std::string_view(m)); });
+    EXPECT_EQ(error, expectedError);
+    if (expectedError == 0) {
+      EXPECT_EQ(encoded, expected);
+    }
+    for (int slot = 0; slot < 3; ++slot)
+      EXPECT_EQ(colourSlots().slot[slot], slotsOfText.slot[slot]) << slot;
+  }
+}
+
+}  // namespace
+}  // namespace qm

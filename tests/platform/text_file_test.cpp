@@ -135,6 +135,47 @@ TEST(TextReader, ReadsWholeFilesUnchanged) {
             decodeWindows1252(bytes));
 }
 
+// The storage is kept from file to file: it grows when a file is larger than it and never
+// shrinks, and the bytes beyond the file's own are none of the file's.
+TEST(TextReader, ReadsWholeFilesIntoKeptStorage) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::size_t storageBefore;
+    std::size_t skipLines;  // lines read before the rest is taken
+  } cases[] = {
+      {"empty file, empty storage", 0, 0, 0},
+      {"small file, empty storage", 5, 0, 0},
+      {"small file, larger storage", 5, 100000, 0},
+      {"file of the storage's size", 4096, 4096, 0},
+      {"file larger than a read buffer", 200000, 10, 0},
+      {"rest after lines already read", 70000, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    // Lines of 48 letters and CR LF.
+    for (std::size_t k = 0; k < c.size; ++k)
+      bytes += k % 50 == 48 ? '\r' : k % 50 == 49 ? '\n' : char('a' + k % 26);
+    const std::u16string path = dir.write("f.rtf", bytes);
+    std::string storage(c.storageBefore, '#');
+    TextReader reader(path, TextReader::Role::OwnOutput);
+    std::string_view line;
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < c.skipLines && reader.readLineBytes(line); ++k)
+      taken += line.size() + 2;
+    const std::size_t count = reader.readRemainingInto(storage);
+    ASSERT_EQ(count, bytes.size() - taken);
+    EXPECT_EQ(storage.substr(0, count), bytes.substr(taken));
+    EXPECT_GE(storage.size(), c.storageBefore);
+    EXPECT_TRUE(reader.atEnd());
+  }
+  std::string kept(10, '#');
+  EXPECT_EQ(readWholeFileInto(dir.write("g.rtf", "abc"), TextReader::Role::OwnOutput, kept), 3u);
+  EXPECT_EQ(kept.substr(0, 3), "abc");
+}
+
 TEST(TextWriter, WritesItemsWithCrLfInWindows1252) {
   TempDir dir;
   std::u16string path = dir.text("out.html");
