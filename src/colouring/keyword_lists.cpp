@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -46,6 +47,12 @@ constexpr std::int64_t kSearchBound = 9999999;
 
 // The longest entry of either list; a longer word is in neither.
 constexpr std::size_t kLongestEntry = 16;
+
+// The first word of the key of "rem", the bytes in memory order.
+constexpr std::uint64_t kRemKey = std::endian::native == std::endian::little
+                                      ? 'r' | ('e' << 8) | ('m' << 16)
+                                      : (std::uint64_t('r') << 56) | (std::uint64_t('e') << 48) |
+                                            (std::uint64_t('m') << 40);
 
 // Entries under their lower-case form. A word holds letters and underscores only, so
 // looking it up here gives what a search for "*" & word & "*" in the list text, without
@@ -96,24 +103,24 @@ class EntryIndex {
     }
   }
 
-  // The entries equal to the lower-case key, if any. The key is kLongestEntry bytes, its
-  // letters followed by zero bytes.
-  const Found* lookup(const char* key, std::size_t length) const noexcept {
-    if (length == 0 || length > kLongestEntry) return nullptr;
-    const std::size_t slot = slotOf(key, length);
-    return lengths_[slot] == 0 ? nullptr : &found_[foundAt_[slot]];
-  }
-
- private:
-  static constexpr std::size_t kSlots = 1024;  // a power of two, four times the entries
-
-  // The key's sixteen bytes as two words.
+  // The key's sixteen bytes (its letters followed by zero bytes) as two words.
   static std::pair<std::uint64_t, std::uint64_t> wordsOf(const char* key) noexcept {
     std::uint64_t a, b;
     std::memcpy(&a, key, 8);
     std::memcpy(&b, key + 8, 8);
     return {a, b};
   }
+
+  // The entries equal to the lower-case key of `length` letters, given as its two words,
+  // if any.
+  const Found* lookup(std::uint64_t a, std::uint64_t b, std::size_t length) const noexcept {
+    if (length == 0 || length > kLongestEntry) return nullptr;
+    const std::size_t slot = slotOf(a, b, length);
+    return lengths_[slot] == 0 ? nullptr : &found_[foundAt_[slot]];
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;  // a power of two, four times the entries
 
   static std::size_t hash(std::uint64_t a, std::uint64_t b, std::size_t length) noexcept {
     const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ length;
@@ -124,6 +131,9 @@ class EntryIndex {
   // would go.
   std::size_t slotOf(const char* key, std::size_t length) const noexcept {
     const auto [a, b] = wordsOf(key);
+    return slotOf(a, b, length);
+  }
+  std::size_t slotOf(std::uint64_t a, std::uint64_t b, std::size_t length) const noexcept {
     for (std::size_t i = hash(a, b, length);; ++i) {
       const std::size_t slot = i & (kSlots - 1);
       if (lengths_[slot] == 0) return slot;
@@ -220,6 +230,41 @@ std::size_t wordRun(const std::u16string& t, std::size_t p, char* lowered) noexc
   return end - p;
 }
 
+// The lower-case key of the word of `length` letters (at most kLongestEntry) that stands
+// as one run at position p of t, as the two words of its zero-padded bytes. Built in
+// registers from the text itself: a key written to memory a few bytes at a time and read
+// back as words would wait for the stores to drain on every word.
+bool wordKeyAt(const std::u16string& t, std::size_t p, std::size_t length, std::uint64_t& a,
+               std::uint64_t& b) noexcept {
+#if defined(__x86_64__) || defined(_M_X64)
+  if (t.size() - p < kLongestEntry) return false;
+  const char16_t* data = t.data() + p;
+  const __m128i upperA = _mm_set1_epi16(u'A');
+  const __m128i letters = _mm_set1_epi16(25);
+  const __m128i caseBit = _mm_set1_epi16(0x20);
+  const __m128i zero = _mm_setzero_si128();
+  auto lowered = [&](__m128i v) {
+    const __m128i upper = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, upperA), letters), zero);
+    return _mm_add_epi16(v, _mm_and_si128(upper, caseBit));
+  };
+  const __m128i first = lowered(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)));
+  const __m128i second = lowered(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 8)));
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i inWord = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(length)));
+  const __m128i bytes = _mm_and_si128(_mm_packus_epi16(first, second), inWord);
+  a = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+  b = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
+  return true;
+#else
+  (void)t;
+  (void)p;
+  (void)length;
+  (void)a;
+  (void)b;
+  return false;
+#endif
+}
+
 // Advances the 1-based position i over at most kSearchBound characters up to, not
 // including, the next CR LF, and returns how many it passed. When no CR LF comes within
 // the bound (past the end of the text none can), the whole bound is passed.
@@ -266,13 +311,17 @@ const std::u16string& keywordList() { return wordLists().keywords; }
 
 void colourSource(RichTextBuffer& buffer) {
   const WordLists& lists = wordLists();
-  // Every replacement keeps the length, so positions in this copy stay valid throughout.
-  const std::u16string t = buffer.text();
+  // Every replacement keeps the length and lies behind the scan, and the buffer makes a
+  // replacement of the same length in place: its own text serves as the copy, whose
+  // positions stay valid throughout and which is never read where it changed.
+  const std::u16string& t = buffer.text();
   const auto n = static_cast<std::int64_t>(t.size());
-  // The current word: its length, its start and, as far as an entry could be as long,
-  // its letters in lower case (words are ASCII).
+  // The current word: its length, its start, whether its letters stand as one run (a
+  // word goes on after a string literal or a comment) and, as far as an entry could be
+  // as long, its letters in lower case (words are ASCII).
   std::int64_t wordLength = 0;
   std::int64_t wordStart = 0;  // 1-based
+  bool oneRun = true;
   // The word's first letters as the index looks them up, zero bytes after them; the room
   // beyond takes what a run writes past them.
   char key[2 * kLongestEntry + 8] = {};
@@ -281,7 +330,12 @@ void colourSource(RichTextBuffer& buffer) {
     const char16_t c = t[i - 1];
     if (isWordChar(c)) {
       // The word characters from here on, at once.
-      if (wordLength == 0) wordStart = i;
+      if (wordLength == 0) {
+        wordStart = i;
+        oneRun = true;
+      } else {
+        oneRun = false;
+      }
       const std::size_t at = static_cast<std::size_t>(std::min<std::int64_t>(wordLength, kLongestEntry));
       const std::size_t length = wordRun(t, static_cast<std::size_t>(i - 1), key + at);
       wordLength += static_cast<std::int64_t>(length);
@@ -302,13 +356,19 @@ void colourSource(RichTextBuffer& buffer) {
       buffer.setSelStart(selectionValue(wordStart - 1));
       buffer.setSelLength(selectionValue(wordLength));
       const auto length = static_cast<std::size_t>(wordLength);
-      // Only the letters count; what the runs wrote after them goes.
-      if (length < kLongestEntry) std::memset(key + length, 0, kLongestEntry - length);
-      if (const EntryIndex::Found* found = lists.index.lookup(key, length)) {
+      std::uint64_t a = 0;
+      std::uint64_t b = 0;
+      if (length <= kLongestEntry &&
+          !(oneRun && wordKeyAt(t, static_cast<std::size_t>(wordStart - 1), length, a, b))) {
+        // Only the letters count; what the runs wrote after them goes.
+        std::memset(key + length, 0, kLongestEntry - length);
+        std::tie(a, b) = EntryIndex::wordsOf(key);
+      }
+      if (const EntryIndex::Found* found = lists.index.lookup(a, b, length)) {
         applyEntry(buffer, found->functionName, kBlack);
         applyEntry(buffer, found->keyword, kKeywordBlue);
       }
-      if (length == 3 && key[0] == 'r' && key[1] == 'e' && key[2] == 'm') {
+      if (length == 3 && a == kRemKey && b == 0) {
         // A Rem comment: from the three letters before the character that ended the
         // word to the end of the line, written back in lower case.
         buffer.setSelStart(selectionValue(i - 4));

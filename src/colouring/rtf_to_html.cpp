@@ -367,6 +367,13 @@ class WideOutput {
     for (std::size_t k = 0; k < length; ++k) out[k] = literal[k];
     used_ += length;
   }
+  // A literal of ASCII characters.
+  template <Word W>
+  void putAscii() {
+    char16_t* out = room(W.size());
+    for (std::size_t k = 0; k < W.size(); ++k) out[k] = static_cast<char16_t>(W.text[k]);
+    used_ += W.size();
+  }
   void put(View piece) {
     char16_t* out = room(piece.size());
     for (char16_t c : piece) *out++ = c;
@@ -427,6 +434,16 @@ class PageOutput {
       for (std::size_t k = 0; k + 1 < N; ++k) out[k] = static_cast<char>(literal[k]);
       used_ += N - 1;
     }
+  }
+  // A literal of ASCII characters, whose bytes are its characters.
+  template <Word W>
+  void putAscii() {
+    if (high_ != 0) {
+      put(View(WordUnits<char16_t, W>::units.data(), W.size()));
+      return;
+    }
+    std::memcpy(room(W.size()), W.text, W.size());
+    used_ += W.size();
   }
   // A byte already encoded.
   void putByte(char byte) {
@@ -556,7 +573,7 @@ class Converter {
       i = chunkEnd + 2;
       std::size_t next = findParagraphMark(chunkEnd + 1);
       if (next == npos) return out_.take();
-      out_.put(u"<br>");
+      out_.template putAscii<"<br>">();
       chunkEnd = next;
     }
   }
@@ -617,13 +634,13 @@ class Converter {
     }
     switch (unitOf(c)) {
       case '<':
-        out_.put(u"&lt;");
+        out_.template putAscii<"&lt;">();
         break;
       case '>':
-        out_.put(u"&gt;");
+        out_.template putAscii<"&gt;">();
         break;
       case '&':
-        out_.put(u"&amp;");
+        out_.template putAscii<"&amp;">();
         break;
       case '}':
         putClosers();
@@ -637,21 +654,36 @@ class Converter {
   std::size_t readControl(std::size_t k) {
     if (k + 1 >= m_.size()) return skip(k);
     const unsigned first = unitOf(m_[k + 1]);
-    // The rich-text buffer starts every run with \plain\f0\fs20: read at once, the three
-    // words yield what each yields on its own, that is what \plain yields.
-    if (first == 'p' && at<"\\plain\\f0\\fs20">(k) && k + 14 < m_.size() &&
-        (m_[k + 14] == Char(' ') || m_[k + 14] == Char('\\'))) {
-      if (fontOpen_) {
-        out_.put(u"</FONT>");
-        fontOpen_ = false;
+    if (first == 'p') {
+      // The word of every paragraph mark yields nothing, as the skip rule finds.
+      if (at<"par ">(k + 1)) return k + 5;
+      // The rich-text buffer starts every run with \plain\f0\fs20 and, for a colour, \cf1
+      // or \cf2: read at once, the words yield what each yields on its own, that is what
+      // \plain and the colour switch yield.
+      if (at<"\\plain\\f0\\fs20">(k) && k + 14 < m_.size() &&
+          (m_[k + 14] == Char(' ') || m_[k + 14] == Char('\\'))) {
+        if (fontOpen_) {
+          out_.template putAscii<"</FONT>">();
+          fontOpen_ = false;
+        }
+        closeStyles(0);
+        if (m_[k + 14] == Char(' ')) return k + 15;
+        if (at<"\\cf1 ">(k + 14)) {
+          openFont(1);
+          return k + 19;
+        }
+        if (at<"\\cf2 ">(k + 14)) {
+          openFont(2);
+          return k + 19;
+        }
+        return k + 14;
       }
-      return closeStyles(k + 14 + (m_[k + 14] == Char(' ')));
     }
     // The colour switches look at three characters only, so \cf12 counts as \cf1, and a
     // switch opens a further FONT element while one is open.
     if (first == 'p' && at<"la">(k + 2)) {
       if (fontOpen_) {
-        out_.put(u"</FONT>");
+        out_.template putAscii<"</FONT>">();
         fontOpen_ = false;
       }
     } else if (first == 'c' && at<"f1">(k + 2)) {
@@ -733,7 +765,7 @@ class Converter {
 
   void putClosers() {
     for (auto letter = owed_.rbegin(); letter != owed_.rend(); ++letter)
-      *letter == u'B' ? out_.put(u"</B>") : out_.put(u"</I>");
+      *letter == u'B' ? out_.template putAscii<"</B>">() : out_.template putAscii<"</I>">();
   }
 
   std::size_t closeStyles(std::size_t next) {

@@ -114,6 +114,13 @@ TEST_F(KeywordLists, ColourSourceColoursWordsStringsAndComments) {
       {"a word goes on after a literal", u"le\"x\"n = 1", u"Lenx\"n = 1", ".........."},
       {"an open literal ends the colouring", u"x = \"open len(a)\r\ndim", u"x = \"open len(a)\r\ndim",
        "....................."},
+      // The same with a long text after the word, and words of the longest entry's length
+      // and beyond, far from the text's end.
+      {"a word goes on after a literal, far from the end", u"le\"x\"n = 1                    ",
+       u"Lenx\"n = 1                    ", ".............................."},
+      {"long words", u"getallsettings GETALLSETTINGSX deletesetting abcdefghijklmnopq         ",
+       u"GetAllSettings GETALLSETTINGSX DeleteSetting abcdefghijklmnopq         ",
+       "......................................................................."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
