@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QLabel>
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <QWindow>
@@ -31,6 +30,7 @@
 #include "project/project_state.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/progress_widgets.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     ::sync();
     auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-    auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+    auto* panel = form.findChild<qm::StatusPanel*>(QStringLiteral("StatusPanel2"));
     if (!list || !bar || !panel) fail("the window lacks its list, progress bar or status panel");
     if (run == 0 && !(form.windowHandle() && form.windowHandle()->isExposed()))
       fail("the window is not shown (QT_QPA_PLATFORM=offscreen shows it without a display)");

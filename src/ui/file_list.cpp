@@ -1,57 +1,187 @@
 #include "ui/file_list.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPaintEvent>
-#include <QStyle>
-#include <QStyledItemDelegate>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
+#include <QStyle>
 
 namespace qm {
 
-// Paints the rows as QStyledItemDelegate does, leaving out the path of a row whose icon
-// alone is being painted: the path would be laid out to be cut away.
-class FileRowDelegate final : public QStyledItemDelegate {
- public:
-  explicit FileRowDelegate(FileList* list) : QStyledItemDelegate(list), list_(list) {}
+namespace {
 
-  void prepare(QStyleOptionViewItem* option, const QModelIndex& index) const {
-    initStyleOption(option, index);
+// The styles whose item views are drawn by the common drawing of Qt's styles.
+bool drawsItemsCommonly(const QStyle* style) {
+  const QString name = style->name();
+  return name.compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QFont unshapedFont() {
+  QFont font;  // only the strategy is set: the rest comes from the widget's parent
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
+bool FileRowDelegate::Parts::sameRows(const Parts& o) const {
+  return rowSize == o.rowSize && iconSize == o.iconSize && features == o.features &&
+         direction == o.direction && displayAlignment == o.displayAlignment &&
+         decorationAlignment == o.decorationAlignment &&
+         decorationPosition == o.decorationPosition && style == o.style && font == o.font;
+}
+
+const FileRowDelegate::Parts& FileRowDelegate::partsOf(const QStyleOptionViewItem& row,
+                                                       const QStyle* style) const {
+  Parts parts{row.rect.size(),
+              row.decorationSize,
+              static_cast<int>(row.features),
+              row.direction,
+              row.displayAlignment,
+              row.decorationAlignment,
+              static_cast<int>(row.decorationPosition),
+              row.font,
+              style,
+              {},
+              {},
+              0};
+  if (!parts_ || !parts_->sameRows(parts)) {
+    // A row laid out for its size alone: the places of icon and text do not depend on the
+    // text, only the text's own size would.
+    const QPoint origin = row.rect.topLeft();
+    parts.icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &row, row.widget)
+                     .translated(-origin);
+    parts.text =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &row, row.widget).translated(-origin);
+    parts.textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, row.widget) + 1;
+    parts_ = std::move(parts);
   }
+  return *parts_;
+}
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    QStyleOptionViewItem row = option;
-    initStyleOption(&row, index);
-    if (list_->paintsOnlyDecoration(row.rect)) row.text.clear();
-    const QWidget* widget = row.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
+void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+  QStyleOptionViewItem row = option;
+  initStyleOption(&row, index);
+  const QWidget* widget = row.widget;
+  const QStyle* style = widget ? widget->style() : QApplication::style();
+  const auto* list = qobject_cast<const FileList*>(widget);
+  if (list && list->paintsOnlyDecoration(row.rect)) row.text.clear();
+
+  constexpr auto kOwnFeatures = QStyleOptionViewItem::HasDisplay |
+                                QStyleOptionViewItem::HasDecoration |
+                                QStyleOptionViewItem::Alternate;
+  const bool oneLine = std::none_of(row.text.begin(), row.text.end(), [](QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator;
+  });
+  if (!drawsItemsCommonly(style) || (row.features & ~kOwnFeatures) || !oneLine ||
+      (row.state & (QStyle::State_HasFocus | QStyle::State_Editing))) {
     style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+    return;
   }
 
- private:
-  FileList* list_;
-};
+  const Parts& parts = partsOf(row, style);
+  const QPoint origin = row.rect.topLeft();
+  painter->save();
+  painter->setClipRect(row.rect, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, widget);
 
-FileList::FileList(QWidget* parent) : QTreeWidget(parent), delegate_(new FileRowDelegate(this)) {
+  QIcon::Mode mode = QIcon::Normal;
+  if (!(row.state & QStyle::State_Enabled))
+    mode = QIcon::Disabled;
+  else if (row.state & QStyle::State_Selected)
+    mode = QIcon::Selected;
+  const QIcon::State state = row.state & QStyle::State_Open ? QIcon::On : QIcon::Off;
+  row.icon.paint(painter, parts.icon.translated(origin), row.decorationAlignment, mode, state);
+
+  if (!row.text.isEmpty()) {
+    QPalette::ColorGroup group =
+        row.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(row.state & QStyle::State_Active)) group = QPalette::Inactive;
+    painter->setPen(row.palette.color(
+        group, row.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+
+    // One line, placed as the style places it; a path wider than the room is elided as
+    // the style elides it.
+    const QRect room =
+        parts.text.translated(origin).adjusted(parts.textMargin, 0, -parts.textMargin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(row.direction);
+    textOption.setAlignment(QStyle::visualAlignment(row.direction, row.displayAlignment));
+    const auto layOut = [&](QTextLayout& layout) {
+      layout.setTextOption(textOption);
+      layout.beginLayout();
+      for (qreal height = 0;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(room.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+      }
+      layout.endLayout();
+    };
+    QTextLayout text(row.text, row.font);
+    layOut(text);
+    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, row.displayAlignment,
+                                             text.boundingRect().size().toSize(), room);
+    const QPointF position(room.x(), placed.top());
+    if (text.lineAt(0).naturalTextWidth() <= room.width()) {
+      text.draw(painter, position);
+    } else {
+      QTextLayout elided(QFontMetrics(row.font).elidedText(row.text, row.textElideMode,
+                                                           room.width()),
+                         row.font);
+      layOut(elided);
+      elided.draw(painter, position);
+    }
+  }
+  painter->restore();
+}
+
+FileRow::FileRow(const QString& path, int status, const QIcon& icon)
+    : QTreeWidgetItem(QStringList{path}, Type), status_(status) {
+  setIcon(0, icon);
+  setToolTip(0, path);
+}
+
+void FileRow::setStatus(int status, const QIcon& icon) {
+  status_ = status;
+  setIcon(0, icon);
+}
+
+FileList::FileList(QWidget* parent)
+    : QTreeWidget(parent), delegate_(new FileRowDelegate(this)) {
   setItemDelegate(delegate_);
+  // Paths are drawn without the shaping that scripts such as Latin do not need (kerning
+  // and ligatures): a run shows a new page of paths every few files.
+  setFont(unshapedFont());
+}
+
+FileRow* FileList::row(int index) const {
+  QTreeWidgetItem* item = topLevelItem(index);
+  return item && item->type() == FileRow::Type ? static_cast<FileRow*>(item) : nullptr;
 }
 
 QRect FileList::decorationRect(const QModelIndex& index) const {
-  QStyleOptionViewItem row;
-  initViewItemOption(&row);
-  row.rect = visualRect(index);
-  delegate_->prepare(&row, index);
-  const DecorationPlace place{row.rect.size(), row.decorationSize,
-                              static_cast<int>(row.direction),
-                              row.font.key(),
-                              style(), {}};
+  const QRect rowRect = visualRect(index);
+  // The rows carry no fonts or icon sizes of their own: the list's apply to all.
+  const DecorationPlace place{rowRect.size(), iconSize(), layoutDirection(), font(), style(), {}};
   if (!decoration_ || !decoration_->sameRows(place)) {
+    QStyleOptionViewItem row;
+    initViewItemOption(&row);
+    row.rect = rowRect;
+    delegate_->prepare(&row, index);
     decoration_ = place;
     decoration_->rect = style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &row, this)
-                            .translated(-row.rect.topLeft());
+                            .translated(-rowRect.topLeft());
   }
-  return decoration_->rect.translated(row.rect.topLeft());
+  return decoration_->rect.translated(rowRect.topLeft());
 }
 
 bool FileList::paintsOnlyDecoration(const QRect& rowRect) const {
@@ -61,11 +191,9 @@ bool FileList::paintsOnlyDecoration(const QRect& rowRect) const {
 
 void FileList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                            const QList<int>& roles) {
-  // A new icon of one row (with the status kept beside it) repaints the icon only.
-  const bool iconOnly =
-      topLeft == bottomRight && topLeft.isValid() && !roles.isEmpty() &&
-      std::all_of(roles.begin(), roles.end(),
-                  [](int role) { return role == Qt::DecorationRole || role >= Qt::UserRole; });
+  // A new icon of one row repaints the icon only.
+  const bool iconOnly = topLeft == bottomRight && topLeft.isValid() && topLeft.column() == 0 &&
+                        roles.size() == 1 && roles.front() == Qt::DecorationRole;
   if (!iconOnly) {
     QTreeWidget::dataChanged(topLeft, bottomRight, roles);
     return;

@@ -2,23 +2,85 @@
 // The window's file list: one row per file of the project, a status icon before the
 // file's path. During a run one row's icon changes per file and the list repaints at every
 // yield, so a change of icon repaints the icon alone, not the path beside it.
+#include <QFont>
+#include <QIcon>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <optional>
 
 namespace qm {
 
-class FileRowDelegate;
+// A font that a widget given it takes from its parent, but for drawing text without the
+// shaping that scripts such as Latin do not need; scripts that need it keep it.
+QFont unshapedFont();
+
+// Paints the rows as QStyledItemDelegate does. In the styles that leave item views to the
+// common drawing (Fusion, Windows) it places the parts of a row as the style places them,
+// once for all rows of one size, and lays out a row's path once where the style measures
+// it three times; it leaves the path out where only the row's icon is being painted.
+// Other styles, and rows that show more than an icon and a path, are drawn by the style.
+class FileRowDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+
+  // The option with which a row is painted.
+  void prepare(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    initStyleOption(option, index);
+  }
+
+ private:
+  // Where the style puts a row's icon and text, relative to the row, for rows like `row`.
+  struct Parts {
+    QSize rowSize;
+    QSize iconSize;
+    int features = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    Qt::Alignment displayAlignment;
+    Qt::Alignment decorationAlignment;
+    int decorationPosition = 0;
+    QFont font;
+    const QStyle* style = nullptr;
+    QRect icon;
+    QRect text;
+    int textMargin = 0;
+    bool sameRows(const Parts& o) const;
+  };
+  const Parts& partsOf(const QStyleOptionViewItem& row, const QStyle* style) const;
+
+  mutable std::optional<Parts> parts_;
+};
+
+// A row of the list: a file's path, and its status, which the row's icon shows.
+class FileRow final : public QTreeWidgetItem {
+ public:
+  static constexpr int Type = QTreeWidgetItem::UserType + 1;
+
+  FileRow(const QString& path, int status, const QIcon& icon);
+
+  int status() const { return status_; }
+  // A new status and its icon: one change of the row, which repaints the icon.
+  void setStatus(int status, const QIcon& icon);
+
+ private:
+  int status_;
+};
 
 class FileList final : public QTreeWidget {
   Q_OBJECT
 
  public:
   explicit FileList(QWidget* parent = nullptr);
+
+  // The row at a 0-based index, or null.
+  FileRow* row(int index) const;
 
   // Whether the part of the list being painted meets the row `rowRect` in its icon only.
   bool paintsOnlyDecoration(const QRect& rowRect) const;
@@ -37,13 +99,13 @@ class FileList final : public QTreeWidget {
   struct DecorationPlace {
     QSize rowSize;
     QSize iconSize;
-    int direction = 0;
-    QString font;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QFont font;
     const void* style = nullptr;
     QRect rect;
     bool sameRows(const DecorationPlace& o) const {
       return rowSize == o.rowSize && iconSize == o.iconSize && direction == o.direction &&
-             font == o.font && style == o.style;
+             style == o.style && font == o.font;
     }
   };
 

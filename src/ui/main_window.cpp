@@ -47,8 +47,6 @@ constexpr int kClientHeight = 6735 / kTwipsPerPixel;    // 449
 constexpr int kProgressHeight = 255 / kTwipsPerPixel;   // 17
 constexpr int kPictureHeight = 375 / kTwipsPerPixel;    // 25
 
-constexpr int kStatusRole = Qt::UserRole;
-
 // Qt reads "[*]" in a window title as the place of the modified mark; doubled, it shows
 // as itself, so a project name that holds it appears unchanged.
 QString displayedTitle(const std::u16string& caption) {
@@ -197,12 +195,8 @@ void Form1::load() { resetProject(*this); }
 void Form1::clearFiles() { list_->clear(); }
 
 void Form1::addFile(const std::u16string& text) {
-  const QString path = QString::fromStdU16String(text);
-  auto* item = new QTreeWidgetItem(QStringList{path});
-  item->setIcon(0, imageList2_[0]);
-  item->setData(0, kStatusRole, static_cast<int>(FileStatus::Listed));
-  item->setToolTip(0, path);
-  list_->addTopLevelItem(item);
+  list_->addTopLevelItem(new FileRow(QString::fromStdU16String(text),
+                                     static_cast<int>(FileStatus::Listed), imageList2_[0]));
 }
 
 int Form1::fileCount() const { return list_->topLevelItemCount(); }
@@ -213,11 +207,10 @@ std::u16string Form1::fileText(int row) const {
 }
 
 void Form1::setFileStatus(int row, FileStatus status) {
-  QTreeWidgetItem* item = list_->topLevelItem(row - 1);
+  FileRow* item = list_->row(row - 1);
   if (!item || !isStatus(status)) return;
   const int value = static_cast<int>(status);
-  item->setIcon(0, imageList2_[value - 1]);
-  item->setData(0, kStatusRole, value);
+  item->setStatus(value, imageList2_[value - 1]);
   // During a run the list follows the row being documented, so that its icon shows: a
   // row out of sight is brought to the top, and the rows after it come into sight one by
   // one without moving the list again.
@@ -226,8 +219,8 @@ void Form1::setFileStatus(int row, FileStatus status) {
 }
 
 FileStatus Form1::fileStatus(int row) const {
-  const QTreeWidgetItem* item = list_->topLevelItem(row - 1);
-  return item ? static_cast<FileStatus>(item->data(0, kStatusRole).toInt()) : FileStatus::Listed;
+  const FileRow* item = list_->row(row - 1);
+  return item ? static_cast<FileStatus>(item->status()) : FileStatus::Listed;
 }
 
 void Form1::setProgressMin(double value) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/file_list.h"
+
 namespace qm {
 
 namespace {
@@ -21,6 +23,34 @@ bool drawsBarsStill(const QStyle* style) {
 }
 
 }  // namespace
+
+const QPixmap& Backdrop::of(const QWidget& widget) {
+  const QWidget* top = widget.window();
+  const Place place{widget.mapTo(top, QPoint(0, 0)), widget.size(), top->size(),
+                    widget.devicePixelRatioF(), top->palette().cacheKey(),
+                    top->isActiveWindow(), widget.style()};
+  renewed_ = picture_.isNull() || !(place == place_);
+  if (!renewed_) return picture_;
+
+  picture_ = QPixmap(place.size * place.pixelRatio);
+  picture_.setDevicePixelRatio(place.pixelRatio);
+  picture_.fill(Qt::transparent);
+  // Each widget from the window down to the widget's parent paints its own part of the
+  // widget's rectangle, without its children, as the window paints beneath the widget.
+  std::vector<QWidget*> beneath;
+  for (QWidget* w = widget.parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+    beneath.push_back(w);
+  for (auto it = beneath.rbegin(); it != beneath.rend(); ++it) {
+    QWidget* w = *it;
+    const QWidget::RenderFlags flags = w->isWindow() || w->autoFillBackground()
+                                           ? QWidget::DrawWindowBackground
+                                           : QWidget::RenderFlags();
+    w->render(&picture_, QPoint(), QRegion(QRect(widget.mapTo(w, QPoint(0, 0)), place.size)),
+              flags);
+  }
+  place_ = place;
+  return picture_;
+}
 
 ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, paintsWhole());
@@ -44,23 +74,8 @@ void ProgressBar::changeEvent(QEvent* event) {
   QProgressBar::changeEvent(event);
 }
 
-void ProgressBar::takeBackground(const Place& place) {
-  background_ = QPixmap(size() * place.pixelRatio);
-  background_.setDevicePixelRatio(place.pixelRatio);
-  background_.fill(Qt::transparent);
-  // Each widget from the window down to the bar's parent paints its own part of the
-  // bar's rectangle, without its children, as the window would paint beneath the bar.
-  std::vector<QWidget*> beneath;
-  for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
-    beneath.push_back(w);
-  for (auto it = beneath.rbegin(); it != beneath.rend(); ++it) {
-    QWidget* w = *it;
-    const QWidget::RenderFlags flags = w->isWindow() || w->autoFillBackground()
-                                           ? QWidget::DrawWindowBackground
-                                           : QWidget::RenderFlags();
-    w->render(&background_, QPoint(), QRegion(QRect(mapTo(w, QPoint(0, 0)), size())), flags);
-  }
-  place_ = place;
+QString ProgressBar::text() const {
+  return isTextVisible() ? QProgressBar::text() : QString();
 }
 
 void ProgressBar::paintEvent(QPaintEvent* event) {
@@ -75,22 +90,21 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   }
   setAttribute(Qt::WA_OpaquePaintEvent, true);
   const qreal ratio = devicePixelRatioF();
-  const QWidget* top = window();
-  const Place place{mapTo(top, QPoint(0, 0)), size(), top->size(), ratio,
-                    top->palette().cacheKey(), style()};
-  const bool newPlace = background_.isNull() || !(place == place_);
-  if (newPlace) takeBackground(place);
+  const QPixmap& backdrop = backdrop_.of(*this);
 
   // The picture depends on how much of the width the value fills, not on the value: the
-  // option is put in pixels of the width, so that every value with the same fill draws
-  // the same bar.
+  // option is put in steps of a hundredth of the width (at least a pixel), so that every
+  // value with the same fill draws the same bar, and a long run draws it a hundred times.
   const QRect& rect = option.rect;
   const int width = std::max(1, orientation() == Qt::Horizontal ? rect.width() : rect.height());
   const qint64 done =
       qint64(std::clamp(option.progress, option.minimum, option.maximum)) - option.minimum;
+  const qint64 step = std::max<qint64>(1, width / 100);
+  qint64 filled = done * width / steps;
+  if (filled < width) filled -= filled % step;
   option.minimum = 0;
   option.maximum = width;
-  option.progress = static_cast<int>(done * width / steps);
+  option.progress = static_cast<int>(filled);
   if (!option.textVisible) option.text.clear();
 
   const Look look{size(),
@@ -105,8 +119,8 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
                   option.invertedAppearance,
                   option.bottomToTop,
                   style()};
-  if (newPlace || picture_.isNull() || !(look == look_)) {
-    picture_ = background_.copy();
+  if (backdrop_.renewed() || picture_.isNull() || !(look == look_)) {
+    picture_ = backdrop.copy();
     QPainter painter(&picture_);
     style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
     look_ = look;
@@ -116,6 +130,9 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
 
 StatusPanel::StatusPanel(const QString& text, QWidget* parent)
     : QFrame(parent), text_(text), firstText_(text) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // A new text is drawn once per file in a run.
+  setFont(unshapedFont());
   setAccessibleName(text_);
 }
 
@@ -146,6 +163,7 @@ QSize StatusPanel::minimumSizeHint() const { return sizeHint(); }
 
 void StatusPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  painter.drawPixmap(0, 0, backdrop_.of(*this));
   drawFrame(&painter);
   const Qt::Alignment align = QStyle::visualAlignment(
       layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter | Qt::Alignment(Qt::TextExpandTabs));

@@ -13,19 +13,50 @@
 
 namespace qm {
 
+// What the window shows beneath a widget, as a picture: a widget that paints it first and
+// then itself covers all of its rectangle, so that nothing beneath it is painted again
+// when it repaints. The picture is taken again when the widget moves in its window, or
+// the window changes its size, colours, style or activation.
+class Backdrop {
+ public:
+  // The picture for `widget` as the window is now.
+  const QPixmap& of(const QWidget& widget);
+  // Whether the last call of of() took the picture anew.
+  bool renewed() const { return renewed_; }
+
+ private:
+  struct Place {
+    QPoint offset;
+    QSize size;
+    QSize windowSize;
+    qreal pixelRatio = 0;
+    qint64 palette = 0;
+    bool active = false;
+    const void* style = nullptr;
+    bool operator==(const Place&) const = default;
+  };
+
+  QPixmap picture_;
+  Place place_;
+  bool renewed_ = false;
+};
+
 // A QProgressBar that repaints with the rest of the window whenever events are processed
 // after its value changed, as the list and the status panel do. (A plain QProgressBar
 // repaints at once when a change shows in its pixels, and not at all otherwise.) With
 // the styles that draw a bar without animation it paints from a picture of itself that
-// is made again only when its look changes: in a long run once per pixel of its width.
-// The picture holds what lies beneath the bar too (the toolbar's background, taken once),
-// so that the bar paints itself whole and the toolbar is not painted again with it.
+// is made again only when its look changes: in a long run a hundred times.
+// The picture holds what lies beneath the bar too, so that the toolbar is not painted
+// again with it.
 class ProgressBar final : public QProgressBar {
  public:
   explicit ProgressBar(QWidget* parent = nullptr);
 
   // Sets the range and the value.
   void setProgress(int minimum, int maximum, int value);
+
+  // The text over the bar, made only when it shows.
+  QString text() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -48,26 +79,11 @@ class ProgressBar final : public QProgressBar {
     const void* style = nullptr;
     bool operator==(const Look&) const = default;
   };
-  // Everything the picture of what lies beneath depends on: where the bar is in its
-  // window, and the window's size, colours and style.
-  struct Place {
-    QPoint offset;
-    QSize size;
-    QSize windowSize;
-    qreal pixelRatio = 0;
-    qint64 palette = 0;
-    const void* style = nullptr;
-    bool operator==(const Place&) const = default;
-  };
-
   // Whether the bar paints from its picture, covering all of itself.
   bool paintsWhole() const;
-  // Draws what the window shows beneath the bar into the background picture.
-  void takeBackground(const Place& place);
 
   QPixmap picture_;
-  QPixmap background_;
-  Place place_;
+  Backdrop backdrop_;
   Look look_;
 };
 
@@ -75,7 +91,8 @@ class ProgressBar final : public QProgressBar {
 // during a run. A QLabel would ask the status bar, and with it the whole window, to lay
 // itself out again for every new text; this panel only repaints. Its size hints are
 // those of its first text (the texts are one line each, so only their widths differ, and
-// the panel's width hint is ignored: it gets the room the other panel leaves).
+// the panel's width hint is ignored: it gets the room the other panel leaves). It paints
+// what lies beneath it itself, so that the status bar is not painted again with it.
 class StatusPanel final : public QFrame {
   Q_OBJECT
 
@@ -97,6 +114,7 @@ class StatusPanel final : public QFrame {
 
   QString text_;
   QString firstText_;
+  Backdrop backdrop_;
   mutable std::optional<QSize> hint_;
 };
 
