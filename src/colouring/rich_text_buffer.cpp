@@ -26,59 +26,6 @@ constexpr std::size_t kRtfChunk = 1 << 16;
   throw Error(kInvalidPropertyValue, u"Invalid property value");
 }
 
-// Fills and copies of the few units of a word, the colourer's usual selection, are made
-// with two stores of a fixed size that overlap as far as needed, instead of a call of
-// the library's routines for every word.
-// Copies n bytes, the ranges apart.
-inline void copyBytes(void* to, const void* from, std::size_t n) noexcept {
-  auto* out = static_cast<unsigned char*>(to);
-  const auto* in = static_cast<const unsigned char*>(from);
-  if (n > 32) {
-    std::memcpy(out, in, n);
-  } else if (n >= 16) {
-    unsigned char head[16], tail[16];
-    std::memcpy(head, in, 16);
-    std::memcpy(tail, in + n - 16, 16);
-    std::memcpy(out, head, 16);
-    std::memcpy(out + n - 16, tail, 16);
-  } else if (n >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, in, 8);
-    std::memcpy(&tail, in + n - 8, 8);
-    std::memcpy(out, &head, 8);
-    std::memcpy(out + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, in, 4);
-    std::memcpy(&tail, in + n - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + n - 4, &tail, 4);
-  } else if (n > 0) {
-    out[0] = in[0];
-    out[n / 2] = in[n / 2];
-    out[n - 1] = in[n - 1];
-  }
-}
-
-// Sets n bytes to `value`.
-inline void fillBytes(std::uint8_t* to, std::uint8_t value, std::size_t n) noexcept {
-  if (n > 16) {
-    std::memset(to, value, n);
-  } else if (n >= 8) {
-    const std::uint64_t v = 0x0101010101010101ull * value;
-    std::memcpy(to, &v, 8);
-    std::memcpy(to + n - 8, &v, 8);
-  } else if (n >= 4) {
-    const std::uint32_t v = 0x01010101u * value;
-    std::memcpy(to, &v, 4);
-    std::memcpy(to + n - 4, &v, 4);
-  } else if (n > 0) {
-    to[0] = value;
-    to[n / 2] = value;
-    to[n - 1] = value;
-  }
-}
-
 // Moves `count` units inside `data` from `from` to `to`; the ranges may overlap.
 template <typename T>
 void moveUnits(T* data, std::size_t from, std::size_t to, std::size_t count) {
@@ -296,14 +243,11 @@ void RichTextBuffer::materializeColours() const {
   uniform_ = false;
 }
 
-void RichTextBuffer::setSelColor(std::uint32_t colour) {
-  colour_ = colour & 0xFFFFFF;
-  if (selLength_ == 0) return;
-  const std::uint8_t index = paletteIndex(colour_);
+void RichTextBuffer::colourSelection(std::uint8_t index) {
   if (uniform_ && index == uniformIndex_) return;
   materializeColours();
   forEachPiece(selStart_, selLength_, [&](std::size_t at, std::size_t, std::size_t count) {
-    fillBytes(colours_.data() + at, index, count);
+    detail::fillBytes(colours_.data() + at, index, count);
   });
 }
 
@@ -314,7 +258,7 @@ std::u16string RichTextBuffer::selText() const {
   return out;
 }
 
-void RichTextBuffer::setSelText(std::u16string_view text) {
+void RichTextBuffer::replaceSelection(std::u16string_view text) {
   replace(selStart_, selLength_, text);
   selStart_ += text.size();
   selLength_ = 0;
@@ -325,14 +269,6 @@ std::uint32_t RichTextBuffer::colourAt(std::size_t position) const {
   if (uniform_) return palette_[uniformIndex_];
   decodeLoaded();
   return palette_[colours_[physical(position)]];
-}
-
-std::uint8_t RichTextBuffer::paletteIndex(std::uint32_t colour) {
-  // The three colours of the colourer come first.
-  if (colour == palette_[0]) return 0;
-  if (colour == palette_[1]) return 1;
-  if (colour == palette_[2]) return 2;
-  return addToPalette(colour);
 }
 
 std::uint8_t RichTextBuffer::addToPalette(std::uint32_t colour) {
@@ -376,8 +312,8 @@ void RichTextBuffer::replace(std::size_t start, std::size_t length, std::u16stri
   if (uniform_ && index != uniformIndex_) materializeColours();
   if (text.size() == length) {
     forEachPiece(start, length, [&](std::size_t at, std::size_t from, std::size_t count) {
-      copyBytes(chars_.data() + at, text.data() + from, count * sizeof(char16_t));
-      if (!uniform_) fillBytes(colours_.data() + at, index, count);
+      detail::copyBytes(chars_.data() + at, text.data() + from, count * sizeof(char16_t));
+      if (!uniform_) detail::fillBytes(colours_.data() + at, index, count);
     });
     return;
   }
@@ -464,12 +400,18 @@ void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush
   // kept on the stack its store and its load have one size and the load is fast.
   unsigned run = 0;
   auto startRun = [&out](unsigned index) {
-    out.put("\\plain\\f0\\fs20");
-    if (index != 0) {
-      out.put("\\cf");
+    // The colourer's three colours in one copy each.
+    if (index == 0) {
+      out.put("\\plain\\f0\\fs20 ");
+    } else if (index == 1) {
+      out.put("\\plain\\f0\\fs20\\cf1 ");
+    } else if (index == 2) {
+      out.put("\\plain\\f0\\fs20\\cf2 ");
+    } else {
+      out.put("\\plain\\f0\\fs20\\cf");
       out.putNumber(index);
+      out.put(' ');
     }
-    out.put(' ');
     return index;
   };
   auto lineEndAt = [&](std::size_t p) {

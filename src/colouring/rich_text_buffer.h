@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "colouring/small_copy.h"
+
 namespace qm {
 
 // Colours are red + 256 * green + 65536 * blue.
@@ -56,11 +58,32 @@ class RichTextBuffer {
   std::int32_t selLength() const noexcept { return static_cast<std::int32_t>(selLength_); }
   // Colours the selected characters and becomes the colour of text put in afterwards.
   // Only the low 24 bits count.
-  void setSelColor(std::uint32_t colour);
+  void setSelColor(std::uint32_t colour) {
+    colour_ = colour & 0xFFFFFF;
+    if (selLength_ == 0) return;
+    const std::uint8_t index = paletteIndex(colour_);
+    // The colourer's case, inline: coloured text without a gap.
+    if (!uniform_ && gapLength_ == 0)
+      detail::fillBytes(colours_.data() + selStart_, index, selLength_);
+    else
+      colourSelection(index);
+  }
   std::u16string selText() const;
   // Replaces the selected characters; the new text takes the colour last set, and the
   // selection becomes empty right after it.
-  void setSelText(std::u16string_view text);
+  void setSelText(std::u16string_view text) {
+    // The colourer's case, inline: text of the same length, in place, in coloured text
+    // without a gap, from outside the buffer.
+    if (text.size() != selLength_ || uniform_ || gapLength_ != 0 || overlapsText(text)) {
+      replaceSelection(text);
+      return;
+    }
+    const std::uint8_t index = paletteIndex(colour_);
+    detail::copyBytes(chars_.data() + selStart_, text.data(), text.size() * sizeof(char16_t));
+    detail::fillBytes(colours_.data() + selStart_, index, text.size());
+    selStart_ += text.size();
+    selLength_ = 0;
+  }
 
   std::uint32_t colourAt(std::size_t position) const;
 
@@ -93,8 +116,21 @@ class RichTextBuffer {
   }
   // Writes the RTF document a piece at a time to `flush`.
   void writeRtf(const std::function<void(std::string_view)>& flush) const;
-  std::uint8_t paletteIndex(std::uint32_t colour);
+  std::uint8_t paletteIndex(std::uint32_t colour) {
+    // The three colours of the colourer come first.
+    if (colour == palette_[0]) return 0;
+    if (colour == palette_[1]) return 1;
+    if (colour == palette_[2]) return 2;
+    return addToPalette(colour);
+  }
   std::uint8_t addToPalette(std::uint32_t colour);
+  void colourSelection(std::uint8_t index);
+  void replaceSelection(std::u16string_view text);
+  // True when the text lies in this buffer's own characters.
+  bool overlapsText(std::u16string_view text) const noexcept {
+    return !text.empty() && std::less_equal<const char16_t*>()(chars_.data(), text.data()) &&
+           std::less<const char16_t*>()(text.data(), chars_.data() + chars_.size());
+  }
   void replace(std::size_t start, std::size_t length, std::u16string_view text);
   std::size_t physical(std::size_t position) const noexcept {
     return position < gapStart_ ? position : position + gapLength_;

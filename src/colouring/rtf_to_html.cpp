@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "colouring/small_copy.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -189,6 +190,14 @@ inline bool isSpecial(Char c) noexcept {
 
 #if defined(__SSE2__) || defined(_M_X64)
 #define QM_RTF_SSE2 1
+#endif
+
+// The rare ways out of the output's hot paths are kept out of line, so that those paths
+// stay small enough to be inlined where every tag is written.
+#if defined(__GNUC__)
+#define QM_RTF_RARE __attribute__((noinline, cold))
+#else
+#define QM_RTF_RARE
 #endif
 
 #ifdef QM_RTF_SSE2
@@ -439,7 +448,7 @@ class PageOutput {
   template <Word W>
   void putAscii() {
     if (high_ != 0) {
-      put(View(WordUnits<char16_t, W>::units.data(), W.size()));
+      putEncoded(View(WordUnits<char16_t, W>::units.data(), W.size()));
       return;
     }
     std::memcpy(room(W.size()), W.text, W.size());
@@ -451,10 +460,10 @@ class PageOutput {
     *room(1) = byte;
     ++used_;
   }
-  // Bytes already encoded.
+  // Bytes already encoded, mostly a few of them (a tag).
   void putBytes(std::string_view bytes) {
     if (high_ != 0) putEncoded({});
-    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    detail::copyBytes(room(bytes.size()), bytes.data(), bytes.size());
     used_ += bytes.size();
   }
   // ASCII, nearly all that comes, goes straight in, eight characters at a time where
@@ -509,14 +518,14 @@ class PageOutput {
   }
 
  private:
-  void grow(std::size_t capacity) {
+  QM_RTF_RARE void grow(std::size_t capacity) {
     bytes_.resize(capacity);
     capacity_ = capacity;
   }
 
   // The general way, through the encoder, with a high surrogate held back from one piece
   // to the next; an empty piece lets a held one go on its own.
-  void putEncoded(View piece) {
+  QM_RTF_RARE void putEncoded(View piece) {
     encoded_.clear();
     if (high_ != 0) {
       const char16_t pair[2] = {high_, piece.empty() ? char16_t(0) : piece.front()};
@@ -606,7 +615,10 @@ class Converter {
   std::size_t readAt(std::size_t k) {
     const Char* data = m_.data();
     const Char c = data[k];
-    if (c == Char('\\')) return readControl(k);
+    if (c == Char('\\')) {
+      if (const std::size_t next = readBufferWord(k); next != 0) return next;
+      return readControl(k);
+    }
     if (!isSpecial(c)) {
       // Plain text is copied as it stands, a run at a time. The CR of the paragraph mark
       // at the chunk's end stops every run, so the run fits in the chunk's length.
@@ -651,34 +663,37 @@ class Converter {
     return k + 1;
   }
 
+  // The words that the rich-text buffer writes on every line and at every run, read at
+  // once where they stand at k, each yielding what it yields read word by word: the word
+  // of a paragraph mark nothing, as the skip rule finds; \plain\f0\fs20, with which every
+  // run starts, what \plain yields; and \cf1 or \cf2 after it what the colour switch
+  // yields. Returns where reading goes on, or 0 when none of them stands at k.
+  std::size_t readBufferWord(std::size_t k) {
+    if (!at<"\\p">(k)) return 0;
+    if (at<"ar ">(k + 2)) return k + 5;
+    if (!at<"lain\\f0\\fs20">(k + 2) || k + 14 >= m_.size()) return 0;
+    const Char after = m_[k + 14];
+    if (after != Char(' ') && after != Char('\\')) return 0;
+    if (fontOpen_) {
+      out_.template putAscii<"</FONT>">();
+      fontOpen_ = false;
+    }
+    closeStyles(0);
+    if (after == Char(' ')) return k + 15;
+    if (at<"\\cf1 ">(k + 14)) {
+      openFont(1);
+      return k + 19;
+    }
+    if (at<"\\cf2 ">(k + 14)) {
+      openFont(2);
+      return k + 19;
+    }
+    return k + 14;
+  }
+
   std::size_t readControl(std::size_t k) {
     if (k + 1 >= m_.size()) return skip(k);
     const unsigned first = unitOf(m_[k + 1]);
-    if (first == 'p') {
-      // The word of every paragraph mark yields nothing, as the skip rule finds.
-      if (at<"par ">(k + 1)) return k + 5;
-      // The rich-text buffer starts every run with \plain\f0\fs20 and, for a colour, \cf1
-      // or \cf2: read at once, the words yield what each yields on its own, that is what
-      // \plain and the colour switch yield.
-      if (at<"\\plain\\f0\\fs20">(k) && k + 14 < m_.size() &&
-          (m_[k + 14] == Char(' ') || m_[k + 14] == Char('\\'))) {
-        if (fontOpen_) {
-          out_.template putAscii<"</FONT>">();
-          fontOpen_ = false;
-        }
-        closeStyles(0);
-        if (m_[k + 14] == Char(' ')) return k + 15;
-        if (at<"\\cf1 ">(k + 14)) {
-          openFont(1);
-          return k + 19;
-        }
-        if (at<"\\cf2 ">(k + 14)) {
-          openFont(2);
-          return k + 19;
-        }
-        return k + 14;
-      }
-    }
     // The colour switches look at three characters only, so \cf12 counts as \cf1, and a
     // switch opens a further FONT element while one is open.
     if (first == 'p' && at<"la">(k + 2)) {
@@ -764,6 +779,7 @@ class Converter {
   }
 
   void putClosers() {
+    if (owed_.empty()) return;
     for (auto letter = owed_.rbegin(); letter != owed_.rend(); ++letter)
       *letter == u'B' ? out_.template putAscii<"</B>">() : out_.template putAscii<"</I>">();
   }

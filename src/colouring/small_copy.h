@@ -1,0 +1,65 @@
+#pragma once
+// Copies and fills of a few bytes, the size of a word or a tag, made with two stores of a
+// fixed size that overlap as far as needed instead of a call of the library's routines;
+// longer ones go to the library.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace qm {
+
+namespace detail {
+
+// Copies n bytes, the ranges apart.
+inline void copyBytes(void* to, const void* from, std::size_t n) noexcept {
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  if (n > 32) {
+    std::memcpy(out, in, n);
+  } else if (n >= 16) {
+    unsigned char head[16], tail[16];
+    std::memcpy(head, in, 16);
+    std::memcpy(tail, in + n - 16, 16);
+    std::memcpy(out, head, 16);
+    std::memcpy(out + n - 16, tail, 16);
+  } else if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + n - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + n - 4, &tail, 4);
+  } else if (n > 0) {
+    out[0] = in[0];
+    out[n / 2] = in[n / 2];
+    out[n - 1] = in[n - 1];
+  }
+}
+
+// Sets n bytes to `value`.
+inline void fillBytes(std::uint8_t* to, std::uint8_t value, std::size_t n) noexcept {
+  if (n > 16) {
+    std::memset(to, value, n);
+  } else if (n >= 8) {
+    const std::uint64_t v = 0x0101010101010101ull * value;
+    std::memcpy(to, &v, 8);
+    std::memcpy(to + n - 8, &v, 8);
+  } else if (n >= 4) {
+    const std::uint32_t v = 0x01010101u * value;
+    std::memcpy(to, &v, 4);
+    std::memcpy(to + n - 4, &v, 4);
+  } else if (n > 0) {
+    to[0] = value;
+    to[n / 2] = value;
+    to[n - 1] = value;
+  }
+}
+
+}  // namespace detail
+
+}  // namespace qm
