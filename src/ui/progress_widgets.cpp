@@ -1,6 +1,8 @@
 #include "ui/progress_widgets.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QMetaObject>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
@@ -140,7 +142,43 @@ void StatusPanel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
   setAccessibleName(text_);
-  update(contentsRect());
+  // A run sets four texts per file and shows the last: the part to repaint is found once,
+  // when events are next processed.
+  if (!refreshPending_) {
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(this, &StatusPanel::refresh, Qt::QueuedConnection);
+  }
+}
+
+namespace {
+
+// Text whose characters a font lays out one after another, each at the same place
+// whatever follows it.
+bool isPlainAscii(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
+}
+
+}  // namespace
+
+void StatusPanel::refresh() {
+  refreshPending_ = false;
+  const QRect room = contentsRect();
+  int from = room.left();
+  // The texts of a run differ from one file to the next in their numbers only: what the
+  // two texts begin with alike stays as it was painted.
+  if (layoutDirection() == Qt::LeftToRight && isPlainAscii(painted_) && isPlainAscii(text_)) {
+    qsizetype same = 0;
+    while (same < painted_.size() && same < text_.size() && painted_[same] == text_[same]) ++same;
+    if (same > 0) {
+      const QFontMetricsF metrics(font());
+      // A glyph may reach left of where it starts, by at most the font's largest bearing.
+      const qreal reach = std::max<qreal>(0, -metrics.minLeftBearing()) + 2;
+      from = std::max(room.left(),
+                      room.left() + static_cast<int>(metrics.horizontalAdvance(text_.left(same)) -
+                                                     reach));
+    }
+  }
+  update(QRect(QPoint(from, room.top()), room.bottomRight()));
 }
 
 QSize StatusPanel::measured() const {
@@ -162,6 +200,8 @@ QSize StatusPanel::sizeHint() const {
 QSize StatusPanel::minimumSizeHint() const { return sizeHint(); }
 
 void StatusPanel::paintEvent(QPaintEvent*) {
+  // While a new text waits for its repaint, the part painted now may not be all of it.
+  if (!refreshPending_) painted_ = text_;
   QPainter painter(this);
   painter.drawPixmap(0, 0, backdrop_.of(*this));
   drawFrame(&painter);
@@ -176,6 +216,7 @@ void StatusPanel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
     hint_.reset();
     updateGeometry();
+    update();
   }
   QFrame::changeEvent(event);
 }

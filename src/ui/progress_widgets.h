@@ -111,9 +111,14 @@ class StatusPanel final : public QFrame {
 
  private:
   QSize measured() const;
+  // Asks for a repaint of the part of the panel where the text differs from the one
+  // painted last.
+  void refresh();
 
   QString text_;
   QString firstText_;
+  QString painted_;
+  bool refreshPending_ = false;
   Backdrop backdrop_;
   mutable std::optional<QSize> hint_;
 };

@@ -175,14 +175,28 @@ class WidgetsTest : public QObject {
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     QCOMPARE(ours->sizeHint().height(), theirs->sizeHint().height());
-    for (const QString& t : {text, QStringLiteral("Writing File 1 of 2"), text}) {
-      ours->setText(t);
-      theirs->setText(t);
-      QCOMPARE(ours->text(), t);
-      QCOMPARE(ours->accessibleName(), t);
+    const auto show = [&](const QStringList& texts) {
+      for (const QString& t : texts) {
+        ours->setText(t);
+        theirs->setText(t);
+      }
+      QCOMPARE(ours->text(), texts.back());
+      QCOMPARE(ours->accessibleName(), texts.back());
       const QImage screen = onScreen(bar);
       QCOMPARE(part(screen, bar, *ours), part(screen, bar, *theirs));
+    };
+    show({text});
+    show({QStringLiteral("Writing File 1 of 2")});
+    show({text});
+    // The texts of a run, four per file, the last shown: only their ends change.
+    for (int i : {1, 9, 10, 11, 99, 100, 101, 7}) {
+      const QString of = QStringLiteral(" File %1 of 100").arg(i);
+      show({QStringLiteral("Writing") + of, QStringLiteral("Coloring") + of,
+            QStringLiteral("Documenting") + of, QStringLiteral("Finishing") + of});
     }
+    show({QStringLiteral("Finishing File 7 of 100"), QStringLiteral("Finishing File 7 of 100 é")});
+    show({QStringLiteral("Done")});
+    show({text});
   }
 
   void progressBarAsQtDrawsIt() {
