@@ -207,6 +207,13 @@ void RichTextBuffer::setText(std::u16string_view text) {
   resetContent(text.size());
 }
 
+void RichTextBuffer::adoptText(std::u16string&& text) {
+  chars_ = std::move(text);
+  text.clear();
+  inLoadedBytes_ = false;
+  resetContent(chars_.size());
+}
+
 void RichTextBuffer::decodeLoaded() const {
   if (!inLoadedBytes_) return;
   chars_.clear();

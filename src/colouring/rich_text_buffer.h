@@ -40,6 +40,8 @@ class RichTextBuffer {
   // Replaces the whole content; the new text takes the colour last set with setSelColor
   // (black at first), and the selection goes to the start.
   void setText(std::u16string_view text);
+  // The same, taking over the storage of `text`, which is left empty.
+  void adoptText(std::u16string&& text);
   std::size_t size() const noexcept {
     return inLoadedBytes_ ? loadedSize_ : chars_.size() - gapLength_;
   }

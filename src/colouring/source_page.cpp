@@ -1,5 +1,7 @@
 #include "colouring/source_page.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -44,7 +46,13 @@ std::u16string readCode(std::u16string_view sourcePath, bool isModule) {
   TextReader reader(sourcePath, TextReader::Role::Input);
   bool taking = isModule;
   if (isModule) reader.skipLine();
+  // The code has a character for every byte of a line it takes, and CR LF for the line's
+  // end: mostly no more than the file's size at open. The room is made once and the lines
+  // decoded straight into it, and it grows only for a file that ends its lines otherwise
+  // or has grown since.
   std::u16string code;
+  code.resize(static_cast<std::size_t>(std::min<std::uint64_t>(reader.sizeAtOpen(), SIZE_MAX / 8)) + 2);
+  std::size_t used = 0;
   std::string_view line;
   while (reader.readLineBytes(line)) {
     if (isHeaderMarker(line)) {
@@ -53,10 +61,15 @@ std::u16string readCode(std::u16string_view sourcePath, bool isModule) {
       if (!reader.readLineBytes(line)) break;
     }
     if (taking) {
-      appendDecodedWindows1252(line, code);
-      code.append(u"\r\n");
+      if (code.size() - used < line.size() + 2)
+        code.resize(std::max(code.size() * 2, used + line.size() + 2));
+      decodeWindows1252Into(line, code.data() + used);
+      used += line.size();
+      code[used++] = u'\r';
+      code[used++] = u'\n';
     }
   }
+  code.resize(used);
   return code;
 }
 
@@ -72,7 +85,7 @@ void writeSourcePage(MainView& view, RichTextBuffer& buffer, std::u16string_view
       view.setFileStatus(row, FileStatus::Error);
       return;
     }
-    buffer.setText(readCode(sourcePath, isModule));
+    buffer.adoptText(readCode(sourcePath, isModule));
     colourSource(buffer);
     buffer.saveFile(pagePath, kRtfFile);
     buffer.loadFile(pagePath, kPlainTextFile);

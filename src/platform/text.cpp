@@ -73,10 +73,18 @@ inline bool narrowAscii(const char16_t* in, char* out) noexcept {
 
 void decodeInto(const char* in, std::size_t n, char16_t* out) noexcept {
   std::size_t i = 0;
+  bool tailTried = false;
   while (i < n) {
-    if (n - i >= kBlock && widenAscii(in + i, out + i)) {
-      i += kBlock;
-      continue;
+    if (n - i >= kBlock) {
+      if (widenAscii(in + i, out + i)) {
+        i += kBlock;
+        continue;
+      }
+    } else if (!tailTried) {
+      // The last sixteen bytes of a longer text at once, overlapping what is done, when
+      // they are ASCII: what they write over is what was written there.
+      tailTried = true;
+      if (n >= kBlock && widenAscii(in + n - kBlock, out + n - kBlock)) return;
     }
     out[i] = decodeWindows1252(static_cast<unsigned char>(in[i]));
     ++i;
@@ -91,6 +99,10 @@ int highByte(char16_t ch) noexcept {
 }
 
 }  // namespace
+
+void decodeWindows1252Into(std::string_view bytes, char16_t* out) noexcept {
+  decodeInto(bytes.data(), bytes.size(), out);
+}
 
 std::u16string decodeWindows1252(std::string_view bytes) {
   std::u16string out;

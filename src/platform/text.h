@@ -13,6 +13,8 @@ char16_t decodeWindows1252(unsigned char byte) noexcept;
 std::u16string decodeWindows1252(std::string_view bytes);
 // Decodes bytes and appends them to `out`.
 void appendDecodedWindows1252(std::string_view bytes, std::u16string& out);
+// Decodes bytes into out[0, bytes.size()).
+void decodeWindows1252Into(std::string_view bytes, char16_t* out) noexcept;
 
 // The Windows-1252 byte of a character, or -1 when the code page has none.
 int encodeWindows1252(char16_t ch) noexcept;

@@ -15,6 +15,23 @@ TEST(Windows1252, EveryByteSurvivesARoundTrip) {
   EXPECT_EQ(back, bytes);
 }
 
+// Blocks of ASCII are decoded at once, the last one overlapping those before: texts of
+// every length around the block size, with a byte above 127 at every place or none.
+TEST(Windows1252, DecodesTextsOfEveryLengthAsByteByByte) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    for (std::size_t high = 0; high <= n; ++high) {  // high == n: ASCII only
+      std::string bytes;
+      for (std::size_t k = 0; k < n; ++k) bytes += k == high ? '\x80' : static_cast<char>('a' + k % 26);
+      std::u16string expected;
+      for (char b : bytes) expected += decodeWindows1252(static_cast<unsigned char>(b));
+      EXPECT_EQ(decodeWindows1252(bytes), expected) << n << " " << high;
+      std::u16string into(n + 1, u'#');
+      decodeWindows1252Into(bytes, into.data());
+      EXPECT_EQ(into, expected + u"#") << n << " " << high;
+    }
+  }
+}
+
 TEST(Windows1252, DecodesTheCodePageLetters) {
   EXPECT_EQ(decodeWindows1252(0x80), u'\u20AC');
   EXPECT_EQ(decodeWindows1252(0x93), u'\u201C');
