@@ -28,6 +28,18 @@ std::u16string escapeHtml(std::u16string_view text) {
   return out;
 }
 
+void appendEscapedHtml(std::string_view bytes, std::string& out) {
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const char c = bytes[k];
+    if (c != '&' && c != '<' && c != '>') continue;
+    out.append(bytes.data() + from, k - from);
+    out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
+    from = k + 1;
+  }
+  out.append(bytes.data() + from, bytes.size() - from);
+}
+
 std::u16string linkTarget(std::u16string_view fileName) {
   std::u16string out;
   out.reserve(fileName.size());

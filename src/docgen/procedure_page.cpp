@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -88,11 +89,6 @@ bool hasHeaderPhrase(const char* line, std::size_t n) noexcept {
   return false;
 }
 
-void appendLine(std::string_view bytes, std::u16string& line) {
-  line.clear();
-  appendDecodedWindows1252(bytes, line);
-}
-
 void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int row,
                MainView& view) {
   const std::u16string heading =
@@ -114,19 +110,23 @@ void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int
                  u"</B></FONT><FONT SIZE=2>");
   page.writeItem(u"<BR><BR><HR><BR>");
 
-  // Lines are tested as the file's bytes and decoded only when they go on the page.
+  // Lines are tested and written as the file's bytes, which are the page's bytes for
+  // them: they are never decoded.
   std::string_view bytes;
-  std::u16string line;
+  std::string item;
   while (source.readLineBytes(bytes)) {
     if (!hasHeaderPhrase(bytes.data(), bytes.size())) continue;
-    appendLine(bytes, line);
-    page.writeItem(u"<br><FONT SIZE=3 COLOR=\"#008080\">" + escapeHtml(line) +
-                   u"</B></FONT><br>");
+    item.assign("<br><FONT SIZE=3 COLOR=\"#008080\">");
+    appendEscapedHtml(bytes, item);
+    item.append("</B></FONT><br>\r\n");
+    page.writeBytes(item);
     // The comment run: lines that begin with the apostrophe itself. The first line that
     // does not ends the run and is neither written nor tested as a header.
     while (source.readLineBytes(bytes) && !bytes.empty() && bytes.front() == '\'') {
-      appendLine(bytes.substr(1), line);
-      page.writeItem(escapeHtml(line) + u"<br>");
+      item.clear();
+      appendEscapedHtml(bytes.substr(1), item);
+      item.append("<br>\r\n");
+      page.writeBytes(item);
     }
   }
 

@@ -51,6 +51,13 @@ class ProcedurePageTest : public testing::Test {
   MemoryView view;
 };
 
+// The bytes 0x80 to 0xFF.
+std::string highBytes() {
+  std::string bytes;
+  for (int b = 0x80; b <= 0xFF; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
 TEST_F(ProcedurePageTest, ListsHeaderLinesWithTheCommentsRightBeneathThem) {
   struct Case {
     const char* what;
@@ -100,6 +107,8 @@ TEST_F(ProcedurePageTest, ListsHeaderLinesWithTheCommentsRightBeneathThem) {
       {"characters outside ASCII",
        {"Public Sub Gr\xfc\xdf()", "' \x80 5"},
        {header("Public Sub Gr\xfc\xdf()"), comment(" \x80 5")}},
+      {"every byte above 127 as it stands", {"Public Sub X()", "'" + highBytes()},
+       {header("Public Sub X()"), comment(highBytes())}},
       {"only the letters themselves and the blank itself match",
        {"Private\xa0Sub NoBreakSpace()", std::string("Private\0Sub Nul()", 17), "\xd0rivate Sub Eth()",
         "Publi\xe7 Sub Cedilla()", "pUbLiC pRoPeRtY Mixed()", "x", "Public Sub Curly()",
