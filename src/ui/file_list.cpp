@@ -4,10 +4,13 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <QStyle>
 
 namespace qm {
@@ -64,6 +67,74 @@ const FileRowDelegate::Parts& FileRowDelegate::partsOf(const QStyleOptionViewIte
   return *parts_;
 }
 
+bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptionViewItem& row,
+                                            const QRect& room,
+                                            const std::function<void(QTextLayout&)>& layOut) const {
+  // The rows of a project share their folders: the folder part of a path is drawn once,
+  // on the list's plain background, and copied from that picture into every row that
+  // shows it; the file name is drawn after it as it would be. Only where the picture is
+  // what drawing gives: left to right text in scripts that are not shaped, on rows that
+  // show the plain background under their text, paths that fit their row.
+  const QString& path = row.text;
+  const qsizetype folderEnd =
+      std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+  const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                     : !(row.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                           : QPalette::Active;
+  const QBrush& base = row.palette.brush(group, QPalette::Base);
+  if (folderEnd < 2 || folderEnd >= path.size() || path.back() == u' ' ||
+      row.direction != Qt::LeftToRight || (row.state & QStyle::State_Selected) ||
+      (row.features & QStyleOptionViewItem::Alternate) ||
+      row.backgroundBrush.style() != Qt::NoBrush || base.style() != Qt::SolidPattern ||
+      !std::all_of(path.begin(), path.end(), [](QChar c) { return c >= u' ' && c < QChar(0x0300); }))
+    return false;
+
+  QTextLayout name(path.mid(folderEnd), row.font);
+  layOut(name);
+  // One line of the row's font, placed as the style places the whole path.
+  const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, row.displayAlignment,
+                                           name.boundingRect().size().toSize(), room);
+  const QStringView folder = QStringView(path).left(folderEnd);
+  const FolderPicture wanted{folder.toString(),
+                             row.font,
+                             painter->pen().color().rgba(),
+                             base.color().rgba(),
+                             painter->device()->devicePixelRatioF(),
+                             row.rect.height(),
+                             placed.top() - row.rect.top(),
+                             {},
+                             0,
+                             0};
+  auto found = std::find_if(folderPictures_.begin(), folderPictures_.end(),
+                            [&](const FolderPicture& p) { return p.sameAs(wanted); });
+  if (found == folderPictures_.end()) {
+    FolderPicture made = wanted;
+    QTextLayout drawn(made.folder, row.font);
+    layOut(drawn);
+    made.advance = drawn.lineAt(0).cursorToX(static_cast<int>(folderEnd));
+    // The picture reaches as far as the folder's ink on either side of its advance.
+    const QRectF ink = QFontMetricsF(row.font).boundingRect(made.folder);
+    made.left = static_cast<int>(std::ceil(std::max<qreal>(0, -ink.left()))) + 1;
+    const int width =
+        static_cast<int>(std::ceil(std::max(made.advance, ink.right()))) + made.left + 1;
+    made.picture = QPixmap(QSize(width, made.rowHeight) * made.ratio);
+    made.picture.setDevicePixelRatio(made.ratio);
+    made.picture.fill(base.color());
+    QPainter onPicture(&made.picture);
+    onPicture.setPen(painter->pen());
+    drawn.draw(&onPicture, QPointF(made.left, made.top));
+    onPicture.end();
+    if (folderPictures_.size() >= 16) folderPictures_.pop_back();
+    folderPictures_.insert(folderPictures_.begin(), std::move(made));
+    found = folderPictures_.begin();
+  }
+  if (found->advance + name.lineAt(0).naturalTextWidth() > room.width()) return false;
+  const QPointF position(room.x(), placed.top());
+  painter->drawPixmap(QPointF(position.x() - found->left, row.rect.top()), found->picture);
+  name.draw(painter, position + QPointF(found->advance, 0));
+  return true;
+}
+
 void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
   QStyleOptionViewItem row = option;
@@ -114,7 +185,7 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     textOption.setWrapMode(QTextOption::ManualWrap);
     textOption.setTextDirection(row.direction);
     textOption.setAlignment(QStyle::visualAlignment(row.direction, row.displayAlignment));
-    const auto layOut = [&](QTextLayout& layout) {
+    const std::function<void(QTextLayout&)> layOut = [&](QTextLayout& layout) {
       layout.setTextOption(textOption);
       layout.beginLayout();
       for (qreal height = 0;;) {
@@ -126,19 +197,21 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
       }
       layout.endLayout();
     };
-    QTextLayout text(row.text, row.font);
-    layOut(text);
-    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, row.displayAlignment,
-                                             text.boundingRect().size().toSize(), room);
-    const QPointF position(room.x(), placed.top());
-    if (text.lineAt(0).naturalTextWidth() <= room.width()) {
-      text.draw(painter, position);
-    } else {
-      QTextLayout elided(QFontMetrics(row.font).elidedText(row.text, row.textElideMode,
-                                                           room.width()),
-                         row.font);
-      layOut(elided);
-      elided.draw(painter, position);
+    if (!drawFolderFromPicture(painter, row, room, layOut)) {
+      QTextLayout text(row.text, row.font);
+      layOut(text);
+      const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, row.displayAlignment,
+                                               text.boundingRect().size().toSize(), room);
+      const QPointF position(room.x(), placed.top());
+      if (text.lineAt(0).naturalTextWidth() <= room.width()) {
+        text.draw(painter, position);
+      } else {
+        QTextLayout elided(QFontMetrics(row.font).elidedText(row.text, row.textElideMode,
+                                                             room.width()),
+                           row.font);
+        layOut(elided);
+        elided.draw(painter, position);
+      }
     }
   }
   painter->restore();

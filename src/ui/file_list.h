@@ -3,6 +3,9 @@
 // file's path. During a run one row's icon changes per file and the list repaints at every
 // yield, so a change of icon repaints the icon alone, not the path beside it.
 #include <QFont>
+#include <QColor>
+#include <QPixmap>
+#include <QTextLayout>
 #include <QIcon>
 #include <QRect>
 #include <QRegion>
@@ -11,7 +14,9 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -54,8 +59,32 @@ class FileRowDelegate final : public QStyledItemDelegate {
     bool sameRows(const Parts& o) const;
   };
   const Parts& partsOf(const QStyleOptionViewItem& row, const QStyle* style) const;
+  // Draws a path that fits its row as its folder's picture and its file name; false
+  // where the picture would not be what drawing gives, or the path does not fit.
+  bool drawFolderFromPicture(QPainter* painter, const QStyleOptionViewItem& row,
+                             const QRect& room,
+                             const std::function<void(QTextLayout&)>& layOut) const;
+
+  // A folder drawn in one font and colour on one background, for rows of one height.
+  struct FolderPicture {
+    QString folder;
+    QFont font;
+    QRgb pen = 0;
+    QRgb base = 0;
+    qreal ratio = 1;
+    int rowHeight = 0;
+    int top = 0;  // of the text in the row
+    QPixmap picture;
+    int left = 0;        // where the folder's text starts in the picture
+    qreal advance = 0;   // where the file name starts after it
+    bool sameAs(const FolderPicture& o) const {
+      return folder == o.folder && pen == o.pen && base == o.base && ratio == o.ratio &&
+             rowHeight == o.rowHeight && top == o.top && font == o.font;
+    }
+  };
 
   mutable std::optional<Parts> parts_;
+  mutable std::vector<FolderPicture> folderPictures_;  // the last used first
 };
 
 // A row of the list: a file's path, and its status, which the row's icon shows.

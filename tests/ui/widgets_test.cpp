@@ -38,6 +38,9 @@ QImage part(const QImage& image, const QWidget& window, const QWidget& widget) {
 
 const QStringList kPaths = {
     QStringLiteral("/work/Demo/Form1.frm"),
+    QStringLiteral("/work/Demo/Module1.bas"),  // rows of one folder
+    QStringLiteral("C:\\VB6\\Demo\\Form3.frm"),
+    QStringLiteral("/work/Demo/trailing space.frm "),
     QStringLiteral("/home/zoë/Projekte/Café Société/Module1.bas"),
     QStringLiteral("C:/VB6/Projects/An Image Editor With A Very Long Name/Controls/Gauge.ctl"),
     QStringLiteral("relative/x.frm"),
