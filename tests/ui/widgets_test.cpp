@@ -200,6 +200,9 @@ class WidgetsTest : public QObject {
     show({QStringLiteral("Finishing File 7 of 100"), QStringLiteral("Finishing File 7 of 100 é")});
     show({QStringLiteral("Done")});
     show({text});
+    ours->setEnabled(false);
+    theirs->setEnabled(false);
+    show({QStringLiteral("Finishing File 8 of 100")});
   }
 
   void progressBarAsQtDrawsIt() {
