@@ -170,12 +170,19 @@ void StatusPanel::refresh() {
     qsizetype same = 0;
     while (same < painted_.size() && same < text_.size() && painted_[same] == text_[same]) ++same;
     if (same > 0) {
-      const QFontMetricsF metrics(font());
-      // A glyph may reach left of where it starts, by at most the font's largest bearing.
-      const qreal reach = std::max<qreal>(0, -metrics.minLeftBearing()) + 2;
-      from = std::max(room.left(),
-                      room.left() + static_cast<int>(metrics.horizontalAdvance(text_.left(same)) -
-                                                     reach));
+      if (!advances_) {
+        // The font draws these characters one after another, so that where one starts is
+        // the sum of the advances before it.
+        const QFontMetricsF metrics(font());
+        Advances table;
+        for (char16_t c = u' '; c <= u'~'; ++c) table.width[c - u' '] = metrics.horizontalAdvance(QChar(c));
+        // A glyph may reach left of where it starts, by at most the font's largest bearing.
+        table.reach = std::max<qreal>(0, -metrics.minLeftBearing()) + 2;
+        advances_ = table;
+      }
+      qreal start = 0;
+      for (qsizetype i = 0; i < same; ++i) start += advances_->width[text_[i].unicode() - u' '];
+      from = std::max(room.left(), room.left() + static_cast<int>(start - advances_->reach));
     }
   }
   update(QRect(QPoint(from, room.top()), room.bottomRight()));
@@ -215,6 +222,7 @@ void StatusPanel::changeEvent(QEvent* event) {
   // A new font or style measures anew.
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
     hint_.reset();
+    advances_.reset();
     updateGeometry();
     update();
   }

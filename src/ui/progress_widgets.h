@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace qm {
@@ -119,6 +120,12 @@ class StatusPanel final : public QFrame {
   QString firstText_;
   QString painted_;
   bool refreshPending_ = false;
+  // The advances of the printable ASCII characters in the panel's font.
+  struct Advances {
+    std::array<qreal, 95> width{};
+    qreal reach = 0;  // how far left of where it starts a glyph may reach
+  };
+  std::optional<Advances> advances_;
   Backdrop backdrop_;
   mutable std::optional<QSize> hint_;
 };
