@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -171,7 +173,7 @@ char lowerWordChar(char16_t c) noexcept {
 
 // The position of the first character from p on that the colourer acts on: a word
 // character, a double quote or an apostrophe; or the text's length.
-std::size_t skipToInteresting(const std::u16string& t, std::size_t p) noexcept {
+std::size_t skipToInteresting(std::u16string_view t, std::size_t p) noexcept {
   const char16_t* data = t.data();
   const std::size_t n = t.size();
 #if defined(__SSE2__) || defined(_M_X64)
@@ -197,7 +199,7 @@ std::size_t skipToInteresting(const std::u16string& t, std::size_t p) noexcept {
 // The number of word characters from position p of t on (p holds one), with the first
 // of them in lower case written to `lowered`, as far as kLongestEntry of them go.
 // `lowered` has room for kLongestEntry + 8 characters.
-std::size_t wordRun(const std::u16string& t, std::size_t p, char* lowered) noexcept {
+std::size_t wordRun(std::u16string_view t, std::size_t p, char* lowered) noexcept {
   const char16_t* data = t.data();
   const std::size_t n = t.size();
   std::size_t end = p;
@@ -234,7 +236,7 @@ std::size_t wordRun(const std::u16string& t, std::size_t p, char* lowered) noexc
 // as one run at position p of t, as the two words of its zero-padded bytes. Built in
 // registers from the text itself: a key written to memory a few bytes at a time and read
 // back as words would wait for the stores to drain on every word.
-bool wordKeyAt(const std::u16string& t, std::size_t p, std::size_t length, std::uint64_t& a,
+bool wordKeyAt(std::u16string_view t, std::size_t p, std::size_t length, std::uint64_t& a,
                std::uint64_t& b) noexcept {
 #if defined(__x86_64__) || defined(_M_X64)
   if (t.size() - p < kLongestEntry) return false;
@@ -265,15 +267,111 @@ bool wordKeyAt(const std::u16string& t, std::size_t p, std::size_t length, std::
 #endif
 }
 
+// The same three for text held as Windows-1252 bytes, sixteen at a time: every
+// character the colourer acts on is ASCII, and every byte above 127 stands for a
+// character that is none of them.
+std::size_t skipToInteresting(std::string_view t, std::size_t p) noexcept {
+  const char* data = t.data();
+  const std::size_t n = t.size();
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i a = _mm_set1_epi8('a');
+  const __m128i letters = _mm_set1_epi8(25);
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i zero = _mm_setzero_si128();
+  for (; p + 16 <= n; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const __m128i letter =
+        _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(_mm_or_si128(v, caseBit), a), letters), zero);
+    const __m128i quotes =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+    const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), quotes);
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, other)));
+    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  while (p < n && !isWordChar(static_cast<unsigned char>(data[p])) && data[p] != '"' &&
+         data[p] != '\'')
+    ++p;
+  return p;
+}
+
+std::size_t wordRun(std::string_view t, std::size_t p, char* lowered) noexcept {
+  const char* data = t.data();
+  const std::size_t n = t.size();
+  std::size_t end = p;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i a = _mm_set1_epi8('a');
+  const __m128i upperA = _mm_set1_epi8('A');
+  const __m128i letters = _mm_set1_epi8(25);
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i underscore = _mm_set1_epi8('_');
+  const __m128i zero = _mm_setzero_si128();
+  for (; end + 16 <= n; end += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+    const __m128i letter =
+        _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(_mm_or_si128(v, caseBit), a), letters), zero);
+    const __m128i upper = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, upperA), letters), zero);
+    const __m128i word = _mm_or_si128(letter, _mm_cmpeq_epi8(v, underscore));
+    if (end - p < kLongestEntry) {
+      const __m128i low = _mm_add_epi8(v, _mm_and_si128(upper, caseBit));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lowered + (end - p)), low);
+    }
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(word));
+    if (mask != 0xFFFF) return end - p + static_cast<std::size_t>(std::countr_one(mask));
+  }
+#endif
+  for (; end < n && isWordChar(static_cast<unsigned char>(data[end])); ++end) {
+    if (end - p < kLongestEntry)
+      lowered[end - p] = lowerWordChar(static_cast<unsigned char>(data[end]));
+  }
+  return end - p;
+}
+
+bool wordKeyAt(std::string_view t, std::size_t p, std::size_t length, std::uint64_t& a,
+               std::uint64_t& b) noexcept {
+#if defined(__x86_64__) || defined(_M_X64)
+  if (t.size() - p < kLongestEntry) return false;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + p));
+  const __m128i upper = _mm_cmpeq_epi8(
+      _mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8('A')), _mm_set1_epi8(25)), _mm_setzero_si128());
+  const __m128i lowered = _mm_add_epi8(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i inWord = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(length)));
+  const __m128i bytes = _mm_and_si128(lowered, inWord);
+  a = static_cast<std::uint64_t>(_mm_cvtsi128_si64(bytes));
+  b = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
+  return true;
+#else
+  (void)t;
+  (void)p;
+  (void)length;
+  (void)a;
+  (void)b;
+  return false;
+#endif
+}
+
+// The position of the first `unit` from `from` on, or npos.
+std::size_t findIn(std::u16string_view t, char16_t unit, std::size_t from) noexcept {
+  return findUnit(t, unit, from);
+}
+std::size_t findIn(std::string_view t, char16_t unit, std::size_t from) noexcept {
+  if (from >= t.size()) return std::string_view::npos;
+  const void* found = std::memchr(t.data() + from, static_cast<char>(unit), t.size() - from);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - t.data())
+               : std::string_view::npos;
+}
+
 // Advances the 1-based position i over at most kSearchBound characters up to, not
 // including, the next CR LF, and returns how many it passed. When no CR LF comes within
 // the bound (past the end of the text none can), the whole bound is passed.
-std::int64_t passToLineEnd(const std::u16string& t, std::int64_t& i) {
+template <typename Char>
+std::int64_t passToLineEnd(std::basic_string_view<Char> t, std::int64_t& i) {
   const std::int64_t from = i;
   if (from >= 1 && from <= static_cast<std::int64_t>(t.size())) {
-    for (std::size_t p = findUnit(t, u'\r', static_cast<std::size_t>(from - 1));
-         p != std::u16string::npos; p = findUnit(t, u'\r', p + 1)) {
-      if (p + 1 < t.size() && t[p + 1] == u'\n') {
+    for (std::size_t p = findIn(t, u'\r', static_cast<std::size_t>(from - 1));
+         p != std::basic_string_view<Char>::npos; p = findIn(t, u'\r', p + 1)) {
+      if (p + 1 < t.size() && t[p + 1] == Char('\n')) {
         const std::int64_t count = static_cast<std::int64_t>(p) + 1 - from;
         if (count >= kSearchBound) break;
         i = from + count;
@@ -309,12 +407,15 @@ void loadKeywordLists() {
 const std::u16string& functionNameList() { return wordLists().functionNames; }
 const std::u16string& keywordList() { return wordLists().keywords; }
 
-void colourSource(RichTextBuffer& buffer) {
+namespace {
+
+// The colourer over the buffer's text `t`, held as characters or as bytes. Every
+// replacement keeps the length and lies behind the scan, and the buffer makes a
+// replacement of the same length in place: its own text serves as the copy, whose
+// positions stay valid throughout and which is never read where it changed.
+template <typename Char>
+void colourText(RichTextBuffer& buffer, std::basic_string_view<Char> t) {
   const WordLists& lists = wordLists();
-  // Every replacement keeps the length and lies behind the scan, and the buffer makes a
-  // replacement of the same length in place: its own text serves as the copy, whose
-  // positions stay valid throughout and which is never read where it changed.
-  const std::u16string& t = buffer.text();
   const auto n = static_cast<std::int64_t>(t.size());
   // The current word: its length, its start, whether its letters stand as one run (a
   // word goes on after a string literal or a comment) and, as far as an entry could be
@@ -327,7 +428,7 @@ void colourSource(RichTextBuffer& buffer) {
   char key[2 * kLongestEntry + 8] = {};
 
   for (std::int64_t i = 1; i <= n; ++i) {
-    const char16_t c = t[i - 1];
+    const char16_t c = static_cast<std::make_unsigned_t<Char>>(t[i - 1]);
     if (isWordChar(c)) {
       // The word characters from here on, at once.
       if (wordLength == 0) {
@@ -344,8 +445,10 @@ void colourSource(RichTextBuffer& buffer) {
       // A string literal: go on right after its closing quote. The word, if any, goes on
       // too, as does an apostrophe comment below.
       const std::int64_t limit = std::min(n, i + kSearchBound);
-      const std::size_t quote = findUnit(t, u'"', static_cast<std::size_t>(i));
-      const std::int64_t p = quote == std::u16string::npos ? n + 1 : static_cast<std::int64_t>(quote) + 1;
+      const std::size_t quote = findIn(t, u'"', static_cast<std::size_t>(i));
+      const std::int64_t p = quote == std::basic_string_view<Char>::npos
+                                 ? n + 1
+                                 : static_cast<std::int64_t>(quote) + 1;
       i = p <= limit ? p : i + kSearchBound;
     } else if (c == u'\'') {
       buffer.setSelStart(selectionValue(i - 1));
@@ -385,6 +488,15 @@ void colourSource(RichTextBuffer& buffer) {
     }
   }
   buffer.setSelStart(0);
+}
+
+}  // namespace
+
+void colourSource(RichTextBuffer& buffer) {
+  if (const std::optional<std::string_view> bytes = buffer.textBytes())
+    colourText(buffer, *bytes);
+  else
+    colourText(buffer, std::u16string_view(buffer.text()));
 }
 
 }  // namespace qm

@@ -153,6 +153,41 @@ std::size_t copyPlainRun(const char16_t* chars, const std::uint8_t* colours, std
   return end;
 }
 
+// The same for content held as bytes, sixteen at a time.
+std::size_t copyPlainRun(const char* chars, const std::uint8_t* colours, std::size_t p,
+                         std::size_t limit, unsigned run, char* out) noexcept {
+  std::size_t end = p;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i beyond = _mm_set1_epi8(0x7F);
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}');
+  const __m128i colour = _mm_set1_epi8(static_cast<char>(run));
+  for (; end + 16 <= limit; end += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + end));
+    // Signed comparisons: a byte from 0x80 on counts as below 0x20.
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, beyond));
+    const __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close));
+    const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(v, backslash), braces);
+    const __m128i runColours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + end));
+    const __m128i same = _mm_cmpeq_epi8(runColours, colour);
+    const __m128i ok = _mm_and_si128(_mm_andnot_si128(markup, printable), same);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (end - p)), v);
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ok));
+    if (mask != 0xFFFF) return end + static_cast<std::size_t>(std::countr_one(mask));
+  }
+#endif
+  while (end < limit && isPlainRtf(static_cast<unsigned char>(chars[end])) && colours[end] == run) {
+    out[end - p] = chars[end];
+    ++end;
+  }
+  return end;
+}
+
+inline char16_t unitOf(char16_t c) noexcept { return c; }
+inline char16_t unitOf(char c) noexcept { return static_cast<unsigned char>(c); }
+
 // One character of the text in RTF. Everything above 127 and the control characters go
 // as \'xx escapes of their Windows-1252 byte, so the document stays ASCII; a NUL stays
 // raw, since an escape of it would be read as nothing. A character that Windows-1252
@@ -191,39 +226,66 @@ void appendRtfChar(RtfSink& out, char16_t ch) {
   }
 }
 
+// The same for a byte of content held as bytes, which stands for the character it
+// decodes to: every byte above 127 is the Windows-1252 byte of its character.
+void appendRtfByte(RtfSink& out, char16_t byte) {
+  switch (byte) {
+    case u'\\':
+      out.put("\\\\");
+      return;
+    case u'{':
+      out.put("\\{");
+      return;
+    case u'}':
+      out.put("\\}");
+      return;
+    case u'\t':
+      out.put("\\tab ");
+      return;
+    case u'\0':
+      out.put('\0');
+      return;
+    default:
+      break;
+  }
+  if (byte < 0x20 || byte >= 0x7F)
+    out.putHexEscape(byte);
+  else
+    out.put(static_cast<char>(byte));
+}
+
 }  // namespace
 
 RichTextBuffer::RichTextBuffer() : palette_{kBlack, kKeywordBlue, kCommentGreen} {}
 
 const std::u16string& RichTextBuffer::text() const {
-  decodeLoaded();
+  decodeBytes();
   closeGap();
   return chars_;
 }
 
 void RichTextBuffer::setText(std::u16string_view text) {
   chars_.assign(text);
-  inLoadedBytes_ = false;
+  inBytes_ = false;
   resetContent(text.size());
 }
 
-void RichTextBuffer::adoptText(std::u16string&& text) {
-  chars_ = std::move(text);
-  text.clear();
-  inLoadedBytes_ = false;
-  resetContent(chars_.size());
-}
-
-void RichTextBuffer::decodeLoaded() const {
-  if (!inLoadedBytes_) return;
+void RichTextBuffer::setTextBytes(std::string_view bytes) {
+  if (bytes_.size() < bytes.size()) bytes_.resize(bytes.size());
+  if (!bytes.empty()) std::memcpy(bytes_.data(), bytes.data(), bytes.size());
+  bytesSize_ = bytes.size();
   chars_.clear();
-  appendDecodedWindows1252(std::string_view(loaded_.data(), loadedSize_), chars_);
-  inLoadedBytes_ = false;
+  inBytes_ = true;
+  resetContent(bytesSize_);
 }
 
-std::optional<std::string_view> RichTextBuffer::loadedBytes() const noexcept {
-  if (!inLoadedBytes_) return std::nullopt;
-  return std::string_view(loaded_.data(), loadedSize_);
+void RichTextBuffer::decodeBytes() const {
+  if (!inBytes_) return;
+  // The colours, if any, keep their places: the bytes have no gap.
+  chars_.resize(bytesSize_);
+  decodeWindows1252Into(std::string_view(bytes_.data(), bytesSize_), chars_.data());
+  gapStart_ = gapLength_ = 0;
+  inBytes_ = false;
 }
 
 // After the characters were replaced as a whole: colours, gap and selection to match.
@@ -245,8 +307,8 @@ void RichTextBuffer::raiseNegative() { raiseInvalidPropertyValue(); }
 // Gives every character its own palette index, all of them the one the text has.
 void RichTextBuffer::materializeColours() const {
   if (!uniform_) return;
-  decodeLoaded();
-  colours_.assign(chars_.size(), uniformIndex_);
+  // Laid out as the characters are, gap included.
+  colours_.assign(inBytes_ ? bytesSize_ : chars_.size(), uniformIndex_);
   uniform_ = false;
 }
 
@@ -259,7 +321,7 @@ void RichTextBuffer::colourSelection(std::uint8_t index) {
 }
 
 std::u16string RichTextBuffer::selText() const {
-  decodeLoaded();
+  if (inBytes_) return decodeWindows1252(std::string_view(bytes_.data() + selStart_, selLength_));
   std::u16string out(selLength_, u'\0');
   for (std::size_t k = 0; k < selLength_; ++k) out[k] = chars_[physical(selStart_ + k)];
   return out;
@@ -274,7 +336,6 @@ void RichTextBuffer::replaceSelection(std::u16string_view text) {
 std::uint32_t RichTextBuffer::colourAt(std::size_t position) const {
   if (position >= size()) raiseInvalidArgument();
   if (uniform_) return palette_[uniformIndex_];
-  decodeLoaded();
   return palette_[colours_[physical(position)]];
 }
 
@@ -307,7 +368,22 @@ std::uint8_t RichTextBuffer::addToPalette(std::uint32_t colour) {
 }
 
 void RichTextBuffer::replace(std::size_t start, std::size_t length, std::u16string_view text) {
-  decodeLoaded();
+  if (inBytes_) {
+    // Bytes stay bytes while the text takes the place of as many characters and each of
+    // its characters has a byte.
+    bool inPlace = text.size() == length;
+    for (std::size_t k = 0; inPlace && k < text.size(); ++k)
+      inPlace = encodeWindows1252(text[k]) >= 0;
+    if (inPlace) {
+      const std::uint8_t index = paletteIndex(colour_);
+      if (uniform_ && index != uniformIndex_) materializeColours();
+      for (std::size_t k = 0; k < text.size(); ++k)
+        bytes_[start + k] = static_cast<char>(encodeWindows1252(text[k]));
+      if (!uniform_) detail::fillBytes(colours_.data() + start, index, text.size());
+      return;
+    }
+    decodeBytes();
+  }
   // Text taken from this buffer's own characters would move under the copy.
   if (!text.empty() && std::less_equal<const char16_t*>()(chars_.data(), text.data()) &&
       std::less<const char16_t*>()(text.data(), chars_.data() + chars_.size())) {
@@ -382,11 +458,19 @@ std::string RichTextBuffer::rtf() const {
 }
 
 void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush) const {
-  decodeLoaded();
   closeGap();
   materializeColours();
-  const std::size_t n = chars_.size();
-  const char16_t* chars = chars_.data();
+  if (inBytes_)
+    writeRtfOf(bytes_.data(), bytesSize_, flush);
+  else
+    writeRtfOf(chars_.data(), chars_.size(), flush);
+}
+
+// The document of content held as characters or as bytes: the same document for the
+// same characters.
+template <typename Char>
+void RichTextBuffer::writeRtfOf(const Char* chars, std::size_t n,
+                                const std::function<void(std::string_view)>& flush) const {
   const std::uint8_t* colours = colours_.data();
   RtfSink out(rtfScratch_, flush);
   out.put("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n");
@@ -422,10 +506,10 @@ void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush
     return index;
   };
   auto lineEndAt = [&](std::size_t p) {
-    return p + 1 < n && chars[p] == u'\r' && chars[p + 1] == u'\n';
+    return p + 1 < n && chars[p] == Char('\r') && chars[p + 1] == Char('\n');
   };
   for (std::size_t p = 0; p < n; ++p) {
-    char16_t ch = chars[p];
+    const char16_t ch = unitOf(chars[p]);
     if (ch == u'\r' && lineEndAt(p)) {
       // The document returns to the default colour before its last paragraph mark, so
       // that every colour it switches on is switched off again.
@@ -451,6 +535,8 @@ void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush
     // followed by a line end and "\par" for text.
     if (ch == u'\\' && (p + 1 == n || lineEndAt(p + 1)))
       out.putHexEscape(0x5C);
+    else if constexpr (sizeof(Char) == 1)
+      appendRtfByte(out, ch);
     else
       appendRtfChar(out, ch);
   }
@@ -471,12 +557,12 @@ void RichTextBuffer::saveFile(std::u16string_view path, int fileType) {
 
 void RichTextBuffer::loadFile(std::u16string_view path, int fileType) {
   if (fileType != kPlainTextFile) raiseInvalidArgument();
-  // The bytes of an earlier file are what the content is until the new ones have come.
-  decodeLoaded();
-  loadedSize_ = readWholeFileInto(path, TextReader::Role::OwnOutput, loaded_);
+  // Bytes held now are what the content is until the new ones have come.
+  decodeBytes();
+  bytesSize_ = readWholeFileInto(path, TextReader::Role::OwnOutput, bytes_);
   chars_.clear();
-  inLoadedBytes_ = true;
-  resetContent(loadedSize_);
+  inBytes_ = true;
+  resetContent(bytesSize_);
 }
 
 }  // namespace qm

@@ -40,10 +40,16 @@ class RichTextBuffer {
   // Replaces the whole content; the new text takes the colour last set with setSelColor
   // (black at first), and the selection goes to the start.
   void setText(std::u16string_view text);
-  // The same, taking over the storage of `text`, which is left empty.
-  void adoptText(std::u16string&& text);
-  std::size_t size() const noexcept {
-    return inLoadedBytes_ ? loadedSize_ : chars_.size() - gapLength_;
+  // The same with the characters of Windows-1252 bytes, one for each byte.
+  void setTextBytes(std::string_view bytes);
+  std::size_t size() const noexcept { return inBytes_ ? bytesSize_ : chars_.size() - gapLength_; }
+  // The content as Windows-1252 bytes, one for each character, while the buffer holds it
+  // so: from setTextBytes or loadFile on, as long as every character put in has a byte
+  // and text() has not been asked for; nullopt otherwise. The view stays valid until the
+  // next call that changes the buffer.
+  std::optional<std::string_view> textBytes() const noexcept {
+    if (!inBytes_) return std::nullopt;
+    return std::string_view(bytes_.data(), bytesSize_);
   }
 
   // Setting the start empties the selection.
@@ -75,14 +81,12 @@ class RichTextBuffer {
   // selection becomes empty right after it.
   void setSelText(std::u16string_view text) {
     // The colourer's case, inline: text of the same length, in place, in coloured text
-    // without a gap, from outside the buffer.
-    if (text.size() != selLength_ || uniform_ || gapLength_ != 0 || overlapsText(text)) {
+    // without a gap.
+    if (text.size() != selLength_ || uniform_ || gapLength_ != 0 || !putInPlace(text)) {
       replaceSelection(text);
       return;
     }
-    const std::uint8_t index = paletteIndex(colour_);
-    detail::copyBytes(chars_.data() + selStart_, text.data(), text.size() * sizeof(char16_t));
-    detail::fillBytes(colours_.data() + selStart_, index, text.size());
+    detail::fillBytes(colours_.data() + selStart_, paletteIndex(colour_), text.size());
     selStart_ += text.size();
     selLength_ = 0;
   }
@@ -93,10 +97,6 @@ class RichTextBuffer {
   void saveFile(std::u16string_view path, int fileType);
   // Makes the file's characters the content, unchanged (file type 1), as setText does.
   void loadFile(std::u16string_view path, int fileType);
-  // The content as the bytes of the file that loadFile read, one Windows-1252 byte per
-  // character, while nothing has asked for it as text or changed it since; nullopt
-  // otherwise. The view stays valid until the next call that changes the buffer.
-  std::optional<std::string_view> loadedBytes() const noexcept;
   // The RTF document that saveFile writes.
   std::string rtf() const;
 
@@ -133,6 +133,22 @@ class RichTextBuffer {
     return !text.empty() && std::less_equal<const char16_t*>()(chars_.data(), text.data()) &&
            std::less<const char16_t*>()(text.data(), chars_.data() + chars_.size());
   }
+  // Writes text of the selection's length over the selected characters, where that is
+  // done in place: from outside the buffer, and ASCII while the content is bytes. False
+  // when it is left to replace().
+  bool putInPlace(std::u16string_view text) noexcept {
+    if (inBytes_) {
+      char16_t any = 0;
+      for (char16_t c : text) any |= c;
+      if (any >= 0x80) return false;
+      char* out = bytes_.data() + selStart_;
+      for (std::size_t k = 0; k < text.size(); ++k) out[k] = static_cast<char>(text[k]);
+      return true;
+    }
+    if (overlapsText(text)) return false;
+    detail::copyBytes(chars_.data() + selStart_, text.data(), text.size() * sizeof(char16_t));
+    return true;
+  }
   void replace(std::size_t start, std::size_t length, std::u16string_view text);
   std::size_t physical(std::size_t position) const noexcept {
     return position < gapStart_ ? position : position + gapLength_;
@@ -141,8 +157,11 @@ class RichTextBuffer {
   void ensureGap(std::size_t length);
   void closeGap() const;
   void materializeColours() const;
-  // Turns the bytes of a loaded file into the characters of the content.
-  void decodeLoaded() const;
+  // Turns content held as bytes into characters.
+  void decodeBytes() const;
+  template <typename Char>
+  void writeRtfOf(const Char* chars, std::size_t n,
+                  const std::function<void(std::string_view)>& flush) const;
 
   // Characters and palette indexes share one layout: text before the gap, the gap of
   // gapLength_ unused units, text after it. The gap's place is no part of the content,
@@ -154,12 +173,14 @@ class RichTextBuffer {
   std::uint8_t uniformIndex_ = 0;
   mutable std::size_t gapStart_ = 0;
   mutable std::size_t gapLength_ = 0;
-  // A file just loaded is kept as its bytes, loaded_[0, loadedSize_), and decoded only
-  // when its characters are asked for: the page's converter reads the bytes themselves.
-  // The storage is kept from one file to the next and only grows.
-  mutable bool inLoadedBytes_ = false;
-  std::string loaded_;
-  std::size_t loadedSize_ = 0;
+  // Content put in as Windows-1252 bytes is kept as those bytes, bytes_[0, bytesSize_),
+  // coloured, changed in place and written as RTF as bytes, and decoded into chars_ only
+  // when its characters are asked for or a character without a byte comes in: a source
+  // page never needs them. The storage is kept from one content to the next and only
+  // grows.
+  mutable bool inBytes_ = false;
+  std::string bytes_;
+  std::size_t bytesSize_ = 0;
 
   // Colours in use; 0, 1 and 2 are always black, keyword blue and comment green, in the
   // order of the RTF colour table.

@@ -40,19 +40,17 @@ bool isHeaderMarker(std::string_view line) {
   return true;
 }
 
-// The lines of the file that belong on the page, each followed by CR LF.
-std::u16string readCode(std::u16string_view sourcePath, bool isModule) {
+// The lines of the file that belong on the page, each followed by CR LF, as the file's
+// bytes: the buffer holds them so.
+std::string readCode(std::u16string_view sourcePath, bool isModule) {
   // Read as an input, so that no page written later can replace the source itself.
   TextReader reader(sourcePath, TextReader::Role::Input);
   bool taking = isModule;
   if (isModule) reader.skipLine();
-  // The code has a character for every byte of a line it takes, and CR LF for the line's
-  // end: mostly no more than the file's size at open. The room is made once and the lines
-  // decoded straight into it, and it grows only for a file that ends its lines otherwise
-  // or has grown since.
-  std::u16string code;
-  code.resize(static_cast<std::size_t>(std::min<std::uint64_t>(reader.sizeAtOpen(), SIZE_MAX / 8)) + 2);
-  std::size_t used = 0;
+  // Mostly no more than the file's size at open: room for it is made once.
+  std::string code;
+  code.reserve(
+      static_cast<std::size_t>(std::min<std::uint64_t>(reader.sizeAtOpen(), SIZE_MAX / 4)) + 2);
   std::string_view line;
   while (reader.readLineBytes(line)) {
     if (isHeaderMarker(line)) {
@@ -61,15 +59,10 @@ std::u16string readCode(std::u16string_view sourcePath, bool isModule) {
       if (!reader.readLineBytes(line)) break;
     }
     if (taking) {
-      if (code.size() - used < line.size() + 2)
-        code.resize(std::max(code.size() * 2, used + line.size() + 2));
-      decodeWindows1252Into(line, code.data() + used);
-      used += line.size();
-      code[used++] = u'\r';
-      code[used++] = u'\n';
+      code.append(line);
+      code.append("\r\n");
     }
   }
-  code.resize(used);
   return code;
 }
 
@@ -85,14 +78,14 @@ void writeSourcePage(MainView& view, RichTextBuffer& buffer, std::u16string_view
       view.setFileStatus(row, FileStatus::Error);
       return;
     }
-    buffer.adoptText(readCode(sourcePath, isModule));
+    buffer.setTextBytes(readCode(sourcePath, isModule));
     colourSource(buffer);
     buffer.saveFile(pagePath, kRtfFile);
     buffer.loadFile(pagePath, kPlainTextFile);
     TextWriter page(pagePath);
     // The markup is read as the bytes the buffer loaded, and the fragment comes in the
     // bytes the page holds, so that neither is decoded or encoded.
-    const std::optional<std::string_view> markup = buffer.loadedBytes();
+    const std::optional<std::string_view> markup = buffer.textBytes();
     const std::string body =
         markup ? convertRtfToHtmlEncoded(*markup) : convertRtfToHtmlEncoded(buffer.text());
     page.write(kPageStart);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "coloured_text.h"
+#include "colouring/keyword_lists.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "support/temp_dir.h"
@@ -253,8 +254,9 @@ TEST(RichTextBufferFiles, SavesRtfAndLoadsItBackAsText) {
   EXPECT_EQ(colourCodes(buffer), std::string(rtf.size(), 'k'));  // the colour last set
 }
 
-// A loaded file is kept as its bytes until its characters are asked for or changed; the
-// storage of a longer file loaded before shows nothing of itself.
+// A loaded file is kept as its bytes until its characters are asked for or a character
+// comes in that they cannot hold; the storage of a longer file loaded before shows
+// nothing of itself.
 TEST(RichTextBufferFiles, KeepsALoadedFileAsItsBytes) {
   TempDir dir;
   const std::string longer = "{\\rtf1 long first file \xe9\x80\x81\r\n\\par }\r\n";
@@ -262,39 +264,59 @@ TEST(RichTextBufferFiles, KeepsALoadedFileAsItsBytes) {
   const std::string shorter = "caf\xe9\r\n\x00z"s;
   RichTextBuffer buffer;
   buffer.loadFile(dir.write("a.html", longer), kPlainTextFile);
-  ASSERT_TRUE(buffer.loadedBytes().has_value());
-  EXPECT_EQ(*buffer.loadedBytes(), longer);
+  ASSERT_TRUE(buffer.textBytes().has_value());
+  EXPECT_EQ(*buffer.textBytes(), longer);
   buffer.loadFile(dir.write("b.html", shorter), kPlainTextFile);
-  ASSERT_TRUE(buffer.loadedBytes().has_value());
-  EXPECT_EQ(*buffer.loadedBytes(), shorter);
+  ASSERT_TRUE(buffer.textBytes().has_value());
+  EXPECT_EQ(*buffer.textBytes(), shorter);
   EXPECT_EQ(buffer.size(), 8u);
 
   struct Case {
     const char* name;
     std::function<void(RichTextBuffer&)> use;
     std::u16string text;  // afterwards
+    const char* bytes;    // afterwards, or nullptr when the content is characters now
   } cases[] = {
-      {"text read", [](RichTextBuffer& b) { (void)b.text(); }, u"caf\u00e9\r\n\0z"s},
+      {"text read", [](RichTextBuffer& b) { (void)b.text(); }, u"caf\u00e9\r\n\0z"s, nullptr},
       {"selection coloured",
        [](RichTextBuffer& b) {
          b.setSelLength(3);
          b.setSelColor(kKeywordBlue);
        },
-       u"caf\u00e9\r\n\0z"s},
+       u"caf\u00e9\r\n\0z"s, "caf\xe9\r\n"},
       {"selection read",
        [](RichTextBuffer& b) {
          b.setSelStart(3);
          b.setSelLength(1);
          EXPECT_EQ(b.selText(), u"\u00e9");
        },
-       u"caf\u00e9\r\n\0z"s},
-      {"selection replaced",
+       u"caf\u00e9\r\n\0z"s, "caf\xe9\r\n"},
+      {"ASCII put in",
        [](RichTextBuffer& b) {
          b.setSelLength(1);
          b.setSelText(u"C");
        },
-       u"Caf\u00e9\r\n\0z"s},
-      {"text set", [](RichTextBuffer& b) { b.setText(u"new"); }, u"new"},
+       u"Caf\u00e9\r\n\0z"s, "Caf\xe9\r\n"},
+      {"characters of the code page put in",
+       [](RichTextBuffer& b) {
+         b.setSelStart(2);
+         b.setSelLength(2);
+         b.setSelText(u"\u20ac\u00c9");
+       },
+       u"ca\u20ac\u00c9\r\n\0z"s, "ca\x80\xc9\r\n"},
+      {"a character without a byte put in",
+       [](RichTextBuffer& b) {
+         b.setSelLength(1);
+         b.setSelText(u"\u4e2d");
+       },
+       u"\u4e2daf\u00e9\r\n\0z"s, nullptr},
+      {"text of another length put in",
+       [](RichTextBuffer& b) {
+         b.setSelLength(1);
+         b.setSelText(u"CC");
+       },
+       u"CCaf\u00e9\r\n\0z"s, nullptr},
+      {"text set", [](RichTextBuffer& b) { b.setText(u"new"); }, u"new", nullptr},
   };
   const std::u16string path = dir.write("c.html", shorter);
   for (const Case& c : cases) {
@@ -302,7 +324,9 @@ TEST(RichTextBufferFiles, KeepsALoadedFileAsItsBytes) {
     buffer.setSelColor(kBlack);
     buffer.loadFile(path, kPlainTextFile);
     c.use(buffer);
-    EXPECT_FALSE(buffer.loadedBytes().has_value());
+    ASSERT_EQ(buffer.textBytes().has_value(), c.bytes != nullptr);
+    // The bytes shown before the NUL, which the table cannot hold; the rest after it.
+    if (c.bytes) EXPECT_EQ(*buffer.textBytes(), c.bytes + "\x00z"s);
     EXPECT_EQ(buffer.text(), c.text);
   }
   buffer.loadFile(path, kPlainTextFile);
@@ -310,6 +334,61 @@ TEST(RichTextBufferFiles, KeepsALoadedFileAsItsBytes) {
   buffer.setSelColor(kKeywordBlue);
   EXPECT_EQ(colourCodes(buffer), "kkk.....");
   EXPECT_NE(buffer.rtf().find("\\cf1 caf"), std::string::npos);
+}
+
+// Content put in as bytes and the same content put in as its characters behave the same
+// under every operation: the same text, colours and RTF, the same colouring.
+TEST(RichTextBufferBytes, BehaveAsTheirCharacters) {
+  using namespace std::string_literals;
+  loadKeywordLists();
+  std::mt19937 random(77);
+  const std::u16string pieces[] = {u"Dim", u"x", u"\u20ac", u"\u00e9", u"\u4e2d", u"\r\n", u"'",
+                                   u"\"", u"{", u"\\", u"\t", u"REM", u"\0"s, u"\x81", u"ab"};
+  const std::uint32_t colours[] = {kBlack, kKeywordBlue, kCommentGreen, 0x123456};
+  for (int n = 0; n < 400; ++n) {
+    SCOPED_TRACE(n);
+    // Bytes of every value among pieces of code.
+    const char* const code[] = {"Dim ", "x As Integer", "LEN(", "' c", "\r\n", "Rem r\xe9",
+                                "\"s\"\"q\"", "#If ", "GetAllSettings", "Text1.Text", "rem"};
+    std::string bytes;
+    for (int k = static_cast<int>(random() % 200); k > 0; --k) {
+      if (random() % 2)
+        bytes += static_cast<char>(random() % 256);
+      else
+        bytes += code[random() % std::size(code)];
+    }
+    RichTextBuffer asBytes;
+    RichTextBuffer asText;
+    asBytes.setTextBytes(bytes);
+    asText.setText(decodeWindows1252(bytes));
+    if (random() % 2) {
+      colourSource(asBytes);
+      colourSource(asText);
+    }
+    for (int op = static_cast<int>(random() % 8); op > 0; --op) {
+      const auto start = static_cast<std::int32_t>(random() % (bytes.size() + 2));
+      const auto length = static_cast<std::int32_t>(random() % 6);
+      const std::uint32_t colour = colours[random() % std::size(colours)];
+      std::u16string text;
+      for (int k = static_cast<int>(random() % 3); k > 0; --k)
+        text += pieces[random() % std::size(pieces)];
+      const bool sameLength = random() % 3 != 0;
+      const bool put = random() % 2 == 0 || op == 1;
+      for (RichTextBuffer* b : {&asBytes, &asText}) {
+        b->setSelStart(start);
+        b->setSelLength(length);
+        b->setSelColor(colour);
+        if (put) {
+          std::u16string replacement = text;
+          if (sameLength) replacement.resize(static_cast<std::size_t>(b->selLength()), u'q');
+          b->setSelText(replacement);
+        }
+      }
+    }
+    EXPECT_EQ(asBytes.rtf(), asText.rtf());
+    EXPECT_EQ(colourCodes(asBytes), colourCodes(asText));
+    EXPECT_EQ(asBytes.text(), asText.text());
+  }
 }
 
 TEST(RichTextBufferFiles, FailuresPassToTheCaller) {
