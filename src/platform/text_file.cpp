@@ -120,6 +120,23 @@ bool TextReader::atEnd() {
 }
 
 bool TextReader::readLineBytes(std::string_view& line) {
+  // Mostly the whole line and the byte after its end are in the buffer already.
+  if (pos_ < end_) {
+    const char* data = data_.get();
+    const size_t available = end_ - pos_;
+    const size_t k = findLineEnd(data + pos_, available);
+    if (k + 1 < available) {
+      size_t next = pos_ + k + 1;
+      if (data[pos_ + k] == '\r' && data[next] == '\n') ++next;
+      line = std::string_view(data + pos_, k);
+      pos_ = next;
+      return true;
+    }
+  }
+  return readLineBytesAcrossReads(line);
+}
+
+bool TextReader::readLineBytesAcrossReads(std::string_view& line) {
   line = {};
   if (atEnd()) return false;
   size_t scanned = 0;  // bytes of the line looked at so far, from pos_

@@ -55,6 +55,12 @@ class TextReader {
   bool fill();
   // Makes room for `capacity` bytes, keeping the unread ones.
   void reserve(size_t capacity);
+  // readLineBytes where the line or its end is not in the buffer yet. Kept apart, so that
+  // the usual case stays a short function.
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  bool readLineBytesAcrossReads(std::string_view& line);
 
   std::u16string path_;
   std::filesystem::path native_;

@@ -69,6 +69,23 @@ TEST(TextReader, CrLfSplitAcrossTheReadBufferIsOneLineEnd) {
   }
 }
 
+// Lines of every length up to a few hundred bytes, so that the ends of the reads fall on
+// every part of a line and of its line end, in each kind of line end.
+TEST(TextReader, LinesAcrossTheReadBuffersComeWhole) {
+  TempDir dir;
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(eol == std::string("\r\n") ? "crlf" : eol == std::string("\n") ? "lf" : "cr");
+    std::string bytes;
+    std::vector<std::u16string> expected;
+    for (std::size_t n = 0; bytes.size() < 3 * 65536; n = (n * 7 + 13) % 301) {
+      const std::string line(n, static_cast<char>('a' + n % 26));
+      bytes += line + eol;
+      expected.emplace_back(line.begin(), line.end());
+    }
+    EXPECT_EQ(readAllLines(dir.write("lines", bytes)), expected);
+  }
+}
+
 TEST(TextReader, FailuresNameTheCauseAndThePath) {
   TempDir dir;
   std::u16string missing = dir.text("missing.vbp");
