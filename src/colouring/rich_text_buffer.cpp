@@ -557,9 +557,11 @@ void RichTextBuffer::saveFile(std::u16string_view path, int fileType) {
 
 void RichTextBuffer::loadFile(std::u16string_view path, int fileType) {
   if (fileType != kPlainTextFile) raiseInvalidArgument();
-  // Bytes held now are what the content is until the new ones have come.
-  decodeBytes();
-  bytesSize_ = readWholeFileInto(path, TextReader::Role::OwnOutput, bytes_);
+  // The content stays what it is until all of the file has come: it is read into spare
+  // storage, which then changes places with the content's.
+  const std::size_t size = readWholeFileInto(path, TextReader::Role::OwnOutput, spareBytes_);
+  bytes_.swap(spareBytes_);
+  bytesSize_ = size;
   chars_.clear();
   inBytes_ = true;
   resetContent(bytesSize_);

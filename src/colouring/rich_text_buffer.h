@@ -181,6 +181,7 @@ class RichTextBuffer {
   mutable bool inBytes_ = false;
   std::string bytes_;
   std::size_t bytesSize_ = 0;
+  std::string spareBytes_;  // where loadFile reads to
 
   // Colours in use; 0, 1 and 2 are always black, keyword blue and comment green, in the
   // order of the RTF colour table.
