@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace qm {
 
@@ -228,9 +230,58 @@ void FileRow::setStatus(int status, const QIcon& icon) {
   setIcon(0, icon);
 }
 
+ListScrollBar::ListScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent, drawsItemsCommonly(style()));
+}
+
+void ListScrollBar::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::StyleChange)
+    setAttribute(Qt::WA_OpaquePaintEvent, drawsItemsCommonly(style()));
+  QScrollBar::changeEvent(event);
+}
+
+void ListScrollBar::paintEvent(QPaintEvent* event) {
+  if (!drawsItemsCommonly(style())) {
+    QScrollBar::paintEvent(event);
+    return;
+  }
+  if (underMouse() || QApplication::mouseButtons() != Qt::NoButton) {
+    // The parts under the mouse show it: painted as always, on what lies beneath.
+    QPainter(this).drawPixmap(0, 0, backdrop_.of(*this));
+    QScrollBar::paintEvent(event);
+    return;
+  }
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.subControls = QStyle::SC_All;
+  option.activeSubControls = QStyle::SC_None;
+  const qreal ratio = devicePixelRatioF();
+  const QPixmap& backdrop = backdrop_.of(*this);
+  // The picture depends on where the slider is drawn, not on the value.
+  const Look look{size(),
+                  ratio,
+                  style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                          this),
+                  option.sliderValue <= option.minimum,
+                  option.sliderValue >= option.maximum,
+                  static_cast<int>(option.state),
+                  static_cast<int>(option.direction),
+                  option.palette.cacheKey(),
+                  style()};
+  if (backdrop_.renewed() || picture_.isNull() || !(look == look_)) {
+    picture_ = backdrop.copy();
+    QPainter painter(&picture_);
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    look_ = look;
+  }
+  QPainter(this).drawPixmap(0, 0, picture_);
+}
+
 FileList::FileList(QWidget* parent)
     : QTreeWidget(parent), delegate_(new FileRowDelegate(this)) {
   setItemDelegate(delegate_);
+  setVerticalScrollBar(new ListScrollBar(Qt::Vertical, this));
   // Paths are drawn without the shaping that scripts such as Latin do not need (kerning
   // and ligatures): a run shows a new page of paths every few files.
   setFont(unshapedFont());

@@ -12,7 +12,10 @@
 #include <QSize>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTreeWidget>
+
+#include "ui/progress_widgets.h"
 
 #include <functional>
 #include <optional>
@@ -100,6 +103,37 @@ class FileRow final : public QTreeWidgetItem {
 
  private:
   int status_;
+};
+
+// The list's vertical scroll bar. A run moves it once per page of rows, by less than a
+// pixel each time in a long list; it paints from a picture of itself that is made again
+// only when what it shows changes. While the mouse is over it or a button is down it
+// paints as any scroll bar.
+class ListScrollBar final : public QScrollBar {
+ public:
+  ListScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Look {
+    QSize size;
+    qreal ratio = 0;
+    QRect slider;
+    bool atMinimum = false;
+    bool atMaximum = false;
+    int state = 0;
+    int direction = 0;
+    qint64 palette = 0;
+    const void* style = nullptr;
+    bool operator==(const Look&) const = default;
+  };
+
+  QPixmap picture_;
+  Backdrop backdrop_;
+  Look look_;
 };
 
 class FileList final : public QTreeWidget {

@@ -244,6 +244,33 @@ class WidgetsTest : public QObject {
     QCOMPARE(part(screen, window, *ours), part(screen, window, *theirs));
   }
 
+  void listScrollBarAsQtDrawsIt() {
+    QWidget window;
+    auto* ours = new ListScrollBar(Qt::Vertical, &window);
+    auto* theirs = new QScrollBar(Qt::Vertical, &window);
+    // Away from the pointer, which the offscreen platform keeps at the screen's corner.
+    ours->setGeometry(30, 20, 16, 300);
+    theirs->setGeometry(60, 20, 16, 300);
+    window.resize(90, 340);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(ours), theirs}) {
+      bar->setRange(0, 200000);
+      bar->setPageStep(340);
+    }
+    // A long list scrolled a page at a time: the slider moves by less than a pixel.
+    for (int value : {0, 340, 680, 1020, 5000, 100000, 199660, 200000, 0}) {
+      ours->setValue(value);
+      theirs->setValue(value);
+      const QImage screen = onScreen(window);
+      QCOMPARE(part(screen, window, *ours), part(screen, window, *theirs));
+    }
+    ours->setEnabled(false);
+    theirs->setEnabled(false);
+    const QImage screen = onScreen(window);
+    QCOMPARE(part(screen, window, *ours), part(screen, window, *theirs));
+  }
+
   void progressBarFillsInSteps() {
     // Between two steps the picture stays; the bar still repaints for every value.
     QWidget window;
