@@ -85,7 +85,9 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
                                                                            : QPalette::Active;
   const QBrush& base = row.palette.brush(group, QPalette::Base);
   if (folderEnd < 2 || folderEnd >= path.size() || path.back() == u' ' ||
-      row.direction != Qt::LeftToRight || (row.state & QStyle::State_Selected) ||
+      row.direction != Qt::LeftToRight ||
+      !(QStyle::visualAlignment(row.direction, row.displayAlignment) & Qt::AlignLeft) ||
+      (row.state & QStyle::State_Selected) ||
       (row.features & QStyleOptionViewItem::Alternate) ||
       row.backgroundBrush.style() != Qt::NoBrush || base.style() != Qt::SolidPattern ||
       !std::all_of(path.begin(), path.end(), [](QChar c) { return c >= u' ' && c < QChar(0x0300); }))
@@ -309,7 +311,10 @@ QRect FileList::decorationRect(const QModelIndex& index) const {
 }
 
 bool FileList::paintsOnlyDecoration(const QRect& rowRect) const {
-  if (painting_.isEmpty() || !decoration_ || decoration_->rowSize != rowRect.size()) return false;
+  if (painting_.isEmpty() || !decoration_ ||
+      !decoration_->sameRows(
+          {rowRect.size(), iconSize(), layoutDirection(), font(), style(), {}}))
+    return false;
   return (painting_ & rowRect).subtracted(decoration_->rect.translated(rowRect.topLeft())).isEmpty();
 }
 

@@ -138,6 +138,22 @@ class WidgetsTest : public QObject {
     QApplication::setLayoutDirection(Qt::LeftToRight);
   }
 
+  void listFollowsChangesOfStyleAndAlignment() {
+    TwoLists lists(400);
+    lists.setStatus(1, 3);
+    lists.compare();
+    // A new style places the icon anew; a changed icon repaints where the style puts it.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    lists.compare();
+    lists.setStatus(1, 4);
+    lists.compare();
+    // Paths aligned to the right.
+    for (QTreeWidget* list : {static_cast<QTreeWidget*>(lists.ours), lists.theirs})
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    lists.compare();
+  }
+
   void listRepaintsOnlyTheIconOfAChangedRow() {
     TwoLists lists(400);
     onScreen(lists.window);
