@@ -403,6 +403,8 @@ class WideOutput {
     text_.resize(used_);
     return std::move(text_);
   }
+  // The result when there is none.
+  std::u16string none() { return {}; }
 
  private:
   void grow(std::size_t capacity) {
@@ -426,7 +428,11 @@ class PageOutput {
  public:
   static constexpr bool kWide = false;
 
-  explicit PageOutput(std::size_t expected) { grow(std::max<std::size_t>(expected, 64)); }
+  // Appends to `bytes`.
+  PageOutput(std::string& bytes, std::size_t expected)
+      : bytes_(bytes), start_(bytes.size()), capacity_(bytes.size()), used_(bytes.size()) {
+    grow(used_ + std::max<std::size_t>(expected, 64));
+  }
 
   template <std::size_t N>
   void put(const char16_t (&literal)[N]) {
@@ -511,11 +517,12 @@ class PageOutput {
   // True while a high surrogate waits for the next character.
   bool holding() const noexcept { return high_ != 0; }
 
-  std::string take() {
+  void take() {
     if (high_ != 0) putEncoded({});
     bytes_.resize(used_);
-    return std::move(bytes_);
   }
+  // No result: nothing is appended.
+  void none() { bytes_.resize(start_); }
 
  private:
   QM_RTF_RARE void grow(std::size_t capacity) {
@@ -546,9 +553,10 @@ class PageOutput {
     used_ += encoded_.size();
   }
 
-  std::string bytes_;  // bytes_[0, used_) are the output; the rest is room
-  std::size_t capacity_ = 0;
-  std::size_t used_ = 0;
+  std::string& bytes_;  // bytes_[start_, used_) are the output; the rest is room
+  std::size_t start_;
+  std::size_t capacity_;
+  std::size_t used_;
   char16_t high_ = 0;
   std::string encoded_;
 };
@@ -562,7 +570,10 @@ class Converter {
   using Markup = std::basic_string_view<Char>;
   static constexpr bool kBytes = sizeof(Char) == 1;
 
-  explicit Converter(Markup markup) : m_(markup), out_(markup.size()) {
+  // The output is made from `outArgs` (a page's bytes to append to) and the size expected.
+  template <typename... OutArgs>
+  explicit Converter(Markup markup, OutArgs&... outArgs)
+      : m_(markup), out_(outArgs..., markup.size()) {
     for (int slot = 1; slot <= 2; ++slot) {
       fontTag_[slot] = u"<FONT COLOR=\"" + colourSlots().slot[slot] + u"\">";
       if constexpr (!Out::kWide) appendWindows1252(fontTag_[slot], fontTagBytes_[slot]);
@@ -571,10 +582,10 @@ class Converter {
 
   Result run() {
     std::size_t start = find<"\r\n\\deflang">();
-    if (start == npos) return {};
+    if (start == npos) return out_.none();
     std::size_t i = start + 2;
     std::size_t chunkEnd = findParagraphMark(i);
-    if (chunkEnd == npos) return {};
+    if (chunkEnd == npos) return out_.none();
     for (;;) {
       chunkEnd_ = chunkEnd;
       while (i <= chunkEnd) i = readAt(i);
@@ -844,12 +855,20 @@ std::u16string convertRtfToHtml(std::u16string_view rtfText) {
 
 std::string convertRtfToHtmlEncoded(std::u16string_view rtfText) {
   readColourTableOf(rtfText);
-  return Converter<char16_t, PageOutput>(rtfText).run();
+  std::string out;
+  Converter<char16_t, PageOutput>(rtfText, out).run();
+  return out;
 }
 
 std::string convertRtfToHtmlEncoded(std::string_view rtfBytes) {
+  std::string out;
+  convertRtfToHtmlEncoded(rtfBytes, out);
+  return out;
+}
+
+void convertRtfToHtmlEncoded(std::string_view rtfBytes, std::string& out) {
   readColourTableOf(rtfBytes);
-  return Converter<char, PageOutput>(rtfBytes).run();
+  Converter<char, PageOutput>(rtfBytes, out).run();
 }
 
 void readColourTable(std::u16string_view tableText) {

@@ -37,6 +37,9 @@ std::string convertRtfToHtmlEncoded(std::u16string_view rtfText);
 // The same for markup given as the Windows-1252 bytes of the file it was read from, one
 // byte per character, as the rich-text buffer holds a file it loaded.
 std::string convertRtfToHtmlEncoded(std::string_view rtfBytes);
+// The same appended to `out`, which may hold a page's start already; after an error `out`
+// may hold a part of the fragment.
+void convertRtfToHtmlEncoded(std::string_view rtfBytes, std::string& out);
 
 // Sets slots 0 to 2 from the entries of a colour table, as far as it has them:
 // `tableText` runs from the "{" of "{\colortbl" up to, not including, its "}".

@@ -18,8 +18,8 @@ namespace qm {
 
 namespace {
 
-constexpr std::u16string_view kPageStart = u"<HTML><TITLE>Source Code</TITLE><BODY><PRE>";
-constexpr std::u16string_view kPageEnd = u"</PRE></BODY></HTML>\r\n";
+constexpr std::string_view kPageStart = "<HTML><TITLE>Source Code</TITLE><BODY><PRE>";
+constexpr std::string_view kPageEnd = "</PRE></BODY></HTML>\r\n";
 
 // The designer writes its header's last line with False, or with True for a public user
 // control; the line is compared as a whole, blanks included. It is tested as the file's
@@ -84,13 +84,15 @@ void writeSourcePage(MainView& view, RichTextBuffer& buffer, std::u16string_view
     buffer.loadFile(pagePath, kPlainTextFile);
     TextWriter page(pagePath);
     // The markup is read as the bytes the buffer loaded, and the fragment comes in the
-    // bytes the page holds, so that neither is decoded or encoded.
-    const std::optional<std::string_view> markup = buffer.textBytes();
-    const std::string body =
-        markup ? convertRtfToHtmlEncoded(*markup) : convertRtfToHtmlEncoded(buffer.text());
-    page.write(kPageStart);
-    page.writeBytes(body);
-    page.write(kPageEnd);
+    // bytes the page holds, so that neither is decoded or encoded; the frame goes around
+    // it as it is made, and the page is written in one piece.
+    std::string bytes(kPageStart);
+    if (const std::optional<std::string_view> markup = buffer.textBytes())
+      convertRtfToHtmlEncoded(*markup, bytes);
+    else
+      bytes += convertRtfToHtmlEncoded(buffer.text());
+    bytes += kPageEnd;
+    page.writeBytes(bytes);
     page.close();
     buffer.setText(u"");
   } catch (const std::exception&) {

@@ -19,6 +19,8 @@ namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
 constexpr size_t kSmallestBuffer = 4096;
+// The size from which a piece written with nothing buffered before it is not buffered.
+constexpr size_t kDirectWrite = 4096;
 
 // Position of the first CR or LF in data[0, size), or size: sixteen bytes at a time with
 // the processor's vector instructions where it has them, else eight at a time, where a
@@ -314,6 +316,11 @@ void TextWriter::write(std::u16string_view text) {
 
 void TextWriter::writeBytes(std::string_view bytes) {
   if (file_ == native::kClosed) throw Error(err::DeviceIO, u"Device I/O error: " + path_ + u" is closed");
+  // A large piece with nothing before it goes to the file as it is, without a copy.
+  if (buffer_.empty() && bytes.size() >= kDirectWrite) {
+    writeOut(bytes.data(), bytes.size());
+    return;
+  }
   if (buffer_.size() + bytes.size() < kBufferSize) {
     buffer_.append(bytes);
     return;

@@ -316,6 +316,11 @@ TEST(ConvertRtfToHtmlEncoded, ReadsMarkupInBytesAsItsText) {
     EXPECT_EQ(error, expectedError);
     if (expectedError == 0) {
       EXPECT_EQ(encoded, expected);
+      // Appended to what is there, the page's start for instance; nothing when the
+      // markup has no body.
+      std::string page = "<HTML>";
+      convertRtfToHtmlEncoded(std::string_view(m), page);
+      EXPECT_EQ(page, "<HTML>" + expected);
     }
     for (int slot = 0; slot < 3; ++slot)
       EXPECT_EQ(colourSlots().slot[slot], slotsOfText.slot[slot]) << slot;
