@@ -137,14 +137,7 @@ class RichTextBuffer {
   // done in place: from outside the buffer, and ASCII while the content is bytes. False
   // when it is left to replace().
   bool putInPlace(std::u16string_view text) noexcept {
-    if (inBytes_) {
-      char16_t any = 0;
-      for (char16_t c : text) any |= c;
-      if (any >= 0x80) return false;
-      char* out = bytes_.data() + selStart_;
-      for (std::size_t k = 0; k < text.size(); ++k) out[k] = static_cast<char>(text[k]);
-      return true;
-    }
+    if (inBytes_) return detail::narrowAscii(text.data(), text.size(), bytes_.data() + selStart_);
     if (overlapsText(text)) return false;
     detail::copyBytes(chars_.data() + selStart_, text.data(), text.size() * sizeof(char16_t));
     return true;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace qm {
 
@@ -58,6 +61,38 @@ inline void fillBytes(std::uint8_t* to, std::uint8_t value, std::size_t n) noexc
     to[n / 2] = value;
     to[n - 1] = value;
   }
+}
+
+// Writes the n characters as bytes to `out` when all of them are ASCII; false, with
+// nothing written, when one is not. Up to sixteen go with two loads that overlap as far
+// as needed.
+inline bool narrowAscii(const char16_t* in, std::size_t n, char* out) noexcept {
+#if defined(__SSE2__) || defined(_M_X64)
+  if (n >= 4 && n <= 16) {
+    const bool wide = n >= 8;
+    const std::size_t step = wide ? 8 : 4;
+    auto load = [wide](const char16_t* at) {
+      return wide ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
+                  : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    };
+    const __m128i head = load(in);
+    const __m128i tail = load(in + n - step);
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i high = _mm_and_si128(_mm_or_si128(head, tail), nonAscii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+    const __m128i bytes = _mm_packus_epi16(head, tail);  // head's bytes, then tail's
+    alignas(16) char packed[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed), bytes);
+    std::memcpy(out, packed, step);
+    std::memcpy(out + n - step, packed + 8, step);
+    return true;
+  }
+#endif
+  char16_t any = 0;
+  for (std::size_t k = 0; k < n; ++k) any |= in[k];
+  if (any >= 0x80) return false;
+  for (std::size_t k = 0; k < n; ++k) out[k] = static_cast<char>(in[k]);
+  return true;
 }
 
 }  // namespace detail

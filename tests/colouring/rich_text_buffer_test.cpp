@@ -367,10 +367,10 @@ TEST(RichTextBufferBytes, BehaveAsTheirCharacters) {
     }
     for (int op = static_cast<int>(random() % 8); op > 0; --op) {
       const auto start = static_cast<std::int32_t>(random() % (bytes.size() + 2));
-      const auto length = static_cast<std::int32_t>(random() % 6);
+      const auto length = static_cast<std::int32_t>(random() % 20);
       const std::uint32_t colour = colours[random() % std::size(colours)];
       std::u16string text;
-      for (int k = static_cast<int>(random() % 3); k > 0; --k)
+      for (int k = static_cast<int>(random() % 8); k > 0; --k)
         text += pieces[random() % std::size(pieces)];
       const bool sameLength = random() % 3 != 0;
       const bool put = random() % 2 == 0 || op == 1;
