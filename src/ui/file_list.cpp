@@ -222,14 +222,13 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 FileRow::FileRow(const QString& path, int status, const QIcon& icon)
-    : QTreeWidgetItem(QStringList{path}, Type), status_(status) {
-  setIcon(0, icon);
+    : QTreeWidgetItem(QStringList{path}, Type), status_(status), icon_(icon) {
   setToolTip(0, path);
 }
 
-void FileRow::setStatus(int status, const QIcon& icon) {
-  status_ = status;
-  setIcon(0, icon);
+QVariant FileRow::data(int column, int role) const {
+  if (column == 0 && role == Qt::DecorationRole) return icon_;
+  return QTreeWidgetItem::data(column, role);
 }
 
 ListScrollBar::ListScrollBar(Qt::Orientation orientation, QWidget* parent)
@@ -318,18 +317,21 @@ bool FileList::paintsOnlyDecoration(const QRect& rowRect) const {
   return (painting_ & rowRect).subtracted(decoration_->rect.translated(rowRect.topLeft())).isEmpty();
 }
 
-void FileList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                           const QList<int>& roles) {
-  // A new icon of one row repaints the icon only.
-  const bool iconOnly = topLeft == bottomRight && topLeft.isValid() && topLeft.column() == 0 &&
-                        roles.size() == 1 && roles.front() == Qt::DecorationRole;
-  if (!iconOnly) {
-    QTreeWidget::dataChanged(topLeft, bottomRight, roles);
-    return;
-  }
-  const QRect row = visualRect(topLeft);
-  if (row.isValid() && viewport()->rect().intersects(row))
-    viewport()->update(decorationRect(topLeft));
+void FileList::setRowStatus(int index, int status, const QIcon& icon) {
+  FileRow* item = row(index);
+  if (!item) return;
+  item->status_ = status;
+  item->icon_ = icon;
+  const QModelIndex at = model()->index(index, 0);
+  const QRect rowRect = visualRect(at);
+  if (rowRect.isValid() && viewport()->rect().intersects(rowRect))
+    viewport()->update(decorationRect(at));
+}
+
+void FileList::keepInSight(int index) {
+  const QModelIndex at = model()->index(index, 0);
+  if (at.isValid() && !viewport()->rect().contains(visualRect(at)))
+    scrollTo(at, QAbstractItemView::PositionAtTop);
 }
 
 void FileList::paintEvent(QPaintEvent* event) {

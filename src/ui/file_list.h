@@ -98,11 +98,14 @@ class FileRow final : public QTreeWidgetItem {
   FileRow(const QString& path, int status, const QIcon& icon);
 
   int status() const { return status_; }
-  // A new status and its icon: one change of the row, which repaints the icon.
-  void setStatus(int status, const QIcon& icon);
+  // The row's icon is its status's; everything else is kept by QTreeWidgetItem.
+  QVariant data(int column, int role) const override;
 
  private:
+  friend class FileList;
+
   int status_;
+  QIcon icon_;
 };
 
 // The list's vertical scroll bar. A run moves it once per page of rows, by less than a
@@ -144,13 +147,17 @@ class FileList final : public QTreeWidget {
 
   // The row at a 0-based index, or null.
   FileRow* row(int index) const;
+  // Gives the row at a 0-based index a new status and its icon, and repaints the icon.
+  // (A change of an item's data would make the tree look for the item among all rows.)
+  void setRowStatus(int index, int status, const QIcon& icon);
+  // Brings the row at a 0-based index to the top of the list if it is out of sight, so
+  // that the rows after it come into sight one by one without moving the list again.
+  void keepInSight(int index);
 
   // Whether the part of the list being painted meets the row `rowRect` in its icon only.
   bool paintsOnlyDecoration(const QRect& rowRect) const;
 
  protected:
-  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                   const QList<int>& roles) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

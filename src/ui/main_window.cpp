@@ -207,15 +207,11 @@ std::u16string Form1::fileText(int row) const {
 }
 
 void Form1::setFileStatus(int row, FileStatus status) {
-  FileRow* item = list_->row(row - 1);
-  if (!item || !isStatus(status)) return;
+  if (!list_->row(row - 1) || !isStatus(status)) return;
   const int value = static_cast<int>(status);
-  item->setStatus(value, imageList2_[value - 1]);
-  // During a run the list follows the row being documented, so that its icon shows: a
-  // row out of sight is brought to the top, and the rows after it come into sight one by
-  // one without moving the list again.
-  if (running_ && !list_->viewport()->rect().contains(list_->visualItemRect(item)))
-    list_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+  list_->setRowStatus(row - 1, value, imageList2_[value - 1]);
+  // During a run the list follows the row being documented, so that its icon shows.
+  if (running_) list_->keepInSight(row - 1);
 }
 
 FileStatus Form1::fileStatus(int row) const {

@@ -83,7 +83,7 @@ struct TwoLists {
   }
 
   void setStatus(int row, int status) {
-    ours->row(row)->setStatus(status, icons[status - 1]);
+    ours->setRowStatus(row, status, icons[status - 1]);
     theirs->topLevelItem(row)->setIcon(0, icons[status - 1]);
   }
 
