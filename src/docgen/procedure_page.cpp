@@ -11,6 +11,7 @@
 
 #include "docgen/html_text.h"
 #include "platform/error.h"
+#include "platform/line_ends.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "project/main_view.h"
@@ -67,26 +68,28 @@ bool hasHeaderPhrase(const Char* line, std::size_t n) noexcept {
   return false;
 }
 
-// The same for the bytes of a line: the places of "p" and "P" are found sixteen at a time
-// where the processor has the instructions for it.
-bool hasHeaderPhrase(const char* line, std::size_t n) noexcept {
-  std::size_t k = 0;
+// The position of the first phrase in the bytes text[from, n), or n. A phrase holds no
+// line end, so the first one found in the text lies in the first line that holds one:
+// the lines in between need not be looked at one by one. The places of "p" and "P" are
+// found sixteen at a time where the processor has the instructions for it.
+std::size_t findHeaderPhrase(const char* text, std::size_t n, std::size_t from) noexcept {
+  std::size_t k = from;
 #if defined(__SSE2__) || defined(_M_X64)
   const __m128i caseBit = _mm_set1_epi8(0x20);
   const __m128i p = _mm_set1_epi8('p');
   for (; k + 16 <= n; k += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + k));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
     unsigned mask = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), p)));
     for (; mask != 0; mask &= mask - 1) {
       const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(mask));
-      if (at + kShortestPhrase <= n && phraseAt(line, n, at)) return true;
+      if (at + kShortestPhrase <= n && phraseAt(text, n, at)) return at;
     }
   }
 #endif
   for (; k + kShortestPhrase <= n; ++k)
-    if ((unitOf(line[k]) | 0x20) == 'p' && phraseAt(line, n, k)) return true;
-  return false;
+    if ((unitOf(text[k]) | 0x20) == 'p' && phraseAt(text, n, k)) return k;
+  return n;
 }
 
 void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int row,
@@ -110,21 +113,38 @@ void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int
                  u"</B></FONT><FONT SIZE=2>");
   page.writeItem(u"<BR><BR><HR><BR>");
 
-  // Lines are tested and written as the file's bytes, which are the page's bytes for
-  // them: they are never decoded.
-  std::string_view bytes;
+  // The source is read at once and its lines are taken as the line reader takes them
+  // (CR LF, LF or CR; a last line without a line end). They are tested and written as the
+  // file's bytes, which are the page's bytes for them: they are never decoded.
+  const std::string_view text = source.remainingBytes();
+  const char* data = text.data();
+  const std::size_t n = text.size();
+  const auto lineEndFrom = [&](std::size_t from) {
+    return from + findLineEnd(data + from, n - from);
+  };
   std::string item;
-  while (source.readLineBytes(bytes)) {
-    if (!hasHeaderPhrase(bytes.data(), bytes.size())) continue;
+  std::size_t next = 0;  // where the next line starts; n when none is left
+  while (next < n) {
+    // The next header line is the line of the next phrase.
+    const std::size_t phrase = findHeaderPhrase(data, n, next);
+    if (phrase == n) break;
+    std::size_t start = phrase;
+    while (start > next && data[start - 1] != '\r' && data[start - 1] != '\n') --start;
+    std::size_t end = lineEndFrom(phrase);
     item.assign("<br><FONT SIZE=3 COLOR=\"#008080\">");
-    appendEscapedHtml(bytes, item);
+    appendEscapedHtml(text.substr(start, end - start), item);
     item.append("</B></FONT><br>\r\n");
     page.writeBytes(item);
+    next = afterLineEnd(data, n, end);
     // The comment run: lines that begin with the apostrophe itself. The first line that
     // does not ends the run and is neither written nor tested as a header.
-    while (source.readLineBytes(bytes) && !bytes.empty() && bytes.front() == '\'') {
+    while (next < n) {
+      start = next;
+      end = lineEndFrom(start);
+      next = afterLineEnd(data, n, end);
+      if (end == start || data[start] != '\'') break;
       item.clear();
-      appendEscapedHtml(bytes.substr(1), item);
+      appendEscapedHtml(text.substr(start + 1, end - start - 1), item);
       item.append("<br>\r\n");
       page.writeBytes(item);
     }

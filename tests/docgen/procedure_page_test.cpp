@@ -152,6 +152,18 @@ TEST_F(ProcedurePageTest, ReadsEveryKindOfLineEnd) {
   EXPECT_EQ(pageOf("Public Sub A()\n' a\nx"), expected);
   EXPECT_EQ(pageOf("Public Sub A()\r' a\rx\r"), expected);
   EXPECT_EQ(pageOf("Public Sub A()\r\n' a"), expected);
+  // Line ends of every kind around header lines found after many other lines, in the
+  // middle of a long line, and on the last line without a line end.
+  std::string lines;
+  const char* const ends[] = {"\n", "\r", "\r\n"};
+  for (int k = 0; k < 300; ++k) lines += std::string("x = 1") + ends[k % 3];
+  const std::string longLine = std::string(100, 'q') + " private function F";
+  EXPECT_EQ(pageOf(lines + longLine + "\n\r' b\r\n'c\n\rPublic Property Get P"),
+            kTop + header(longLine) + "\r\n" + header("Public Property Get P") + "\r\n" +
+                kBottom);
+  EXPECT_EQ(pageOf("\n\r\n\rPrivate Sub S()\r'\r\n'" + lines),
+            kTop + header("Private Sub S()") + "\r\n" + comment("") + "\r\n" + comment("x = 1") +
+                "\r\n" + kBottom);
 }
 
 TEST_F(ProcedurePageTest, TitleAndHeadingAreEscaped) {
