@@ -9,6 +9,7 @@
 
 #include "colouring/keyword_lists.h"
 #include "colouring/rtf_to_html.h"
+#include "platform/line_ends.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "project/main_view.h"
@@ -40,23 +41,54 @@ bool isHeaderMarker(std::string_view line) {
   return true;
 }
 
+// Where the lines from `from` on stop being lines that end in CR LF and are no marker:
+// up to there the code is the file's bytes themselves.
+std::size_t endOfPlainLines(const char* data, std::size_t n, std::size_t from) noexcept {
+  std::size_t p = from;
+  while (p < n) {
+    const std::size_t end = p + findLineEnd(data + p, n - p);
+    if (end + 1 >= n || data[end] != '\r' || data[end + 1] != '\n') break;
+    if (isHeaderMarker(std::string_view(data + p, end - p))) break;
+    p = end + 2;
+  }
+  return p;
+}
+
 // The lines of the file that belong on the page, each followed by CR LF, as the file's
-// bytes: the buffer holds them so.
+// bytes: the buffer holds them so. The file is read at once and its lines are taken as
+// the line reader takes them (CR LF, LF or CR; a last line without a line end).
 std::string readCode(std::u16string_view sourcePath, bool isModule) {
   // Read as an input, so that no page written later can replace the source itself.
   TextReader reader(sourcePath, TextReader::Role::Input);
+  const std::string_view text = reader.remainingBytes();
+  const char* data = text.data();
+  const std::size_t n = text.size();
+  // One line from `next` on; false when none is left.
+  std::size_t next = 0;
+  const auto readLine = [&](std::string_view& line) {
+    if (next >= n) return false;
+    const std::size_t end = next + findLineEnd(data + next, n - next);
+    line = std::string_view(data + next, end - next);
+    next = afterLineEnd(data, n, end);
+    return true;
+  };
   bool taking = isModule;
-  if (isModule) reader.skipLine();
-  // Mostly no more than the file's size at open: room for it is made once.
-  std::string code;
-  code.reserve(
-      static_cast<std::size_t>(std::min<std::uint64_t>(reader.sizeAtOpen(), SIZE_MAX / 4)) + 2);
   std::string_view line;
-  while (reader.readLineBytes(line)) {
+  if (isModule) readLine(line);
+  std::string code;
+  code.reserve(n + 2);
+  for (;;) {
+    if (taking) {
+      // Lines that end in CR LF go as they stand, as many as follow one another.
+      const std::size_t plain = endOfPlainLines(data, n, next);
+      code.append(data + next, plain - next);
+      next = plain;
+    }
+    if (!readLine(line)) break;
     if (isHeaderMarker(line)) {
       taking = true;
       // The line after the marker is taken without being tested.
-      if (!reader.readLineBytes(line)) break;
+      if (!readLine(line)) break;
     }
     if (taking) {
       code.append(line);

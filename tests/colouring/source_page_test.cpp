@@ -67,6 +67,9 @@ TEST_F(SourcePage, TakesTheCodeAfterTheHeader) {
        "first\r\nx1\r\nattribute vb_exposed = false\r\ny1\r\n", u"x1<br>y1"},
       {"empty module", "e.bas", "", u""},
       {"LF and CR line ends", "m.bas", "first\nx1\ry1", u"x1<br>y1"},
+      {"line ends of every kind among CR LF lines and markers", "m.bas",
+       "first\r\nx1\r\nx2\nx3\r\nATTRIBUTE VB_EXPOSED = FALSE\r\nx4\r\nx5\rx6\r\n\r\nx7\r",
+       u"x1<br>x2<br>x3<br>x4<br>x5<br>x6<br><br>x7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
