@@ -1,32 +1,22 @@
 #include "ui/file_list.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 namespace qm {
-
-namespace {
-
-// The styles whose item views are drawn by the common drawing of Qt's styles.
-bool drawsItemsCommonly(const QStyle* style) {
-  const QString name = style->name();
-  return name.compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0 ||
-         name.compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
 
 QFont unshapedFont() {
   QFont font;  // only the strategy is set: the rest comes from the widget's parent
@@ -154,7 +144,7 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const bool oneLine = std::none_of(row.text.begin(), row.text.end(), [](QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator;
   });
-  if (!drawsItemsCommonly(style) || (row.features & ~kOwnFeatures) || !oneLine ||
+  if (!isPlainStyle(style) || (row.features & ~kOwnFeatures) || !oneLine ||
       (row.state & (QStyle::State_HasFocus | QStyle::State_Editing))) {
     style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
     return;
@@ -233,17 +223,17 @@ QVariant FileRow::data(int column, int role) const {
 
 ListScrollBar::ListScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent, drawsItemsCommonly(style()));
+  setAttribute(Qt::WA_OpaquePaintEvent, isPlainStyle(style()));
 }
 
 void ListScrollBar::changeEvent(QEvent* event) {
   if (event->type() == QEvent::StyleChange)
-    setAttribute(Qt::WA_OpaquePaintEvent, drawsItemsCommonly(style()));
+    setAttribute(Qt::WA_OpaquePaintEvent, isPlainStyle(style()));
   QScrollBar::changeEvent(event);
 }
 
 void ListScrollBar::paintEvent(QPaintEvent* event) {
-  if (!drawsItemsCommonly(style())) {
+  if (!isPlainStyle(style())) {
     QScrollBar::paintEvent(event);
     return;
   }

@@ -14,17 +14,11 @@
 
 namespace qm {
 
-namespace {
-
-// The styles that draw a determinate bar the same way every time; others (the Windows
-// Vista and macOS styles) animate it and are left to paint it themselves.
-bool drawsBarsStill(const QStyle* style) {
+bool isPlainStyle(const QStyle* style) {
   const QString name = style->name();
   return name.compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0 ||
          name.compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0;
 }
-
-}  // namespace
 
 const QPixmap& Backdrop::of(const QWidget& widget) {
   const QWidget* top = widget.window();
@@ -68,7 +62,7 @@ void ProgressBar::setProgress(int minimum, int maximum, int value) {
 }
 
 bool ProgressBar::paintsWhole() const {
-  return drawsBarsStill(style()) && maximum() > minimum();
+  return isPlainStyle(style()) && maximum() > minimum();
 }
 
 void ProgressBar::changeEvent(QEvent* event) {
@@ -84,7 +78,7 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   QStyleOptionProgressBar option;
   initStyleOption(&option);
   const qint64 steps = qint64(option.maximum) - option.minimum;
-  if (steps <= 0 || !drawsBarsStill(style())) {
+  if (steps <= 0 || !isPlainStyle(style())) {
     // A busy indicator moves by itself, on what lies beneath it.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     QProgressBar::paintEvent(event);

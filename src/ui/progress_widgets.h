@@ -12,7 +12,14 @@
 #include <array>
 #include <optional>
 
+class QStyle;
+
 namespace qm {
+
+// The styles that draw progress bars, scroll bars and item views the same way every time
+// with Qt's common drawing (Fusion, Windows); others (the Windows Vista and macOS styles)
+// animate them or draw them their own way, and are left to paint them themselves.
+bool isPlainStyle(const QStyle* style);
 
 // What the window shows beneath a widget, as a picture: a widget that paints it first and
 // then itself covers all of its rectangle, so that nothing beneath it is painted again
