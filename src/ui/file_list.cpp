@@ -248,7 +248,6 @@ void ListScrollBar::paintEvent(QPaintEvent* event) {
   option.subControls = QStyle::SC_All;
   option.activeSubControls = QStyle::SC_None;
   const qreal ratio = devicePixelRatioF();
-  const QPixmap& backdrop = backdrop_.of(*this);
   // The picture depends on where the slider is drawn, not on the value.
   const Look look{size(),
                   ratio,
@@ -260,13 +259,9 @@ void ListScrollBar::paintEvent(QPaintEvent* event) {
                   static_cast<int>(option.direction),
                   option.palette.cacheKey(),
                   style()};
-  if (backdrop_.renewed() || picture_.isNull() || !(look == look_)) {
-    picture_ = backdrop.copy();
-    QPainter painter(&picture_);
+  QPainter(this).drawPixmap(0, 0, picture_.of(*this, look, [&](QPainter& painter) {
     style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-    look_ = look;
-  }
-  QPainter(this).drawPixmap(0, 0, picture_);
+  }));
 }
 
 FileList::FileList(QWidget* parent)

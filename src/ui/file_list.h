@@ -134,9 +134,8 @@ class ListScrollBar final : public QScrollBar {
     bool operator==(const Look&) const = default;
   };
 
-  QPixmap picture_;
-  Backdrop backdrop_;
-  Look look_;
+  WidgetPicture<Look> picture_;
+  Backdrop backdrop_;  // beneath the scroll bar while the mouse is over it
 };
 
 class FileList final : public QTreeWidget {

@@ -86,7 +86,6 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   }
   setAttribute(Qt::WA_OpaquePaintEvent, true);
   const qreal ratio = devicePixelRatioF();
-  const QPixmap& backdrop = backdrop_.of(*this);
 
   // The picture depends on how much of the width the value fills, not on the value: the
   // option is put in steps of a hundredth of the width (at least a pixel), so that every
@@ -115,13 +114,9 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
                   option.invertedAppearance,
                   option.bottomToTop,
                   style()};
-  if (backdrop_.renewed() || picture_.isNull() || !(look == look_)) {
-    picture_ = backdrop.copy();
-    QPainter painter(&picture_);
+  QPainter(this).drawPixmap(0, 0, picture_.of(*this, look, [&](QPainter& painter) {
     style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
-    look_ = look;
-  }
-  QPainter(this).drawPixmap(0, 0, picture_);
+  }));
 }
 
 StatusPanel::StatusPanel(const QString& text, QWidget* parent)

@@ -3,6 +3,7 @@
 // toolbar and the second panel of the status bar. Both repaint at every yield of a run,
 // and both keep that cheap.
 #include <QFrame>
+#include <QPainter>
 #include <QPixmap>
 #include <QPoint>
 #include <QProgressBar>
@@ -49,6 +50,30 @@ class Backdrop {
   bool renewed_ = false;
 };
 
+// A widget's picture of itself: what lies beneath it, with the widget drawn over it by
+// `draw`, made again only when the look the widget gives or its place in the window
+// changes.
+template <typename Look>
+class WidgetPicture {
+ public:
+  template <typename Draw>
+  const QPixmap& of(const QWidget& widget, const Look& look, const Draw& draw) {
+    const QPixmap& backdrop = backdrop_.of(widget);
+    if (backdrop_.renewed() || picture_.isNull() || !(look == look_)) {
+      picture_ = backdrop.copy();
+      QPainter painter(&picture_);
+      draw(painter);
+      look_ = look;
+    }
+    return picture_;
+  }
+
+ private:
+  Backdrop backdrop_;
+  QPixmap picture_;
+  Look look_;
+};
+
 // A QProgressBar that repaints with the rest of the window whenever events are processed
 // after its value changed, as the list and the status panel do. (A plain QProgressBar
 // repaints at once when a change shows in its pixels, and not at all otherwise.) With
@@ -90,9 +115,7 @@ class ProgressBar final : public QProgressBar {
   // Whether the bar paints from its picture, covering all of itself.
   bool paintsWhole() const;
 
-  QPixmap picture_;
-  Backdrop backdrop_;
-  Look look_;
+  WidgetPicture<Look> picture_;
 };
 
 // The second status-bar panel: one line of plain text that changes four times per file
