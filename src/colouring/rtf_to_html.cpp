@@ -328,10 +328,23 @@ std::size_t findBlankOrBackslash(std::string_view text, std::size_t from) noexce
 
 // The position of the first CR from `from` on, or npos.
 std::size_t findCr(View text, std::size_t from) noexcept { return findUnit(text, u'\r', from); }
+// Inline, sixteen at a time: the next CR is mostly a line of markup away, too near for
+// the library's search to pay for its call.
 std::size_t findCr(std::string_view text, std::size_t from) noexcept {
-  if (from >= text.size()) return npos;
-  const void* cr = std::memchr(text.data() + from, '\r', text.size() - from);
-  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : npos;
+  const char* data = text.data();
+  const std::size_t n = text.size();
+  std::size_t p = from;
+#ifdef QM_RTF_SSE2
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; p + 16 <= n; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  for (; p < n; ++p)
+    if (data[p] == '\r') return p;
+  return npos;
 }
 
 // A control word or other literal of the dialect, given as a template argument, so that
