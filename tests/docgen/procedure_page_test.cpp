@@ -146,6 +146,25 @@ TEST(IsProcedureHeader, FindsWhatASearchInTheLoweredLineFinds) {
   }
 }
 
+// Markup characters are escaped wherever they stand in lines of every length around the
+// sixteen bytes that are looked at together.
+TEST_F(ProcedurePageTest, EscapesMarkupCharactersAtEveryPlace) {
+  std::string source = "Public Sub A()\r\n";
+  std::string expected = kTop + header("Public Sub A()") + "\r\n";
+  for (std::size_t n = 1; n <= 40; ++n) {
+    for (std::size_t at = 0; at < n; at += 3) {
+      std::string line(n, 'x');
+      line[at] = "&<>"[(n + at) % 3];
+      std::string escaped;
+      for (char c : line)
+        escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+      source += "'" + line + "\r\n";
+      expected += comment(escaped) + "\r\n";
+    }
+  }
+  EXPECT_EQ(pageOf(source), expected + kBottom);
+}
+
 TEST_F(ProcedurePageTest, ReadsEveryKindOfLineEnd) {
   const std::string expected =
       kTop + header("Public Sub A()") + "\r\n" + comment(" a") + "\r\n" + kBottom;
