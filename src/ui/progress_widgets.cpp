@@ -8,6 +8,7 @@
 #include <QStyleOptionProgressBar>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ui/file_list.h"
@@ -153,28 +154,43 @@ void StatusPanel::refresh() {
   refreshPending_ = false;
   const QRect room = contentsRect();
   int from = room.left();
+  int to = room.right();
   // The texts of a run differ from one file to the next in their numbers only: what the
-  // two texts begin with alike stays as it was painted.
+  // two texts begin and end with alike stays as it was painted, the end where it was.
   if (layoutDirection() == Qt::LeftToRight && isPlainAscii(painted_) && isPlainAscii(text_)) {
+    if (!advances_) {
+      // The font draws these characters one after another, so that where one starts is
+      // the sum of the advances before it.
+      const QFontMetricsF metrics(font());
+      Advances table;
+      for (char16_t c = u' '; c <= u'~'; ++c)
+        table.width[c - u' '] = metrics.horizontalAdvance(QChar(c));
+      // A glyph may reach beyond where it starts and ends, by at most the font's largest
+      // bearings.
+      table.reachLeft = std::max<qreal>(0, -metrics.minLeftBearing()) + 2;
+      table.reachRight = std::max<qreal>(0, -metrics.minRightBearing()) + 2;
+      advances_ = table;
+    }
+    const auto advance = [this](const QString& text, qsizetype begin, qsizetype end) {
+      qreal sum = 0;
+      for (qsizetype i = begin; i < end; ++i) sum += advances_->width[text[i].unicode() - u' '];
+      return sum;
+    };
     qsizetype same = 0;
     while (same < painted_.size() && same < text_.size() && painted_[same] == text_[same]) ++same;
-    if (same > 0) {
-      if (!advances_) {
-        // The font draws these characters one after another, so that where one starts is
-        // the sum of the advances before it.
-        const QFontMetricsF metrics(font());
-        Advances table;
-        for (char16_t c = u' '; c <= u'~'; ++c) table.width[c - u' '] = metrics.horizontalAdvance(QChar(c));
-        // A glyph may reach left of where it starts, by at most the font's largest bearing.
-        table.reach = std::max<qreal>(0, -metrics.minLeftBearing()) + 2;
-        advances_ = table;
-      }
-      qreal start = 0;
-      for (qsizetype i = 0; i < same; ++i) start += advances_->width[text_[i].unicode() - u' '];
-      from = std::max(room.left(), room.left() + static_cast<int>(start - advances_->reach));
-    }
+    qsizetype sameEnd = 0;
+    while (sameEnd < painted_.size() - same && sameEnd < text_.size() - same &&
+           painted_[painted_.size() - 1 - sameEnd] == text_[text_.size() - 1 - sameEnd])
+      ++sameEnd;
+    const qreal start = advance(text_, 0, same);
+    from = std::max(room.left(), room.left() + static_cast<int>(std::floor(start - advances_->reachLeft)));
+    const qreal was = advance(painted_, same, painted_.size() - sameEnd);
+    const qreal is = advance(text_, same, text_.size() - sameEnd);
+    if (std::abs(was - is) < 1.0 / 128)
+      to = std::min(room.right(),
+                    room.left() + static_cast<int>(std::ceil(start + is + advances_->reachRight)));
   }
-  update(QRect(QPoint(from, room.top()), room.bottomRight()));
+  if (from <= to) update(QRect(QPoint(from, room.top()), QPoint(to, room.bottom())));
 }
 
 QSize StatusPanel::measured() const {

@@ -153,7 +153,8 @@ class StatusPanel final : public QFrame {
   // The advances of the printable ASCII characters in the panel's font.
   struct Advances {
     std::array<qreal, 95> width{};
-    qreal reach = 0;  // how far left of where it starts a glyph may reach
+    qreal reachLeft = 0;   // how far left of where it starts a glyph may reach
+    qreal reachRight = 0;  // how far right of where it ends
   };
   std::optional<Advances> advances_;
   Backdrop backdrop_;
