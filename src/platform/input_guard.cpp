@@ -23,7 +23,7 @@ void protectInput(const FileId& id) { protectedInputs().insert(id); }
 
 void protectInput(std::u16string_view path) {
   // A name found as it is needs no lookup without regard to case.
-  auto id = fileIdentity(nativePath(path));
+  auto id = fileIdentity(nativeString(path).c_str());
   if (!id) id = fileIdentity(resolveExisting(path));
   if (id) protectInput(*id);
 }

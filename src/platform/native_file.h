@@ -34,8 +34,8 @@ struct FileInfo {
 
 // Opens an ordinary file. A folder, a FIFO, a device or anything else that is not an
 // ordinary file is refused at once, without waiting on it. Fills `info` when given.
-Handle openOrdinary(const std::filesystem::path& native, Access access,
-                    const std::u16string& path, FileInfo* info = nullptr);
+Handle openOrdinary(const NativeString& native, Access access, const std::u16string& path,
+                    FileInfo* info = nullptr);
 
 // Reads up to `size` bytes; 0 at the end of the file.
 std::size_t readSome(Handle file, char* data, std::size_t size, const std::u16string& path);

@@ -20,8 +20,8 @@ namespace {
 
 // Opens without blocking (a FIFO must not hang the tool), then insists on an ordinary
 // file and switches back to blocking I/O.
-Handle openOrdinary(const std::filesystem::path& native, Access access,
-                    const std::u16string& path, FileInfo* info) {
+Handle openOrdinary(const NativeString& native, Access access, const std::u16string& path,
+                    FileInfo* info) {
   const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT;
   int fd;
   do {
@@ -30,9 +30,9 @@ Handle openOrdinary(const std::filesystem::path& native, Access access,
   if (fd < 0) {
     int e = errno;
     // A missing folder on the way is "path not found", a missing file "file not found".
-    if (e == ENOENT && native.has_parent_path()) {
+    if (const std::filesystem::path p(native); e == ENOENT && p.has_parent_path()) {
       struct stat parent;
-      if (::stat(native.parent_path().c_str(), &parent) != 0) e = ENOTDIR;
+      if (::stat(p.parent_path().c_str(), &parent) != 0) e = ENOTDIR;
     }
     if (e == ENXIO) raiseNotOrdinary(path);
     raiseFileError(e, path);

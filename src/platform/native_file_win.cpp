@@ -81,8 +81,8 @@ bool isFolder(const std::filesystem::path& native) {
 
 }  // namespace
 
-Handle openOrdinary(const std::filesystem::path& native, Access access,
-                    const std::u16string& path, FileInfo* info) {
+Handle openOrdinary(const NativeString& native, Access access, const std::u16string& path,
+                    FileInfo* info) {
   // Readers let other programs go on reading and writing, as on POSIX; a writer lets
   // them read. A writer's file is cut to what it wrote when it is done (cutHere).
   const bool read = access == Access::Read;

@@ -15,6 +15,10 @@ namespace qm {
 
 // The path in the operating system's form, without any lookup.
 std::filesystem::path nativePath(std::u16string_view path);
+// The same as the system's own string (UTF-8 on POSIX, wide on Windows), made without
+// building a path object, for the calls that only hand it to the system.
+using NativeString = std::filesystem::path::string_type;
+NativeString nativeString(std::u16string_view path);
 
 // Text of a native path, for messages and row texts.
 std::u16string pathText(const std::filesystem::path& path);
@@ -42,6 +46,7 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 std::optional<FileId> fileIdentity(const std::filesystem::path& native) noexcept;
+std::optional<FileId> fileIdentity(const std::filesystem::path::value_type* native) noexcept;
 
 // Forgets the cached folder listings used by the case-insensitive lookup (POSIX).
 void clearLookupCache() noexcept;

@@ -121,11 +121,14 @@ bool isOrdinaryFile(const fs::path& p) {
 
 }  // namespace
 
-fs::path nativePath(std::u16string_view path) {
-  std::u16string text(path);
-  std::replace(text.begin(), text.end(), u'\\', u'/');
-  return fs::path(toUtf8(text));
+NativeString nativeString(std::u16string_view path) {
+  // In UTF-8 the byte of "\\" stands for that character alone.
+  std::string text = toUtf8(path);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
 }
+
+fs::path nativePath(std::u16string_view path) { return fs::path(nativeString(path)); }
 
 std::u16string pathText(const fs::path& path) { return fromUtf8(path.native()); }
 
@@ -157,7 +160,7 @@ bool findsOrdinaryFile(std::u16string_view pattern) noexcept {
     if (!searchFolder && !hasWildcard(namePart)) {
       // A name found as it is needs no lookup without regard to case.
       struct stat st;
-      if (::stat(nativePath(pattern).c_str(), &st) == 0) return S_ISREG(st.st_mode);
+      if (::stat(nativeString(pattern).c_str(), &st) == 0) return S_ISREG(st.st_mode);
       return isOrdinaryFile(resolveExisting(pattern));
     }
     std::u16string_view folderPart =
@@ -176,8 +179,12 @@ bool findsOrdinaryFile(std::u16string_view pattern) noexcept {
 }
 
 std::optional<FileId> fileIdentity(const fs::path& native) noexcept {
+  return fileIdentity(native.c_str());
+}
+
+std::optional<FileId> fileIdentity(const fs::path::value_type* native) noexcept {
   struct stat st;
-  if (native.empty() || ::stat(native.c_str(), &st) != 0) return std::nullopt;
+  if (native[0] == '\0' || ::stat(native, &st) != 0) return std::nullopt;
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 

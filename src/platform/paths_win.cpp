@@ -37,6 +37,8 @@ bool isOrdinary(const WIN32_FIND_DATAW& entry) {
 }  // namespace
 
 // Drive letters and "\" stay as they come; the file system finds names in any letter case.
+NativeString nativeString(std::u16string_view path) { return wide(path); }
+
 fs::path nativePath(std::u16string_view path) { return fs::path(wide(path)); }
 
 std::u16string pathText(const fs::path& path) {
@@ -74,8 +76,12 @@ bool findsOrdinaryFile(std::u16string_view pattern) noexcept {
 
 // Volume serial number and file index: the same for every name and link of one file.
 std::optional<FileId> fileIdentity(const fs::path& native) noexcept {
-  if (native.empty()) return std::nullopt;
-  HANDLE file = ::CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
+  return fileIdentity(native.c_str());
+}
+
+std::optional<FileId> fileIdentity(const fs::path::value_type* native) noexcept {
+  if (native[0] == L'\0') return std::nullopt;
+  HANDLE file = ::CreateFileW(native, FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;

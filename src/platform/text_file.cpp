@@ -26,14 +26,14 @@ bool isNotFound(const Error& e) noexcept {
 }  // namespace
 
 TextReader::TextReader(std::u16string_view path, Role role)
-    : path_(path), native_(qm::nativePath(path)) {
+    : path_(path), native_(nativeString(path)) {
   native::FileInfo info;
   try {
     file_ = native::openOrdinary(native_, native::Access::Read, path_, &info);
   } catch (const Error& e) {
     // Not there with this exact name: look it up without regard to case.
     if (!isNotFound(e)) throw;
-    std::filesystem::path resolved = resolveExisting(path);
+    NativeString resolved = resolveExisting(path).native();
     if (resolved == native_) throw;
     native_ = std::move(resolved);
     file_ = native::openOrdinary(native_, native::Access::Read, path_, &info);
@@ -218,18 +218,18 @@ TextWriter::TextWriter(std::u16string_view path) : path_(path) {
                  u"Permission denied: " + path_ + u" is an input of the project and is not written over");
   };
   // The file is opened without emptying it, so an input can still be refused unharmed.
-  std::filesystem::path native = nativePath(path);
+  NativeString native = nativeString(path);
   native::FileInfo info;
   for (bool looked = false;; looked = true) {
     try {
       file_ = native::openOrdinary(native, native::Access::Replace, path_, &info);
       break;
     } catch (const Error& e) {
-      if (isProtectedInput(native)) throw refuse();
+      if (isProtectedInput(std::filesystem::path(native))) throw refuse();
       // A folder on the way that is not there with this exact name: look it up without
       // regard to case; the file name itself stays as given.
       if (looked || !isNotFound(e)) throw;
-      std::filesystem::path resolved = resolveForWriting(path);
+      NativeString resolved = resolveForWriting(path).native();
       if (resolved == native) throw;
       native = std::move(resolved);
     }

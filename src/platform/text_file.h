@@ -48,7 +48,7 @@ class TextReader {
   void close() noexcept;
 
   const std::u16string& path() const noexcept { return path_; }
-  const std::filesystem::path& nativePath() const noexcept { return native_; }
+  std::filesystem::path nativePath() const { return native_; }
 
  private:
   // Moves the unread bytes to the front and reads more after them; false at the end.
@@ -63,7 +63,7 @@ class TextReader {
   bool readLineBytesAcrossReads(std::string_view& line);
 
   std::u16string path_;
-  std::filesystem::path native_;
+  std::filesystem::path::string_type native_;
   std::intptr_t file_ = -1;  // a file descriptor on POSIX, a HANDLE on Windows
   std::uint64_t sizeAtOpen_ = 0;
   std::uint64_t bytesRead_ = 0;
