@@ -693,9 +693,11 @@ class Converter {
   // run starts, what \plain yields; and \cf1 or \cf2 after it what the colour switch
   // yields. Returns where reading goes on, or 0 when none of them stands at k.
   std::size_t readBufferWord(std::size_t k) {
-    if (!at<"\\p">(k)) return 0;
-    if (at<"ar ">(k + 2)) return k + 5;
-    if (!at<"lain\\f0\\fs20">(k + 2) || k + 14 >= m_.size()) return 0;
+    // Near the end of the markup the general reader takes them, which yields the same.
+    if (m_.size() - k < kLongestBufferWord) return 0;
+    if (!isAt<"\\p">(k)) return 0;
+    if (isAt<"ar ">(k + 2)) return k + 5;
+    if (!isAt<"lain\\f0\\fs20">(k + 2)) return 0;
     const Char after = m_[k + 14];
     if (after != Char(' ') && after != Char('\\')) return 0;
     if (fontOpen_) {
@@ -704,15 +706,25 @@ class Converter {
     }
     closeStyles(0);
     if (after == Char(' ')) return k + 15;
-    if (at<"\\cf1 ">(k + 14)) {
+    if (isAt<"\\cf1 ">(k + 14)) {
       openFont(1);
       return k + 19;
     }
-    if (at<"\\cf2 ">(k + 14)) {
+    if (isAt<"\\cf2 ">(k + 14)) {
       openFont(2);
       return k + 19;
     }
     return k + 14;
+  }
+
+  // The longest of those words, \plain\f0\fs20\cf1 and a blank.
+  static constexpr std::size_t kLongestBufferWord = 19;
+
+  // at() where the caller has made sure that the literal fits before the markup's end.
+  template <Word W>
+  bool isAt(std::size_t k) const noexcept {
+    const Char* units = WordUnits<Char, W>::units.data();
+    return std::memcmp(m_.data() + k, units, W.size() * sizeof(Char)) == 0;
   }
 
   std::size_t readControl(std::size_t k) {
