@@ -300,6 +300,7 @@ void RichTextBuffer::resetContent(std::size_t) {
   colours_.shrink_to_fit();
   gapStart_ = gapLength_ = 0;
   selStart_ = selLength_ = 0;
+  selectionColoured_ = false;
 }
 
 void RichTextBuffer::raiseNegative() { raiseInvalidPropertyValue(); }
@@ -331,6 +332,7 @@ void RichTextBuffer::replaceSelection(std::u16string_view text) {
   replace(selStart_, selLength_, text);
   selStart_ += text.size();
   selLength_ = 0;
+  selectionColoured_ = false;
 }
 
 std::uint32_t RichTextBuffer::colourAt(std::size_t position) const {

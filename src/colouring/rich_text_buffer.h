@@ -57,11 +57,13 @@ class RichTextBuffer {
     if (start < 0) raiseNegative();
     selStart_ = std::min(static_cast<std::size_t>(start), size());
     selLength_ = 0;
+    selectionColoured_ = false;
   }
   std::int32_t selStart() const noexcept { return static_cast<std::int32_t>(selStart_); }
   void setSelLength(std::int32_t length) {
     if (length < 0) raiseNegative();
     selLength_ = std::min(static_cast<std::size_t>(length), size() - selStart_);
+    selectionColoured_ = false;
   }
   std::int32_t selLength() const noexcept { return static_cast<std::int32_t>(selLength_); }
   // Colours the selected characters and becomes the colour of text put in afterwards.
@@ -75,6 +77,7 @@ class RichTextBuffer {
       detail::fillBytes(colours_.data() + selStart_, index, selLength_);
     else
       colourSelection(index);
+    selectionColoured_ = true;
   }
   std::u16string selText() const;
   // Replaces the selected characters; the new text takes the colour last set, and the
@@ -86,9 +89,12 @@ class RichTextBuffer {
       replaceSelection(text);
       return;
     }
-    detail::fillBytes(colours_.data() + selStart_, paletteIndex(colour_), text.size());
+    // The colourer sets the colour of the selection right before; it is there already.
+    if (!selectionColoured_)
+      detail::fillBytes(colours_.data() + selStart_, paletteIndex(colour_), text.size());
     selStart_ += text.size();
     selLength_ = 0;
+    selectionColoured_ = false;
   }
 
   std::uint32_t colourAt(std::size_t position) const;
@@ -182,6 +188,9 @@ class RichTextBuffer {
   std::uint32_t colour_ = kBlack;
   std::size_t selStart_ = 0;
   std::size_t selLength_ = 0;
+  // True while the selected characters have the colour last set: setSelColor set it on
+  // them and the selection has not changed since.
+  bool selectionColoured_ = false;
   // Where the RTF writer gathers its output, kept from one document to the next.
   mutable std::string rtfScratch_;
 };

@@ -336,6 +336,36 @@ TEST(RichTextBufferFiles, KeepsALoadedFileAsItsBytes) {
   EXPECT_NE(buffer.rtf().find("\\cf1 caf"), std::string::npos);
 }
 
+// The selection operations on plain text and a colour per character.
+struct SelectionModel {
+  std::u16string text;
+  std::vector<std::uint32_t> colours;
+  std::size_t first = 0;
+  std::size_t count = 0;
+  std::uint32_t colour = kBlack;
+
+  void setSelStart(std::int32_t start) {
+    first = std::min(static_cast<std::size_t>(start), text.size());
+    count = 0;
+  }
+  void setSelLength(std::int32_t length) {
+    count = std::min(static_cast<std::size_t>(length), text.size() - first);
+  }
+  std::int32_t selLength() const { return static_cast<std::int32_t>(count); }
+  void setSelColor(std::uint32_t c) {
+    colour = c & 0xFFFFFF;
+    for (std::size_t k = first; k < first + count; ++k) colours[k] = colour;
+  }
+  void setSelText(const std::u16string& t) {
+    text.replace(first, count, t);
+    colours.erase(colours.begin() + static_cast<std::ptrdiff_t>(first),
+                  colours.begin() + static_cast<std::ptrdiff_t>(first + count));
+    colours.insert(colours.begin() + static_cast<std::ptrdiff_t>(first), t.size(), colour);
+    first += t.size();
+    count = 0;
+  }
+};
+
 // Content put in as bytes and the same content put in as its characters behave the same
 // under every operation: the same text, colours and RTF, the same colouring.
 TEST(RichTextBufferBytes, BehaveAsTheirCharacters) {
@@ -365,26 +395,45 @@ TEST(RichTextBufferBytes, BehaveAsTheirCharacters) {
       colourSource(asBytes);
       colourSource(asText);
     }
+    // What the operations below do, worked out on plain text and colours.
+    SelectionModel model;
+    model.text = asText.text();
+    for (std::size_t p = 0; p < model.text.size(); ++p) model.colours.push_back(asText.colourAt(p));
+    bool colourSet = false;
     for (int op = static_cast<int>(random() % 8); op > 0; --op) {
       const auto start = static_cast<std::int32_t>(random() % (bytes.size() + 2));
       const auto length = static_cast<std::int32_t>(random() % 20);
+      const auto otherLength = static_cast<std::int32_t>(random() % 20);
       const std::uint32_t colour = colours[random() % std::size(colours)];
+      const std::uint32_t otherColour = colours[random() % std::size(colours)];
       std::u16string text;
       for (int k = static_cast<int>(random() % 8); k > 0; --k)
         text += pieces[random() % std::size(pieces)];
       const bool sameLength = random() % 3 != 0;
       const bool put = random() % 2 == 0 || op == 1;
-      for (RichTextBuffer* b : {&asBytes, &asText}) {
-        b->setSelStart(start);
-        b->setSelLength(length);
-        b->setSelColor(colour);
+      // Colour and put in, colour twice, colour and then select anew, or put in without
+      // colouring.
+      const int order = colourSet ? static_cast<int>(random() % 4) : 0;
+      colourSet = true;
+      auto apply = [&](auto& b) {
+        b.setSelStart(start);
+        b.setSelLength(length);
+        if (order != 3) b.setSelColor(colour);
+        if (order == 1) b.setSelColor(otherColour);
+        if (order == 2) b.setSelLength(otherLength);
         if (put) {
           std::u16string replacement = text;
-          if (sameLength) replacement.resize(static_cast<std::size_t>(b->selLength()), u'q');
-          b->setSelText(replacement);
+          if (sameLength) replacement.resize(static_cast<std::size_t>(b.selLength()), u'q');
+          b.setSelText(replacement);
         }
-      }
+      };
+      apply(asBytes);
+      apply(asText);
+      apply(model);
     }
+    ASSERT_EQ(asText.text(), model.text);
+    for (std::size_t p = 0; p < model.text.size(); ++p)
+      ASSERT_EQ(asText.colourAt(p), model.colours[p]) << "at " << p;
     EXPECT_EQ(asBytes.rtf(), asText.rtf());
     EXPECT_EQ(colourCodes(asBytes), colourCodes(asText));
     EXPECT_EQ(asBytes.text(), asText.text());
