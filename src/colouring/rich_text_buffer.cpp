@@ -19,6 +19,7 @@ namespace {
 constexpr int kInvalidPropertyValue = 380;
 constexpr std::size_t kMinimumGap = 4096;
 constexpr std::size_t kPaletteSize = 256;
+constexpr std::size_t kKeptColourRoom = 1 << 20;
 // How much RTF saveFile gathers before it writes.
 constexpr std::size_t kRtfChunk = 1 << 16;
 
@@ -297,7 +298,8 @@ void RichTextBuffer::resetContent(std::size_t) {
   uniformIndex_ = paletteIndex(colour_);
   uniform_ = true;
   colours_.clear();
-  colours_.shrink_to_fit();
+  // The room of a page's colours is kept for the next one; that of a big file goes.
+  if (colours_.capacity() > kKeptColourRoom) colours_.shrink_to_fit();
   gapStart_ = gapLength_ = 0;
   selStart_ = selLength_ = 0;
   selectionColoured_ = false;

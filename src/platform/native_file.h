@@ -45,6 +45,8 @@ void writeAll(Handle file, const char* data, std::size_t size, const std::u16str
 
 // Ends the file at the current position: whatever lies beyond it, left from before, goes.
 void cutHere(Handle file, const std::u16string& path);
+// The same where the caller knows the current position: `size`, what it has written.
+void cutAt(Handle file, std::uint64_t size, const std::u16string& path);
 
 // Closes the file and reports a failure the system noticed only now.
 void close(Handle file, const std::u16string& path);

@@ -81,6 +81,11 @@ void writeAll(Handle file, const char* data, std::size_t size, const std::u16str
 void cutHere(Handle file, const std::u16string& path) {
   const off_t at = ::lseek(static_cast<int>(file), 0, SEEK_CUR);
   if (at < 0) raiseFileError(errno, path);
+  cutAt(file, static_cast<std::uint64_t>(at), path);
+}
+
+void cutAt(Handle file, std::uint64_t size, const std::u16string& path) {
+  const auto at = static_cast<off_t>(size);
   int r;
   do {
     r = ::ftruncate(static_cast<int>(file), at);

@@ -149,6 +149,9 @@ void cutHere(Handle file, const std::u16string& path) {
   if (!::SetEndOfFile(handleOf(file))) raiseWindowsError(::GetLastError(), path);
 }
 
+// The end goes where the file pointer is, which is `size` here.
+void cutAt(Handle file, std::uint64_t, const std::u16string& path) { cutHere(file, path); }
+
 void close(Handle file, const std::u16string& path) {
   if (!::CloseHandle(handleOf(file))) raiseWindowsError(::GetLastError(), path);
 }

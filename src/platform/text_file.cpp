@@ -306,7 +306,8 @@ void TextWriter::writeItem(std::u16string_view item) {
 void TextWriter::close() {
   if (file_ == native::kClosed) return;
   flush();
-  if (sizeAtOpen_ > written_) native::cutHere(file_, path_);
+  // Every byte written is there, so the position is the count of them.
+  if (sizeAtOpen_ > written_) native::cutAt(file_, written_, path_);
   native::Handle file = file_;
   file_ = native::kClosed;
   native::close(file, path_);
