@@ -131,9 +131,8 @@ StatusPanel::StatusPanel(const QString& text, QWidget* parent)
 void StatusPanel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  setAccessibleName(text_);
-  // A run sets four texts per file and shows the last: the part to repaint is found once,
-  // when events are next processed.
+  // A run sets four texts per file and shows the last: the part to repaint, and the name
+  // that assistive tools read, are set once, when events are next processed.
   if (!refreshPending_) {
     refreshPending_ = true;
     QMetaObject::invokeMethod(this, &StatusPanel::refresh, Qt::QueuedConnection);
@@ -152,6 +151,7 @@ bool isPlainAscii(const QString& text) {
 
 void StatusPanel::refresh() {
   refreshPending_ = false;
+  setAccessibleName(text_);
   const QRect room = contentsRect();
   int from = room.left();
   int to = room.right();

@@ -200,8 +200,8 @@ class WidgetsTest : public QObject {
         theirs->setText(t);
       }
       QCOMPARE(ours->text(), texts.back());
-      QCOMPARE(ours->accessibleName(), texts.back());
       const QImage screen = onScreen(bar);
+      QCOMPARE(ours->accessibleName(), texts.back());
       QCOMPARE(part(screen, bar, *ours), part(screen, bar, *theirs));
     };
     show({text});
