@@ -114,7 +114,8 @@ void writeSourcePage(MainView& view, RichTextBuffer& buffer, std::u16string_view
     colourSource(buffer);
     buffer.saveFile(pagePath, kRtfFile);
     buffer.loadFile(pagePath, kPlainTextFile);
-    TextWriter page(pagePath);
+    // Written over the RTF draft in the same file.
+    TextWriter page(pagePath, TextWriter::Expect::Existing);
     // The markup is read as the bytes the buffer loaded, and the fragment comes in the
     // bytes the page holds, so that neither is decoded or encoded; the frame goes around
     // it as it is made, and the page is written in one piece.

@@ -24,12 +24,19 @@ enum class Access {
   // file's close start writing it to disk, a safeguard meant for files replaced by
   // truncation; a page written over its own first draft would pay that every time.
   Replace,
+  // The same for a file that is most likely not there yet: it is made new first, and
+  // then nothing about it needs asking; only when it is there is it opened as Replace
+  // opens it.
+  Create,
 };
 
 // What the system tells of a file just opened.
 struct FileInfo {
   FileId id;
   std::uint64_t size = 0;
+  // True when opening for writing made the file: it is new, empty and ordinary, and its
+  // identity was not asked for (id is not set).
+  bool created = false;
 };
 
 // Opens an ordinary file. A folder, a FIFO, a device or anything else that is not an

@@ -24,6 +24,17 @@ Handle openOrdinary(const NativeString& native, Access access, const std::u16str
                     FileInfo* info) {
   const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT;
   int fd;
+  if (access == Access::Create) {
+    // A file that is not there yet is made new, and nothing about it needs asking; one
+    // that is there (or a link) is opened as it is below.
+    do {
+      fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      if (info) *info = FileInfo{FileId{}, 0, true};
+      return fd;
+    }
+  }
   do {
     fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);

@@ -85,6 +85,7 @@ Handle openOrdinary(const NativeString& native, Access access, const std::u16str
                     FileInfo* info) {
   // Readers let other programs go on reading and writing, as on POSIX; a writer lets
   // them read. A writer's file is cut to what it wrote when it is done (cutHere).
+  // Create opens as Replace does: the identity comes with the open's answer anyway.
   const bool read = access == Access::Read;
   DWORD oldMode = 0;
   ::SetThreadErrorMode(SEM_FAILCRITICALERRORS, &oldMode);

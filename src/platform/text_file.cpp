@@ -212,7 +212,7 @@ void TextReader::appendRemainingDecoded(std::u16string& out) {
   } while (fill());
 }
 
-TextWriter::TextWriter(std::u16string_view path) : path_(path) {
+TextWriter::TextWriter(std::u16string_view path, Expect expect) : path_(path) {
   const auto refuse = [this] {
     return Error(err::PermissionDenied,
                  u"Permission denied: " + path_ + u" is an input of the project and is not written over");
@@ -222,7 +222,9 @@ TextWriter::TextWriter(std::u16string_view path) : path_(path) {
   native::FileInfo info;
   for (bool looked = false;; looked = true) {
     try {
-      file_ = native::openOrdinary(native, native::Access::Replace, path_, &info);
+      file_ = native::openOrdinary(
+          native, expect == Expect::New ? native::Access::Create : native::Access::Replace, path_,
+          &info);
       break;
     } catch (const Error& e) {
       if (isProtectedInput(std::filesystem::path(native))) throw refuse();
@@ -234,7 +236,8 @@ TextWriter::TextWriter(std::u16string_view path) : path_(path) {
       native = std::move(resolved);
     }
   }
-  if (isProtectedInput(info.id)) {
+  // A file the open made is no input.
+  if (!info.created && isProtectedInput(info.id)) {
     native::closeQuietly(file_);
     throw refuse();
   }

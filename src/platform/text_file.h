@@ -92,7 +92,11 @@ std::size_t readWholeFileInto(std::u16string_view path, TextReader::Role role,
 // destructor closes silently on every other path out.
 class TextWriter {
  public:
-  explicit TextWriter(std::u16string_view path);
+  // Where the file most likely stands: a page written over its own draft is there
+  // already; the other files a run writes mostly are not, and are made new without
+  // asking after them.
+  enum class Expect { New, Existing };
+  explicit TextWriter(std::u16string_view path, Expect expect = Expect::New);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
