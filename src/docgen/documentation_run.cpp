@@ -33,25 +33,32 @@ class PageNames {
   // are free, else that name followed by "_2", "_3", ... up to the first with both free.
   std::u16string claim(const std::u16string& base) {
     std::u16string candidate = base;
-    if (!isFree(candidate)) {
+    // The candidate in lower case: the suffixes and numbers have no letters to lower.
+    std::u16string lowered = toLower(base);
+    if (!isFree(lowered)) {
       // Names once taken stay taken, so every number below the one this base name reached
       // last is taken still: the search goes on from there, and many rows of one base name
       // cost no more than as many rows of different names.
-      long long& n = nextNumber_[toLower(base)];
+      const std::u16string loweredBase = lowered;
+      long long& n = nextNumber_[loweredBase];
       if (n < 2) n = 2;
-      for (candidate = base + u"_" + decimal(n); !isFree(candidate);)
-        candidate = base + u"_" + decimal(++n);
+      for (;; ++n) {
+        const std::u16string suffix = u"_" + decimal(n);
+        candidate = base + suffix;
+        lowered = loweredBase + suffix;
+        if (isFree(lowered)) break;
+      }
       ++n;
     }
-    taken_.insert(toLower(candidate + u".html"));
-    taken_.insert(toLower(candidate + u"src.html"));
+    taken_.insert(lowered + u".html");
+    taken_.insert(lowered + u"src.html");
     return candidate;
   }
 
  private:
-  bool isFree(const std::u16string& base) const {
-    return !taken_.contains(toLower(base + u".html")) &&
-           !taken_.contains(toLower(base + u"src.html"));
+  // Whether both pages of a base, given in lower case, are free.
+  bool isFree(const std::u16string& lowered) const {
+    return !taken_.contains(lowered + u".html") && !taken_.contains(lowered + u"src.html");
   }
 
   std::unordered_set<std::u16string> taken_;
