@@ -65,10 +65,27 @@ inline void fillBytes(std::uint8_t* to, std::uint8_t value, std::size_t n) noexc
 
 // Writes the n characters as bytes to `out` when all of them are ASCII; false, with
 // nothing written, when one is not. Up to sixteen go with two loads that overlap as far
-// as needed.
+// as needed, more eight at a time after they are all checked.
 inline bool narrowAscii(const char16_t* in, std::size_t n, char* out) noexcept {
 #if defined(__SSE2__) || defined(_M_X64)
-  if (n >= 4 && n <= 16) {
+  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  if (n > 16) {
+    auto load = [in](std::size_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    };
+    __m128i high = _mm_and_si128(load(n - 8), nonAscii);
+    for (std::size_t k = 0; k + 8 <= n; k += 8)
+      high = _mm_or_si128(high, _mm_and_si128(load(k), nonAscii));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+    for (std::size_t k = 0; k + 8 <= n; k += 8) {
+      const __m128i v = load(k);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(v, v));
+    }
+    const __m128i tail = load(n - 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n - 8), _mm_packus_epi16(tail, tail));
+    return true;
+  }
+  if (n >= 4) {
     const bool wide = n >= 8;
     const std::size_t step = wide ? 8 : 4;
     auto load = [wide](const char16_t* at) {
@@ -77,7 +94,6 @@ inline bool narrowAscii(const char16_t* in, std::size_t n, char* out) noexcept {
     };
     const __m128i head = load(in);
     const __m128i tail = load(in + n - step);
-    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
     const __m128i high = _mm_and_si128(_mm_or_si128(head, tail), nonAscii);
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
     const __m128i bytes = _mm_packus_epi16(head, tail);  // head's bytes, then tail's
