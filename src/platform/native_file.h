@@ -52,7 +52,7 @@ void writeAll(Handle file, const char* data, std::size_t size, const std::u16str
 
 // Ends the file at the current position: whatever lies beyond it, left from before, goes.
 void cutHere(Handle file, const std::u16string& path);
-// The same where the caller knows the current position: `size`, what it has written.
+// Ends the file after `size` bytes, wherever the position is, which stays.
 void cutAt(Handle file, std::uint64_t size, const std::u16string& path);
 
 // Closes the file and reports a failure the system noticed only now.

@@ -150,8 +150,13 @@ void cutHere(Handle file, const std::u16string& path) {
   if (!::SetEndOfFile(handleOf(file))) raiseWindowsError(::GetLastError(), path);
 }
 
-// The end goes where the file pointer is, which is `size` here.
-void cutAt(Handle file, std::uint64_t, const std::u16string& path) { cutHere(file, path); }
+// The end is set where it is given; the file pointer stays where it is.
+void cutAt(Handle file, std::uint64_t size, const std::u16string& path) {
+  FILE_END_OF_FILE_INFO end;
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  if (!::SetFileInformationByHandle(handleOf(file), FileEndOfFileInfo, &end, sizeof end))
+    raiseWindowsError(::GetLastError(), path);
+}
 
 void close(Handle file, const std::u16string& path) {
   if (!::CloseHandle(handleOf(file))) raiseWindowsError(::GetLastError(), path);

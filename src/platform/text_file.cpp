@@ -241,7 +241,7 @@ TextWriter::TextWriter(std::u16string_view path, Expect expect) : path_(path) {
     native::closeQuietly(file_);
     throw refuse();
   }
-  sizeAtOpen_ = info.size;
+  sizeAtOpen_ = length_ = info.size;
   buffer_.reserve(kBufferSize + 1024);
 }
 
@@ -288,6 +288,13 @@ void TextWriter::writeBytes(std::string_view bytes) {
   if (file_ == native::kClosed) throw Error(err::DeviceIO, u"Device I/O error: " + path_ + u" is closed");
   // A large piece with nothing before it goes to the file as it is, without a copy.
   if (buffer_.empty() && bytes.size() >= kDirectWrite) {
+    // A longer file that it is the start of is cut to its length before, not after: the
+    // system writes over what stays and frees what goes for less. Should the write fail,
+    // the file is cut at the position it reached, as after any failed write.
+    if (written_ == 0 && length_ > bytes.size()) {
+      native::cutAt(file_, bytes.size(), path_);
+      length_ = bytes.size();
+    }
     writeOut(bytes.data(), bytes.size());
     return;
   }
@@ -310,7 +317,7 @@ void TextWriter::close() {
   if (file_ == native::kClosed) return;
   flush();
   // Every byte written is there, so the position is the count of them.
-  if (sizeAtOpen_ > written_) native::cutAt(file_, written_, path_);
+  if (length_ > written_) native::cutAt(file_, written_, path_);
   native::Handle file = file_;
   file_ = native::kClosed;
   native::close(file, path_);

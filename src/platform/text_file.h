@@ -118,9 +118,10 @@ class TextWriter {
   std::u16string path_;
   std::intptr_t file_ = -1;  // a file descriptor on POSIX, a HANDLE on Windows
   std::string buffer_;
-  // The length of the file as it was found; what is left of it beyond the new bytes is
-  // cut off at the end.
+  // The length of the file as it was found, and as it is now; what is left of it beyond
+  // the new bytes is cut off at the end.
   std::uint64_t sizeAtOpen_ = 0;
+  std::uint64_t length_ = 0;
   std::uint64_t written_ = 0;
 };
 

@@ -215,6 +215,40 @@ TEST(TextWriter, ReplacesAnExistingFile) {
   EXPECT_EQ(readBytes(dir.file("out.html")), "new\r\n");
 }
 
+// A file written over is cut to what was written, whether the bytes came in large pieces
+// written straight to it (the file is cut before the first of them) or buffered.
+TEST(TextWriter, CutsAFileWrittenOverToWhatWasWritten) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::size_t before;
+    std::vector<std::size_t> pieces;
+  } cases[] = {
+      {"one large piece over a longer file", 20000, {9000}},
+      {"large pieces that grow past the old end", 20000, {9000, 15000}},
+      {"a large piece over a shorter file", 3000, {9000}},
+      {"small pieces over a longer file", 20000, {10, 20}},
+      {"a small piece, then a large one", 20000, {10, 9000}},
+      {"nothing over a file", 20000, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = dir.write("page.html", std::string(c.before, 'o'));
+    std::string expected;
+    {
+      TextWriter w(path, TextWriter::Expect::Existing);
+      char fill = 'a';
+      for (std::size_t size : c.pieces) {
+        const std::string piece(size, fill++);
+        w.writeBytes(piece);
+        expected += piece;
+      }
+      w.close();
+    }
+    EXPECT_EQ(readBytes(dir.file("page.html")), expected);
+  }
+}
+
 TEST(TextWriter, NeverWritesOverAFileReadAsInput) {
   clearProtectedInputs();
   TempDir dir;
