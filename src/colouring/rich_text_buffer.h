@@ -125,10 +125,11 @@ class RichTextBuffer {
   // Writes the RTF document a piece at a time to `flush`.
   void writeRtf(const std::function<void(std::string_view)>& flush) const;
   std::uint8_t paletteIndex(std::uint32_t colour) {
-    // The three colours of the colourer come first.
-    if (colour == palette_[0]) return 0;
-    if (colour == palette_[1]) return 1;
-    if (colour == palette_[2]) return 2;
+    // The three colours of the colourer always come first, in this order, so that for the
+    // colourer's own calls the index is known where they are compiled.
+    if (colour == kBlack) return 0;
+    if (colour == kKeywordBlue) return 1;
+    if (colour == kCommentGreen) return 2;
     return addToPalette(colour);
   }
   std::uint8_t addToPalette(std::uint32_t colour);
