@@ -326,7 +326,9 @@ TEST(RichTextBufferFiles, KeepsALoadedFileAsItsBytes) {
     c.use(buffer);
     ASSERT_EQ(buffer.textBytes().has_value(), c.bytes != nullptr);
     // The bytes shown before the NUL, which the table cannot hold; the rest after it.
-    if (c.bytes) EXPECT_EQ(*buffer.textBytes(), c.bytes + "\x00z"s);
+    if (c.bytes) {
+      EXPECT_EQ(*buffer.textBytes(), c.bytes + "\x00z"s);
+    }
     EXPECT_EQ(buffer.text(), c.text);
   }
   buffer.loadFile(path, kPlainTextFile);
