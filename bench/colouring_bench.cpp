@@ -1,7 +1,8 @@
 // Colouring and conversion of generated Visual Basic source of 1, 4 and 16 MB: the
-// source page's work without reading the source file (fill the buffer, colour it, save
-// it as RTF, load that back and convert it). Prints the time per MB of each size and how
-// far apart they are; the work is linear when they stay within a factor of 1.5.
+// source page's work without reading the source file (fill the buffer with the source's
+// bytes, colour it, save it as RTF, load that back and convert the bytes loaded, as the
+// source page does). Prints the time per MB of each size and how far apart they are; the
+// work is linear when they stay within a factor of 1.5.
 #include <benchmark/benchmark.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -66,17 +67,20 @@ const std::filesystem::path& scratchFile() {
 
 void colourAndConvert(benchmark::State& state) {
   const auto megabytes = static_cast<std::size_t>(state.range(0));
-  const std::u16string source = generateSource(megabytes << 20);
+  std::string source;
+  qm::appendWindows1252(generateSource(megabytes << 20), source);
   const std::u16string path = qm::fromUtf8(scratchFile().string());
   qm::loadKeywordLists();
   qm::RichTextBuffer buffer;
+  std::string html;
   for (auto _ : state) {
     buffer.setSelColor(qm::kBlack);
-    buffer.setText(source);
+    buffer.setTextBytes(source);
     qm::colourSource(buffer);
     buffer.saveFile(path, qm::kRtfFile);
     buffer.loadFile(path, qm::kPlainTextFile);
-    std::u16string html = qm::convertRtfToHtml(buffer.text());
+    html.clear();
+    qm::convertRtfToHtmlEncoded(*buffer.textBytes(), html);
     benchmark::DoNotOptimize(html.data());
   }
   std::filesystem::remove(scratchFile());
