@@ -283,7 +283,25 @@ char16_t toUpperChar(char16_t ch) noexcept {
 
 std::u16string toLower(std::u16string_view text) {
   std::u16string out(text);
-  for (auto& c : out) c = toLowerChar(c);
+  char16_t* data = out.data();
+  const std::size_t n = out.size();
+  std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Eight characters at a time while they are ASCII: "A" to "Z" get 32 added.
+  const __m128i upperA = _mm_set1_epi16(u'A');
+  const __m128i letters = _mm_set1_epi16(25);
+  const __m128i caseBit = _mm_set1_epi16(0x20);
+  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero)) != 0xFFFF) break;
+    const __m128i upper = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, upperA), letters), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(data + i),
+                     _mm_add_epi16(v, _mm_and_si128(upper, caseBit)));
+  }
+#endif
+  for (; i < n; ++i) data[i] = toLowerChar(data[i]);
   return out;
 }
 

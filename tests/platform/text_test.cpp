@@ -68,6 +68,10 @@ TEST(LetterCase, KeepsLengthAndCoversWindows1252Letters) {
   EXPECT_EQ(toLower(u"FORM \u00c9T\u00c9 \u0160\u0178"), u"form \u00e9t\u00e9 \u0161\u00ff");
   EXPECT_EQ(toUpper(u"rem \u00e9\u00ff"), u"REM \u00c9\u0178");
   EXPECT_EQ(toLower(u"\u00d7\u00df"), u"\u00d7\u00df");
+  // Texts longer than eight characters, with letters above 127 early and late.
+  EXPECT_EQ(toLower(u"REM @[`{ AZaz_09 NOTE: \u00c0BC DEFGHIJ \u0152"),
+            u"rem @[`{ azaz_09 note: \u00e0bc defghij \u0153");
+  EXPECT_EQ(toLower(u"\u00c9ABCDEFGHIJKLMNOP"), u"\u00e9abcdefghijklmnop");
 }
 
 }  // namespace
