@@ -1,7 +1,5 @@
 #include "colouring/source_page.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
