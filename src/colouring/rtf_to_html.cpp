@@ -524,7 +524,7 @@ class PageOutput {
   // Room for n more bytes.
   char* room(std::size_t n) {
     if (capacity_ - used_ < n) grow(std::max(capacity_ * 2, used_ + n));
-    return bytes_.data() + used_;
+    return data_ + used_;
   }
   void advance(std::size_t n) noexcept { used_ += n; }
   // True while a high surrogate waits for the next character.
@@ -540,6 +540,7 @@ class PageOutput {
  private:
   QM_RTF_RARE void grow(std::size_t capacity) {
     bytes_.resize(capacity);
+    data_ = bytes_.data();
     capacity_ = capacity;
   }
 
@@ -567,6 +568,7 @@ class PageOutput {
   }
 
   std::string& bytes_;  // bytes_[start_, used_) are the output; the rest is room
+  char* data_ = nullptr;  // bytes_.data(), kept at hand
   std::size_t start_;
   std::size_t capacity_;
   std::size_t used_;
