@@ -189,31 +189,36 @@ std::size_t copyPlainRun(const char* chars, const std::uint8_t* colours, std::si
 inline char16_t unitOf(char16_t c) noexcept { return c; }
 inline char16_t unitOf(char c) noexcept { return static_cast<unsigned char>(c); }
 
-// One character of the text in RTF. Everything above 127 and the control characters go
-// as \'xx escapes of their Windows-1252 byte, so the document stays ASCII; a NUL stays
-// raw, since an escape of it would be read as nothing. A character that Windows-1252
-// lacks (only setText can bring one) goes as a Unicode control word with "?" for
-// readers without Unicode.
-void appendRtfChar(RtfSink& out, char16_t ch) {
+// The characters RTF gives a meaning of its own, written as text; false for the others.
+// A NUL stays raw, since an escape of it would be read as nothing.
+bool appendRtfSpecial(RtfSink& out, char16_t ch) {
   switch (ch) {
     case u'\\':
       out.put("\\\\");
-      return;
+      return true;
     case u'{':
       out.put("\\{");
-      return;
+      return true;
     case u'}':
       out.put("\\}");
-      return;
+      return true;
     case u'\t':
       out.put("\\tab ");
-      return;
+      return true;
     case u'\0':
       out.put('\0');
-      return;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+// One character of the text in RTF. Everything above 127 and the control characters go
+// as \'xx escapes of their Windows-1252 byte, so the document stays ASCII. A character
+// that Windows-1252 lacks (only setText can bring one) goes as a Unicode control word
+// with "?" for readers without Unicode.
+void appendRtfChar(RtfSink& out, char16_t ch) {
+  if (appendRtfSpecial(out, ch)) return;
   if (ch < 0x20 || ch == 0x7F) {
     out.putHexEscape(ch);
   } else if (ch < 0x80) {
@@ -230,25 +235,7 @@ void appendRtfChar(RtfSink& out, char16_t ch) {
 // The same for a byte of content held as bytes, which stands for the character it
 // decodes to: every byte above 127 is the Windows-1252 byte of its character.
 void appendRtfByte(RtfSink& out, char16_t byte) {
-  switch (byte) {
-    case u'\\':
-      out.put("\\\\");
-      return;
-    case u'{':
-      out.put("\\{");
-      return;
-    case u'}':
-      out.put("\\}");
-      return;
-    case u'\t':
-      out.put("\\tab ");
-      return;
-    case u'\0':
-      out.put('\0');
-      return;
-    default:
-      break;
-  }
+  if (appendRtfSpecial(out, byte)) return;
   if (byte < 0x20 || byte >= 0x7F)
     out.putHexEscape(byte);
   else
