@@ -133,18 +133,22 @@ int main(int argc, char** argv) {
                    "--seed", "42", project.string()}))
     fail("the generator failed");
   const fs::path vbp = project / "Bench.vbp";
-  const fs::path cliOut = work / "cli";
-  const fs::path windowOut = work / "window";
 
   AnsweredDialogs dialogs;
   dialogs.project = QString::fromStdString(vbp.string());
-  dialogs.folder = QString::fromStdString(windowOut.string());
 
   std::vector<double> cliTimes, windowTimes, openTimes;
   long long listPaints = 0, barPaints = 0, panelPaints = 0;
   for (int run = 0; run < runs; ++run) {
     std::fprintf(stderr, "run %d of %d: quillmark, then the window ...\n", run + 1, runs);
+    // Every run writes into folders of its own, removed only after the last run: what the
+    // system does after a removal of thousands of files would fall into the next run.
+    const fs::path cliOut = work / ("cli" + std::to_string(run));
+    const fs::path windowOut = work / ("window" + std::to_string(run));
+    dialogs.folder = QString::fromStdString(windowOut.string());
     fs::remove_all(cliOut);
+    fs::remove_all(windowOut);
+    fs::create_directories(windowOut);
     ::sync();  // what earlier runs wrote goes to the disk first, so that no run pays for it
     QElapsedTimer clock;
     clock.start();
@@ -154,8 +158,6 @@ int main(int argc, char** argv) {
     // A fresh window on a fresh process state, as at program start.
     qm::projectState() = qm::ProjectState{};
     qm::clearProtectedInputs();
-    fs::remove_all(windowOut);
-    fs::create_directories(windowOut);
     qm::Form1 form(dialogs);
     form.show();
     QApplication::processEvents();
@@ -183,8 +185,10 @@ int main(int argc, char** argv) {
     barPaints += barCounter.count;
     panelPaints += panelCounter.count;
   }
-  fs::remove_all(cliOut);
-  fs::remove_all(windowOut);
+  for (int run = 0; run < runs; ++run) {
+    fs::remove_all(work / ("cli" + std::to_string(run)));
+    fs::remove_all(work / ("window" + std::to_string(run)));
+  }
 
   const double cli = median(cliTimes);
   const double window = median(windowTimes);
