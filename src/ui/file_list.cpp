@@ -1,5 +1,7 @@
 #include "ui/file_list.h"
 
+#include "ui/ascii_glyphs.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -83,11 +85,25 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
       !std::all_of(path.begin(), path.end(), [](QChar c) { return c >= u' ' && c < QChar(0x0300); }))
     return false;
 
-  QTextLayout name(path.mid(folderEnd), row.font);
-  layOut(name);
+  // The file name: drawn from the font's glyphs where it is printable ASCII, else laid out.
+  const QStringView nameText = QStringView(path).mid(folderEnd);
+  const AsciiGlyphs* glyphs =
+      AsciiGlyphs::isPrintableAscii(nameText) ? glyphsOf(row.font, layOut) : nullptr;
+  std::optional<QTextLayout> name;
+  QSize nameSize;
+  qreal nameWidth = 0;
+  if (glyphs) {
+    nameWidth = glyphs->width(nameText);
+    nameSize = QSize(static_cast<int>(std::round(nameWidth)), glyphs_->lineHeight);
+  } else {
+    name.emplace(nameText.toString(), row.font);
+    layOut(*name);
+    nameSize = name->boundingRect().size().toSize();
+    nameWidth = name->lineAt(0).naturalTextWidth();
+  }
   // One line of the row's font, placed as the style places the whole path.
-  const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, row.displayAlignment,
-                                           name.boundingRect().size().toSize(), room);
+  const QRect placed =
+      QStyle::alignedRect(Qt::LayoutDirectionAuto, row.displayAlignment, nameSize, room);
   const QStringView folder = QStringView(path).left(folderEnd);
   const FolderPicture wanted{folder.toString(),
                              row.font,
@@ -122,11 +138,27 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
     folderPictures_.insert(folderPictures_.begin(), std::move(made));
     found = folderPictures_.begin();
   }
-  if (found->advance + name.lineAt(0).naturalTextWidth() > room.width()) return false;
+  if (found->advance + nameWidth > room.width()) return false;
   const QPointF position(room.x(), placed.top());
   painter->drawPixmap(QPointF(position.x() - found->left, row.rect.top()), found->picture);
-  name.draw(painter, position + QPointF(found->advance, 0));
+  if (glyphs)
+    glyphs->draw(*painter, nameText, 0, nameText.size(), position.x() + found->advance,
+                 position.y() + glyphs_->ascent);
+  else
+    name->draw(painter, position + QPointF(found->advance, 0));
   return true;
+}
+
+const AsciiGlyphs* FileRowDelegate::glyphsOf(
+    const QFont& font, const std::function<void(QTextLayout&)>& layOut) const {
+  if (!glyphs_ || glyphs_->font != font) {
+    // A line of the font as a row lays it out: its height and where its baseline lies.
+    QTextLayout line(QStringLiteral("x"), font);
+    layOut(line);
+    glyphs_ = FontGlyphs{font, AsciiGlyphs::of(font), line.boundingRect().size().toSize().height(),
+                         line.lineAt(0).ascent()};
+  }
+  return glyphs_->glyphs ? &*glyphs_->glyphs : nullptr;
 }
 
 void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -271,6 +303,7 @@ FileList::FileList(QWidget* parent)
   // Paths are drawn without the shaping that scripts such as Latin do not need (kerning
   // and ligatures): a run shows a new page of paths every few files.
   setFont(unshapedFont());
+  keepBackground();
 }
 
 FileRow* FileList::row(int index) const {
@@ -309,8 +342,80 @@ void FileList::setRowStatus(int index, int status, const QIcon& icon) {
   item->icon_ = icon;
   const QModelIndex at = model()->index(index, 0);
   const QRect rowRect = visualRect(at);
-  if (rowRect.isValid() && viewport()->rect().intersects(rowRect))
-    viewport()->update(decorationRect(at));
+  if (!rowRect.isValid() || !viewport()->rect().intersects(rowRect)) return;
+  const QRect place = decorationRect(at);
+  viewport()->update(place);
+  // A run gives thousands of rows a few icons: the first row to show an icon in a look
+  // has the list draw it into a picture, and the others copy that picture.
+  const std::optional<IconLook> look = iconLookOf(at, rowRect);
+  if (!look || !viewport()->rect().contains(place) ||
+      std::any_of(iconPictures_.begin(), iconPictures_.end(),
+                  [&](const IconPicture& p) { return p.look == *look; })) {
+    changedIcons_.push_back(index);
+    return;
+  }
+  QPixmap picture(place.size() * look->ratio);
+  picture.setDevicePixelRatio(look->ratio);
+  viewport()->render(&picture, QPoint(), QRegion(place));
+  if (iconPictures_.size() >= 8) iconPictures_.pop_back();
+  iconPictures_.insert(iconPictures_.begin(), IconPicture{*look, std::move(picture)});
+  changedIcons_.push_back(index);
+}
+
+std::optional<FileList::IconLook> FileList::iconLookOf(const QModelIndex& index,
+                                                      const QRect& rowRect) const {
+  const FileRow* item = row(index.row());
+  const QWidget* view = viewport();
+  const QBrush& background = view->palette().brush(view->backgroundRole());
+  if (!item || !decoration_ || !isPlainStyle(style()) || alternatingRowColors() ||
+      view->underMouse() || QApplication::mouseButtons() != Qt::NoButton ||
+      background.style() != Qt::SolidPattern || index == currentIndex() ||
+      selectionModel()->isSelected(index) || !item->data(0, Qt::BackgroundRole).isNull() ||
+      !item->data(0, Qt::CheckStateRole).isNull())
+    return std::nullopt;
+  int state = 0;
+  if (isEnabled()) state |= 1;
+  if (isActiveWindow()) state |= 2;
+  if (hasFocus()) state |= 4;
+  if (index.row() + 1 < topLevelItemCount()) state |= 8;  // drawn with a sibling below
+  return IconLook{item->icon_.cacheKey(),
+                  rowRect.size(),
+                  decoration_->rect,
+                  view->devicePixelRatioF(),
+                  palette().cacheKey(),
+                  background.color().rgba(),
+                  style(),
+                  state,
+                  static_cast<int>(index.flags())};
+}
+
+bool FileList::paintChangedIcons(const QRegion& region) {
+  if (changedIcons_.empty()) return false;
+  struct Icon {
+    QRect place;
+    const QPixmap* picture;
+  };
+  std::vector<Icon> icons;
+  QRegion covered;
+  for (const int index : changedIcons_) {
+    const QModelIndex at = model()->index(index, 0);
+    if (!at.isValid()) return false;
+    const QRect rowRect = visualRect(at);
+    if (!rowRect.isValid()) return false;
+    const QRect place = decorationRect(at);
+    if (!region.intersects(place)) continue;
+    const std::optional<IconLook> look = iconLookOf(at, rowRect);
+    if (!look) return false;
+    const auto found = std::find_if(iconPictures_.begin(), iconPictures_.end(),
+                                    [&](const IconPicture& p) { return p.look == *look; });
+    if (found == iconPictures_.end()) return false;
+    icons.push_back({place, &found->picture});
+    covered += place;
+  }
+  if (icons.empty() || !region.subtracted(covered).isEmpty()) return false;
+  QPainter painter(viewport());
+  for (const Icon& icon : icons) painter.drawPixmap(icon.place.topLeft(), *icon.picture);
+  return true;
 }
 
 void FileList::keepInSight(int index) {
@@ -319,7 +424,38 @@ void FileList::keepInSight(int index) {
     scrollTo(at, QAbstractItemView::PositionAtTop);
 }
 
+bool FileList::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::Polish:
+      keepBackground();
+      break;
+    default:
+      break;
+  }
+  return QTreeWidget::viewportEvent(event);
+}
+
+void FileList::keepBackground() {
+  // A background of one opaque colour is filled by the list itself, not by Qt before
+  // every repaint: the repaint of an icon then covers its place at once.
+  QWidget* view = viewport();
+  const QBrush& background = view->palette().brush(view->backgroundRole());
+  fillsBackground_ = view->autoFillBackground() && background.style() == Qt::SolidPattern &&
+                     background.isOpaque();
+  view->setAttribute(Qt::WA_OpaquePaintEvent, fillsBackground_);
+}
+
 void FileList::paintEvent(QPaintEvent* event) {
+  const bool painted = fillsBackground_ && paintChangedIcons(event->region());
+  changedIcons_.clear();
+  if (painted) return;
+  if (fillsBackground_) {
+    QPainter painter(viewport());
+    const QBrush& background = viewport()->palette().brush(viewport()->backgroundRole());
+    for (const QRect& part : event->region()) painter.fillRect(part, background);
+  }
   painting_ = event->region();
   QTreeWidget::paintEvent(event);
   painting_ = QRegion();

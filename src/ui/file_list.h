@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include "ui/ascii_glyphs.h"
 #include "ui/progress_widgets.h"
 
 #include <functional>
@@ -86,8 +87,20 @@ class FileRowDelegate final : public QStyledItemDelegate {
     }
   };
 
+  // The glyphs of the rows' font, where it draws printable ASCII text glyph by glyph, and
+  // a line of it as a row lays it out.
+  struct FontGlyphs {
+    QFont font;
+    std::optional<AsciiGlyphs> glyphs;
+    int lineHeight = 0;
+    qreal ascent = 0;
+  };
+  const AsciiGlyphs* glyphsOf(const QFont& font,
+                              const std::function<void(QTextLayout&)>& layOut) const;
+
   mutable std::optional<Parts> parts_;
   mutable std::vector<FolderPicture> folderPictures_;  // the last used first
+  mutable std::optional<FontGlyphs> glyphs_;
 };
 
 // A row of the list: a file's path, and its status, which the row's icon shows.
@@ -158,8 +171,10 @@ class FileList final : public QTreeWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
+  void keepBackground();
   // Where a row's icon is drawn, in the list's viewport.
   QRect decorationRect(const QModelIndex& index) const;
 
@@ -178,9 +193,40 @@ class FileList final : public QTreeWidget {
     }
   };
 
+  // A row's icon as the list draws it, with what lies beneath it, for every row that
+  // looks the same there: same icon, state, palette, style and place in a row of the
+  // same size.
+  struct IconLook {
+    qint64 icon = 0;
+    QSize rowSize;
+    QRect place;  // relative to the row
+    qreal ratio = 0;
+    qint64 palette = 0;
+    QRgb background = 0;
+    const void* style = nullptr;
+    int state = 0;
+    int flags = 0;
+    bool operator==(const IconLook&) const = default;
+  };
+  struct IconPicture {
+    IconLook look;
+    QPixmap picture;
+  };
+  // The look of the icon of the row at `index` as the list would draw it now; none where
+  // the row is drawn in a way the look does not capture (selected, current, under the
+  // mouse, with a background or a check box of its own, in other styles).
+  std::optional<IconLook> iconLookOf(const QModelIndex& index, const QRect& rowRect) const;
+  // Paints the icons of the rows whose status changed from their pictures; false, having
+  // painted nothing, where the region being painted holds more than those icons or an
+  // icon has no picture.
+  bool paintChangedIcons(const QRegion& region);
+
   FileRowDelegate* delegate_ = nullptr;
   mutable std::optional<DecorationPlace> decoration_;
   QRegion painting_;
+  std::vector<int> changedIcons_;         // rows whose icon changed since the last paint
+  std::vector<IconPicture> iconPictures_;  // the last made first
+  bool fillsBackground_ = false;
 };
 
 }  // namespace qm

@@ -53,13 +53,41 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, paintsWhole());
 }
 
+namespace {
+
+// How much of `width` the value fills, in steps of a hundredth of the width (at least a
+// pixel), so that every value with the same fill draws the same bar and a long run draws
+// it a hundred times; -1 for a bar without a range.
+qint64 steppedFill(int minimum, int maximum, int value, int width) {
+  const qint64 steps = qint64(maximum) - minimum;
+  if (steps <= 0) return -1;
+  const qint64 done = qint64(std::clamp(value, minimum, maximum)) - minimum;
+  const qint64 step = std::max(1, width / 100);
+  qint64 filled = done * width / steps;
+  if (filled < width) filled -= filled % step;
+  return filled;
+}
+
+}  // namespace
+
 void ProgressBar::setProgress(int minimum, int maximum, int value) {
   // Updates are off while the value changes, so that QProgressBar does not repaint at
-  // once; turning them on again asks for one repaint at the next processing of events.
+  // once; the bar asks for one repaint at the next processing of events instead.
   setUpdatesEnabled(false);
   if (this->minimum() != minimum || this->maximum() != maximum) setRange(minimum, maximum);
   setValue(value);
-  setUpdatesEnabled(true);
+  const int width = std::max(1, this->width());
+  if (paintedFill_ >= 0 && paintsWhole() && !isTextVisible() && orientation() == Qt::Horizontal &&
+      !invertedAppearance() && layoutDirection() == Qt::LeftToRight &&
+      steppedFill(minimum, maximum, value, width) == paintedFill_) {
+    // The bar looks as it did: it repaints where its fill ends, which is all a change of
+    // value within one step would show.
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    const int end = static_cast<int>(std::min<qint64>(paintedFill_, width - 2));
+    update(QRect(std::max(0, end - 2), 0, 4, height()));
+  } else {
+    setUpdatesEnabled(true);  // asks for a repaint of the whole bar
+  }
 }
 
 bool ProgressBar::paintsWhole() const {
@@ -82,6 +110,7 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   if (steps <= 0 || !isPlainStyle(style())) {
     // A busy indicator moves by itself, on what lies beneath it.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    paintedFill_ = -1;
     QProgressBar::paintEvent(event);
     return;
   }
@@ -93,11 +122,7 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   // value with the same fill draws the same bar, and a long run draws it a hundred times.
   const QRect& rect = option.rect;
   const int width = std::max(1, orientation() == Qt::Horizontal ? rect.width() : rect.height());
-  const qint64 done =
-      qint64(std::clamp(option.progress, option.minimum, option.maximum)) - option.minimum;
-  const qint64 step = std::max<qint64>(1, width / 100);
-  qint64 filled = done * width / steps;
-  if (filled < width) filled -= filled % step;
+  const qint64 filled = steppedFill(option.minimum, option.maximum, option.progress, width);
   option.minimum = 0;
   option.maximum = width;
   option.progress = static_cast<int>(filled);
@@ -115,9 +140,13 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
                   option.invertedAppearance,
                   option.bottomToTop,
                   style()};
-  QPainter(this).drawPixmap(0, 0, picture_.of(*this, look, [&](QPainter& painter) {
+  const QPixmap& picture = picture_.of(*this, look, [&](QPainter& painter) {
     style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
-  }));
+  });
+  const QRect part = event->rect();
+  QPainter(this).drawPixmap(part, picture,
+                            QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+  paintedFill_ = orientation() == Qt::Horizontal && rect.width() == width ? filled : -1;
 }
 
 StatusPanel::StatusPanel(const QString& text, QWidget* parent)
@@ -143,11 +172,26 @@ namespace {
 
 // Text whose characters a font lays out one after another, each at the same place
 // whatever follows it.
-bool isPlainAscii(const QString& text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
-}
+bool isPlainAscii(const QString& text) { return AsciiGlyphs::isPrintableAscii(text); }
 
 }  // namespace
+
+const AsciiGlyphs* StatusPanel::glyphs() {
+  if (!glyphs_) glyphs_ = AsciiGlyphs::of(font());
+  return *glyphs_ ? &**glyphs_ : nullptr;
+}
+
+qreal StatusPanel::baselineIn(const QRect& room) {
+  // Where a line of text stands as a label places it: the top of the text's box, as the
+  // text is laid out in the room, and the font's ascent below it.
+  if (!baseline_ || baseline_->first != room) {
+    const QFontMetricsF metrics(font());
+    const QRectF box = metrics.boundingRect(QRectF(room), Qt::AlignLeft | Qt::AlignVCenter,
+                                            QStringLiteral("x"));
+    baseline_ = std::pair(room, box.top() + metrics.ascent());
+  }
+  return baseline_->second;
+}
 
 void StatusPanel::refresh() {
   refreshPending_ = false;
@@ -157,38 +201,32 @@ void StatusPanel::refresh() {
   int to = room.right();
   // The texts of a run differ from one file to the next in their numbers only: what the
   // two texts begin and end with alike stays as it was painted, the end where it was.
-  if (layoutDirection() == Qt::LeftToRight && isPlainAscii(painted_) && isPlainAscii(text_)) {
-    if (!advances_) {
-      // The font draws these characters one after another, so that where one starts is
-      // the sum of the advances before it.
-      const QFontMetricsF metrics(font());
-      Advances table;
-      for (char16_t c = u' '; c <= u'~'; ++c)
-        table.width[c - u' '] = metrics.horizontalAdvance(QChar(c));
-      // A glyph may reach beyond where it starts and ends, by at most the font's largest
-      // bearings.
-      table.reachLeft = std::max<qreal>(0, -metrics.minLeftBearing()) + 2;
-      table.reachRight = std::max<qreal>(0, -metrics.minRightBearing()) + 2;
-      advances_ = table;
-    }
-    const auto advance = [this](const QString& text, qsizetype begin, qsizetype end) {
-      qreal sum = 0;
-      for (qsizetype i = begin; i < end; ++i) sum += advances_->width[text[i].unicode() - u' '];
-      return sum;
-    };
+  const AsciiGlyphs* glyphs = this->glyphs();
+  if (glyphs && layoutDirection() == Qt::LeftToRight && isPlainAscii(painted_) &&
+      isPlainAscii(text_)) {
     qsizetype same = 0;
     while (same < painted_.size() && same < text_.size() && painted_[same] == text_[same]) ++same;
     qsizetype sameEnd = 0;
     while (sameEnd < painted_.size() - same && sameEnd < text_.size() - same &&
            painted_[painted_.size() - 1 - sameEnd] == text_[text_.size() - 1 - sameEnd])
       ++sameEnd;
-    const qreal start = advance(text_, 0, same);
-    from = std::max(room.left(), room.left() + static_cast<int>(std::floor(start - advances_->reachLeft)));
-    const qreal was = advance(painted_, same, painted_.size() - sameEnd);
-    const qreal is = advance(text_, same, text_.size() - sameEnd);
+    const qreal start = glyphs->width(QStringView(text_).left(same));
+    // The ink of the characters that change, in the old text and in the new.
+    qreal left = start, right = start;
+    for (const QString* text : {&painted_, &text_}) {
+      qreal x = start;
+      for (qsizetype i = same; i < text->size() - sameEnd; ++i) {
+        const QChar c = (*text)[i];
+        left = std::min(left, x + glyphs->inkLeft(c));
+        right = std::max(right, x + glyphs->inkRight(c));
+        x += glyphs->advance(c);
+      }
+    }
+    from = std::max(room.left(), room.left() + static_cast<int>(std::floor(left)));
+    const qreal was = glyphs->width(QStringView(painted_).mid(same, painted_.size() - sameEnd - same));
+    const qreal is = glyphs->width(QStringView(text_).mid(same, text_.size() - sameEnd - same));
     if (std::abs(was - is) < 1.0 / 128)
-      to = std::min(room.right(),
-                    room.left() + static_cast<int>(std::ceil(start + is + advances_->reachRight)));
+      to = std::min(room.right(), room.left() + static_cast<int>(std::ceil(right)));
   }
   if (from <= to) update(QRect(QPoint(from, room.top()), QPoint(to, room.bottom())));
 }
@@ -211,7 +249,7 @@ QSize StatusPanel::sizeHint() const {
 
 QSize StatusPanel::minimumSizeHint() const { return sizeHint(); }
 
-void StatusPanel::paintEvent(QPaintEvent*) {
+void StatusPanel::paintEvent(QPaintEvent* event) {
   // While a new text waits for its repaint, the part painted now may not be all of it.
   if (!refreshPending_) painted_ = text_;
   QPainter painter(this);
@@ -219,15 +257,42 @@ void StatusPanel::paintEvent(QPaintEvent*) {
   drawFrame(&painter);
   const Qt::Alignment align = QStyle::visualAlignment(
       layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter | Qt::Alignment(Qt::TextExpandTabs));
-  style()->drawItemText(&painter, contentsRect(), static_cast<int>(align), palette(), isEnabled(),
-                        text_, foregroundRole());
+  const QRect room = contentsRect();
+  const AsciiGlyphs* glyphs = this->glyphs();
+  if (glyphs && isEnabled() && isPlainStyle(style()) && layoutDirection() == Qt::LeftToRight &&
+      isPlainAscii(text_) && glyphs->width(text_) <= room.width()) {
+    // Only the characters whose ink may reach into the part being painted are drawn, each
+    // where it stands in the whole text (a run repaints a number or two).
+    const QRect part = event->rect();
+    qsizetype first = -1, last = -1;
+    qreal x = room.left(), firstX = 0;
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+      const QChar c = text_[i];
+      if (x + glyphs->inkRight(c) > part.left() && x + glyphs->inkLeft(c) < part.right() + 1) {
+        if (first < 0) {
+          first = i;
+          firstX = x;
+        }
+        last = i + 1;
+      }
+      x += glyphs->advance(c);
+    }
+    if (first >= 0) {
+      painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+      glyphs->draw(painter, text_, first, last, firstX, baselineIn(room));
+    }
+    return;
+  }
+  style()->drawItemText(&painter, room, static_cast<int>(align), palette(), isEnabled(), text_,
+                        foregroundRole());
 }
 
 void StatusPanel::changeEvent(QEvent* event) {
   // A new font or style measures anew.
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
     hint_.reset();
-    advances_.reset();
+    glyphs_.reset();
+    baseline_.reset();
     updateGeometry();
     update();
   }

@@ -12,6 +12,9 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+
+#include "ui/ascii_glyphs.h"
 
 class QStyle;
 
@@ -116,6 +119,7 @@ class ProgressBar final : public QProgressBar {
   bool paintsWhole() const;
 
   WidgetPicture<Look> picture_;
+  qint64 paintedFill_ = -1;  // the fill last painted from the picture
 };
 
 // The second status-bar panel: one line of plain text that changes four times per file
@@ -150,13 +154,12 @@ class StatusPanel final : public QFrame {
   QString firstText_;
   QString painted_;
   bool refreshPending_ = false;
-  // The advances of the printable ASCII characters in the panel's font.
-  struct Advances {
-    std::array<qreal, 95> width{};
-    qreal reachLeft = 0;   // how far left of where it starts a glyph may reach
-    qreal reachRight = 0;  // how far right of where it ends
-  };
-  std::optional<Advances> advances_;
+  // The glyphs of the panel's font, where it draws printable ASCII text glyph by glyph,
+  // and where a line of text in it stands in the panel.
+  std::optional<std::optional<AsciiGlyphs>> glyphs_;
+  const AsciiGlyphs* glyphs();
+  qreal baselineIn(const QRect& room);
+  std::optional<std::pair<QRect, qreal>> baseline_;
   Backdrop backdrop_;
   mutable std::optional<QSize> hint_;
 };

@@ -138,6 +138,19 @@ class WidgetsTest : public QObject {
     QApplication::setLayoutDirection(Qt::LeftToRight);
   }
 
+  void listIconsFollowChangesOfPalette() {
+    TwoLists lists(400);
+    lists.setStatus(1, 3);
+    lists.compare();
+    QPalette palette = lists.window.palette();
+    palette.setColor(QPalette::Base, QColor(0xf0, 0xe0, 0xc0));
+    lists.window.setPalette(palette);
+    lists.compare();
+    lists.setStatus(1, 2);
+    lists.setStatus(2, 3);
+    lists.compare();
+  }
+
   void listFollowsChangesOfStyleAndAlignment() {
     TwoLists lists(400);
     lists.setStatus(1, 3);
@@ -208,12 +221,16 @@ class WidgetsTest : public QObject {
     show({QStringLiteral("Writing File 1 of 2")});
     show({text});
     // The texts of a run, four per file, the last shown: only their ends change.
-    for (int i : {1, 9, 10, 11, 99, 100, 101, 7}) {
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 19, 20, 21, 99, 100, 101, 7}) {
       const QString of = QStringLiteral(" File %1 of 100").arg(i);
       show({QStringLiteral("Writing") + of, QStringLiteral("Coloring") + of,
             QStringLiteral("Documenting") + of, QStringLiteral("Finishing") + of});
     }
     show({QStringLiteral("Finishing File 7 of 100"), QStringLiteral("Finishing File 7 of 100 é")});
+    // Letters whose ink reaches beyond their advance, next to the part that changes.
+    show({QStringLiteral("Reading fjord_y/j.bas")});
+    show({QStringLiteral("Reading fjord_W/j.bas")});
+    show({QStringLiteral("Reading fjord_WW/j.bas")});
     show({QStringLiteral("Done")});
     show({text});
     ours->setEnabled(false);
@@ -296,10 +313,20 @@ class WidgetsTest : public QObject {
     window.resize(400, 17);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    struct Painted : QObject {
+      int count = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+      }
+    } painted;
+    bar->installEventFilter(&painted);
     bar->setProgress(0, 400, 8);
     const QImage at8 = onScreen(window);
+    const int before = painted.count;
     bar->setProgress(0, 400, 9);
     QCOMPARE(onScreen(window), at8);
+    QCOMPARE(painted.count, before + 1);
     bar->setProgress(0, 400, 12);
     QVERIFY(onScreen(window) != at8);
     bar->setProgress(0, 400, 400);
