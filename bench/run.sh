@@ -83,7 +83,7 @@ WINDOW_LINE=""
 if [ -x "$BIN/quillmark-window-bench" ]; then
   echo "window against the command line, $WINDOW_ROWS rows ..." >&2
   WINDOW_LINE=$(QT_QPA_PLATFORM=offscreen "$BIN/quillmark-window-bench" "$BIN/gen_vb_project" \
-    "$BIN/quillmark" "$WORK/w" --rows "$WINDOW_ROWS" --lines "$LINES" | tail -1)
+    "$BIN/quillmark" "$WORK/w" --rows "$WINDOW_ROWS" --lines "$LINES" --runs "$RUNS" | tail -1)
   rm -rf "$WORK/w"
 fi
 

@@ -328,6 +328,8 @@ QRect FileList::decorationRect(const QModelIndex& index) const {
 }
 
 bool FileList::paintsOnlyDecoration(const QRect& rowRect) const {
+  // A new page of rows paints them whole.
+  if (painting_.rectCount() == 1 && painting_.boundingRect().contains(rowRect)) return false;
   if (painting_.isEmpty() || !decoration_ ||
       !decoration_->sameRows(
           {rowRect.size(), iconSize(), layoutDirection(), font(), style(), {}}))
