@@ -1,5 +1,7 @@
 #include "ui/progress_widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QMetaObject>
@@ -149,19 +151,43 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   paintedFill_ = orientation() == Qt::Horizontal && rect.width() == width ? filled : -1;
 }
 
+namespace {
+
+// Assistive tools read the panel as a label: its text is its name.
+class StatusPanelAccessible final : public QAccessibleWidget {
+ public:
+  explicit StatusPanelAccessible(StatusPanel* panel)
+      : QAccessibleWidget(panel, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    const auto* panel = static_cast<const StatusPanel*>(widget());
+    if (kind == QAccessible::Name && panel->accessibleName().isEmpty()) return panel->text();
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+QAccessibleInterface* statusPanelAccessible(const QString& key, QObject* object) {
+  if (key == QLatin1String(StatusPanel::staticMetaObject.className()))
+    if (auto* panel = qobject_cast<StatusPanel*>(object)) return new StatusPanelAccessible(panel);
+  return nullptr;
+}
+
+}  // namespace
+
 StatusPanel::StatusPanel(const QString& text, QWidget* parent)
     : QFrame(parent), text_(text), firstText_(text) {
+  static const bool readable = (QAccessible::installFactory(statusPanelAccessible), true);
+  Q_UNUSED(readable);
   setAttribute(Qt::WA_OpaquePaintEvent);
   // A new text is drawn once per file in a run.
   setFont(unshapedFont());
-  setAccessibleName(text_);
 }
 
 void StatusPanel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  // A run sets four texts per file and shows the last: the part to repaint, and the name
-  // that assistive tools read, are set once, when events are next processed.
+  // A run sets four texts per file and shows the last: the part to repaint is found, and
+  // assistive tools are told of the new name, once, when events are next processed.
   if (!refreshPending_) {
     refreshPending_ = true;
     QMetaObject::invokeMethod(this, &StatusPanel::refresh, Qt::QueuedConnection);
@@ -195,7 +221,10 @@ qreal StatusPanel::baselineIn(const QRect& room) {
 
 void StatusPanel::refresh() {
   refreshPending_ = false;
-  setAccessibleName(text_);
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
   const QRect room = contentsRect();
   int from = room.left();
   int to = room.right();
@@ -254,7 +283,7 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
   if (!refreshPending_) painted_ = text_;
   QPainter painter(this);
   painter.drawPixmap(0, 0, backdrop_.of(*this));
-  drawFrame(&painter);
+  if (frameShape() != QFrame::NoFrame) drawFrame(&painter);
   const Qt::Alignment align = QStyle::visualAlignment(
       layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter | Qt::Alignment(Qt::TextExpandTabs));
   const QRect room = contentsRect();

@@ -1,5 +1,6 @@
 // The window's own widgets draw what Qt's widgets would draw in their place: the file
 // list's rows, the status panel, the progress bar, also after a repaint of a part of them.
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
@@ -214,7 +215,7 @@ class WidgetsTest : public QObject {
       }
       QCOMPARE(ours->text(), texts.back());
       const QImage screen = onScreen(bar);
-      QCOMPARE(ours->accessibleName(), texts.back());
+      QCOMPARE(QAccessible::queryAccessibleInterface(ours)->text(QAccessible::Name), texts.back());
       QCOMPARE(part(screen, bar, *ours), part(screen, bar, *theirs));
     };
     show({text});
