@@ -350,18 +350,20 @@ void FileList::setRowStatus(int index, int status, const QIcon& icon) {
   // A run gives thousands of rows a few icons: the first row to show an icon in a look
   // has the list draw it into a picture, and the others copy that picture.
   const std::optional<IconLook> look = iconLookOf(at, rowRect);
+  changedIcons_.push_back({place, look, scrolledTo()});
   if (!look || !viewport()->rect().contains(place) ||
       std::any_of(iconPictures_.begin(), iconPictures_.end(),
-                  [&](const IconPicture& p) { return p.look == *look; })) {
-    changedIcons_.push_back(index);
+                  [&](const IconPicture& p) { return p.look == *look; }))
     return;
-  }
   QPixmap picture(place.size() * look->ratio);
   picture.setDevicePixelRatio(look->ratio);
   viewport()->render(&picture, QPoint(), QRegion(place));
   if (iconPictures_.size() >= 8) iconPictures_.pop_back();
   iconPictures_.insert(iconPictures_.begin(), IconPicture{*look, std::move(picture)});
-  changedIcons_.push_back(index);
+}
+
+QPoint FileList::scrolledTo() const {
+  return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
 std::optional<FileList::IconLook> FileList::iconLookOf(const QModelIndex& index,
@@ -392,27 +394,27 @@ std::optional<FileList::IconLook> FileList::iconLookOf(const QModelIndex& index,
 }
 
 bool FileList::paintChangedIcons(const QRegion& region) {
-  if (changedIcons_.empty()) return false;
+  // The icons are where they were when they changed, and the rows look as they did then,
+  // unless the list has moved or the mouse came to it (a row that changes its look
+  // otherwise, by selection, focus or a new palette, repaints whole).
+  if (changedIcons_.empty() || viewport()->underMouse() ||
+      QApplication::mouseButtons() != Qt::NoButton)
+    return false;
+  const QPoint scrolled = scrolledTo();
   struct Icon {
     QRect place;
     const QPixmap* picture;
   };
   std::vector<Icon> icons;
   QRegion covered;
-  for (const int index : changedIcons_) {
-    const QModelIndex at = model()->index(index, 0);
-    if (!at.isValid()) return false;
-    const QRect rowRect = visualRect(at);
-    if (!rowRect.isValid()) return false;
-    const QRect place = decorationRect(at);
-    if (!region.intersects(place)) continue;
-    const std::optional<IconLook> look = iconLookOf(at, rowRect);
-    if (!look) return false;
+  for (const ChangedIcon& changed : changedIcons_) {
+    if (changed.scrolledTo != scrolled || !changed.look) return false;
+    if (!region.intersects(changed.place)) continue;
     const auto found = std::find_if(iconPictures_.begin(), iconPictures_.end(),
-                                    [&](const IconPicture& p) { return p.look == *look; });
+                                    [&](const IconPicture& p) { return p.look == *changed.look; });
     if (found == iconPictures_.end()) return false;
-    icons.push_back({place, &found->picture});
-    covered += place;
+    icons.push_back({changed.place, &found->picture});
+    covered += changed.place;
   }
   if (icons.empty() || !region.subtracted(covered).isEmpty()) return false;
   QPainter painter(viewport());

@@ -224,7 +224,14 @@ class FileList final : public QTreeWidget {
   FileRowDelegate* delegate_ = nullptr;
   mutable std::optional<DecorationPlace> decoration_;
   QRegion painting_;
-  std::vector<int> changedIcons_;         // rows whose icon changed since the last paint
+  // The icons changed since the last paint: where they are, and how their rows looked.
+  struct ChangedIcon {
+    QRect place;
+    std::optional<IconLook> look;
+    QPoint scrolledTo;
+  };
+  QPoint scrolledTo() const;
+  std::vector<ChangedIcon> changedIcons_;
   std::vector<IconPicture> iconPictures_;  // the last made first
   bool fillsBackground_ = false;
 };

@@ -133,6 +133,11 @@ class WidgetsTest : public QObject {
     lists.compare();
     lists.setStatus(2, 3);
     lists.compare();
+    // A row that changes its icon and is then selected, before the list repaints.
+    lists.setStatus(5, 2);
+    lists.ours->setCurrentItem(lists.ours->topLevelItem(5));
+    lists.theirs->setCurrentItem(lists.theirs->topLevelItem(5));
+    lists.compare();
     lists.ours->setEnabled(false);
     lists.theirs->setEnabled(false);
     lists.compare();
