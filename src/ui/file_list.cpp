@@ -269,8 +269,9 @@ void ListScrollBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
     return;
   }
-  if (underMouse() || QApplication::mouseButtons() != Qt::NoButton) {
-    // The parts under the mouse show it: painted as always, on what lies beneath.
+  if (underMouse() || QApplication::mouseButtons() != Qt::NoButton || !isEnabled()) {
+    // The parts under the mouse show it, and a bar out of use fills its groove with a
+    // pattern aligned to the window: painted as always, on what lies beneath.
     QPainter(this).drawPixmap(0, 0, backdrop_.of(*this));
     QScrollBar::paintEvent(event);
     return;
@@ -291,9 +292,53 @@ void ListScrollBar::paintEvent(QPaintEvent* event) {
                   static_cast<int>(option.direction),
                   option.palette.cacheKey(),
                   style()};
-  QPainter(this).drawPixmap(0, 0, picture_.of(*this, look, [&](QPainter& painter) {
-    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+  QPainter painter(this);
+  if (drawMovedSlider(painter, option, look)) return;
+  painter.drawPixmap(0, 0, picture_.of(*this, look, [&](QPainter& onPicture) {
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &onPicture, this);
   }));
+}
+
+bool ListScrollBar::drawMovedSlider(QPainter& painter, QStyleOptionSlider& option,
+                                    const Look& look) {
+  // Fusion draws a vertical bar's groove across its width alone and the slider from its
+  // own rectangle: moved along the groove, the slider and the groove around it look the
+  // same. (Other styles fill the groove with patterns that depend on the place.)
+  if (orientation() != Qt::Vertical || style()->name() != QLatin1String("fusion")) return false;
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
+  constexpr int kMargin = 3;  // rows around the slider that its drawing may touch
+  const auto inside = [&](const QRect& slider) {
+    return slider.top() - kMargin >= groove.top() + kMargin &&
+           slider.bottom() + kMargin <= groove.bottom() - kMargin;
+  };
+  if (!inside(look.slider)) return false;
+  Look same = look;
+  const bool backdropRenewed = (backdrop_.of(*this), backdrop_.renewed());
+  if (slid_) same.slider = slid_->slider;
+  if (!slid_ || !(same == *slid_) || look.slider.size() != slid_->slider.size() ||
+      !inside(slid_->slider) || backdropRenewed || groove_.isNull()) {
+    // Pictures for this size, state and slider length: without the slider, and with it.
+    const QPixmap& beneath = backdrop_.of(*this);
+    groove_ = beneath.copy();
+    withSlider_ = beneath.copy();
+    QStyleOptionSlider bare = option;
+    bare.subControls &= ~QStyle::SC_ScrollBarSlider;
+    QPainter onGroove(&groove_);
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &bare, &onGroove, this);
+    onGroove.end();
+    QPainter onSlider(&withSlider_);
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &onSlider, this);
+    onSlider.end();
+    slid_ = look;
+  }
+  painter.drawPixmap(0, 0, groove_);
+  const qreal ratio = look.ratio;
+  const QRect from(0, slid_->slider.top() - kMargin, width(), slid_->slider.height() + 2 * kMargin);
+  const QRect to = from.translated(0, look.slider.top() - slid_->slider.top());
+  painter.drawPixmap(QRectF(to), withSlider_,
+                     QRectF(QPointF(from.topLeft()) * ratio, QSizeF(from.size()) * ratio));
+  return true;
 }
 
 FileList::FileList(QWidget* parent)

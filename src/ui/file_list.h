@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTreeWidget>
 
 #include "ui/ascii_glyphs.h"
@@ -147,8 +148,16 @@ class ListScrollBar final : public QScrollBar {
     bool operator==(const Look&) const = default;
   };
 
+  // Draws the bar for `look` from pictures of it made for another place of its slider,
+  // where the style draws the groove alike all along the slider's way; false where not.
+  bool drawMovedSlider(QPainter& painter, QStyleOptionSlider& option, const Look& look);
+
   WidgetPicture<Look> picture_;
   Backdrop backdrop_;  // beneath the scroll bar while the mouse is over it
+  // The bar without its slider, and with it where `slid_` has it, for bars like `slid_`.
+  QPixmap groove_;
+  QPixmap withSlider_;
+  std::optional<Look> slid_;
 };
 
 class FileList final : public QTreeWidget {

@@ -283,7 +283,15 @@ class WidgetsTest : public QObject {
     QCOMPARE(part(screen, window, *ours), part(screen, window, *theirs));
   }
 
+  void listScrollBarAsQtDrawsIt_data() {
+    QTest::addColumn<QString>("style");
+    QTest::newRow("fusion") << "Fusion";
+    QTest::newRow("windows") << "Windows";
+  }
+
   void listScrollBarAsQtDrawsIt() {
+    QFETCH(QString, style);
+    QApplication::setStyle(QStyleFactory::create(style));
     QWidget window;
     auto* ours = new ListScrollBar(Qt::Vertical, &window);
     auto* theirs = new QScrollBar(Qt::Vertical, &window);
@@ -297,8 +305,20 @@ class WidgetsTest : public QObject {
       bar->setRange(0, 200000);
       bar->setPageStep(340);
     }
-    // A long list scrolled a page at a time: the slider moves by less than a pixel.
-    for (int value : {0, 340, 680, 1020, 5000, 100000, 199660, 200000, 0}) {
+    // A long list scrolled a page at a time: the slider moves by less than a pixel, then
+    // by a pixel, and along the whole groove.
+    QList<int> values = {0, 340, 680, 1020};
+    for (int value = 700; value <= 200000; value += 3700) values << value;
+    values << 199660 << 200000 << 0;
+    for (int value : values) {
+      ours->setValue(value);
+      theirs->setValue(value);
+      const QImage screen = onScreen(window);
+      QCOMPARE(part(screen, window, *ours), part(screen, window, *theirs));
+    }
+    // Another length of slider.
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(ours), theirs}) bar->setPageStep(20000);
+    for (int value : {0, 50000, 77777, 150000}) {
       ours->setValue(value);
       theirs->setValue(value);
       const QImage screen = onScreen(window);
