@@ -142,13 +142,61 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
                   option.invertedAppearance,
                   option.bottomToTop,
                   style()};
-  const QPixmap& picture = picture_.of(*this, look, [&](QPainter& painter) {
+  const QPixmap* composed = composedPicture(option, look);
+  const QPixmap& picture = composed ? *composed : picture_.of(*this, look, [&](QPainter& painter) {
     style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
   });
   const QRect part = event->rect();
   QPainter(this).drawPixmap(part, picture,
                             QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
   paintedFill_ = orientation() == Qt::Horizontal && rect.width() == width ? filled : -1;
+}
+
+const QPixmap* ProgressBar::composedPicture(QStyleOptionProgressBar& option, const Look& look) {
+  // Fusion fills a horizontal bar with a gradient from top to bottom and rounds the ends
+  // of the groove and of the fill: away from the ends, a column of the bar shows one of
+  // three things, the fill, the fill's end or the empty groove. The bar is put together
+  // from a picture of it empty, one full, and one with its fill ending elsewhere.
+  constexpr int kEnd = 4;  // columns on either side of where the fill ends that its end touches
+  const qint64 fill = look.filled;
+  const int width = look.width;
+  const auto inside = [&](qint64 at) { return at - kEnd >= 2 * kEnd && at + kEnd <= width - 2 * kEnd; };
+  if (style()->name() != QLatin1String("fusion") || orientation() != Qt::Horizontal ||
+      option.invertedAppearance || option.direction != Qt::LeftToRight || !option.text.isEmpty() ||
+      option.rect != rect() || !inside(fill))
+    return nullptr;
+  Look alike = look;
+  alike.filled = 0;
+  const QPixmap& beneath = beneath_.of(*this);
+  if (!pieces_ || !(pieces_->look == alike) || beneath_.renewed()) {
+    const auto drawn = [&](qint64 filled) {
+      QPixmap picture = beneath.copy();
+      QStyleOptionProgressBar at = option;
+      at.progress = static_cast<int>(filled);
+      QPainter painter(&picture);
+      style()->drawControl(QStyle::CE_ProgressBar, &at, &painter, this);
+      return picture;
+    };
+    pieces_ = Pieces{alike, drawn(0), drawn(width), drawn(fill), fill, {}, -1};
+  }
+  Pieces& pieces = *pieces_;
+  if (pieces.composedFill != fill) {
+    const qreal ratio = look.pixelRatio;
+    const int height = this->height();
+    const auto copy = [&](QPainter& painter, const QPixmap& from, int fromX, int toX, int columns) {
+      painter.drawPixmap(QRectF(toX, 0, columns, height), from,
+                         QRectF(fromX * ratio, 0, columns * ratio, height * ratio));
+    };
+    pieces.composed = pieces.empty.copy();
+    QPainter painter(&pieces.composed);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const int end = static_cast<int>(fill);
+    const int reference = static_cast<int>(pieces.referenceFill);
+    copy(painter, pieces.full, 0, 0, end - kEnd);
+    copy(painter, pieces.reference, reference - kEnd, end - kEnd, 2 * kEnd);
+    pieces.composedFill = fill;
+  }
+  return &pieces.composed;
 }
 
 namespace {

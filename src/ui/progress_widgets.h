@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QProgressBar>
+#include <QStyleOptionProgressBar>
 #include <QSize>
 #include <QString>
 
@@ -118,8 +119,24 @@ class ProgressBar final : public QProgressBar {
   // Whether the bar paints from its picture, covering all of itself.
   bool paintsWhole() const;
 
+  // The bar's picture put together from pictures of it with other fills, where the style
+  // allows it; else null.
+  const QPixmap* composedPicture(QStyleOptionProgressBar& option, const Look& look);
+
   WidgetPicture<Look> picture_;
   qint64 paintedFill_ = -1;  // the fill last painted from the picture
+  // Pictures of the bar in one look, at its three fills, and the one put together.
+  struct Pieces {
+    Look look;  // with no fill
+    QPixmap empty;
+    QPixmap full;
+    QPixmap reference;
+    qint64 referenceFill = 0;
+    QPixmap composed;
+    qint64 composedFill = -1;
+  };
+  std::optional<Pieces> pieces_;
+  Backdrop beneath_;
 };
 
 // The second status-bar panel: one line of plain text that changes four times per file

@@ -263,11 +263,16 @@ class WidgetsTest : public QObject {
     window.resize(700, 40);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // Values that fill a whole number of the bar's steps of a hundredth of its width.
-    for (int value : {0, 30, 150, 297, 300, 0}) {
+    // Values that fill a whole number of the bar's steps of a hundredth of its width: all
+    // of them, up and down.
+    QList<int> values;
+    for (int value = 0; value <= 300; value += 3) values << value;
+    values << 150 << 30 << 297 << 0;
+    for (int value : values) {
       ours->setProgress(0, 300, value);
       theirs->setRange(0, 300);
       theirs->setValue(value);
+      theirs->update();  // a QProgressBar repaints by itself only when its fill moves far
       const QImage screen = onScreen(window);
       QCOMPARE(part(screen, window, *ours), part(screen, window, *theirs));
     }
