@@ -85,11 +85,15 @@ void ProgressBar::setProgress(int minimum, int maximum, int value) {
     // The bar looks as it did: it repaints where its fill ends, which is all a change of
     // value within one step would show.
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    const int end = static_cast<int>(std::min<qint64>(paintedFill_, width - 2));
-    update(QRect(std::max(0, end - 2), 0, 4, height()));
+    update(fillEnd());
   } else {
     setUpdatesEnabled(true);  // asks for a repaint of the whole bar
   }
+}
+
+QRect ProgressBar::fillEnd() const {
+  const int end = static_cast<int>(std::min<qint64>(paintedFill_, width() - 2));
+  return QRect(std::max(0, end - 2), 0, 4, height());
 }
 
 bool ProgressBar::paintsWhole() const {
@@ -98,6 +102,7 @@ bool ProgressBar::paintsWhole() const {
 
 void ProgressBar::changeEvent(QEvent* event) {
   if (event->type() == QEvent::StyleChange) setAttribute(Qt::WA_OpaquePaintEvent, paintsWhole());
+  painted_ = nullptr;  // a new style, palette, font, state or window draws the bar anew
   QProgressBar::changeEvent(event);
 }
 
@@ -106,6 +111,16 @@ QString ProgressBar::text() const {
 }
 
 void ProgressBar::paintEvent(QPaintEvent* event) {
+  const QRect part = event->rect();
+  if (painted_ && painted_->size() == size() * devicePixelRatioF() &&
+      event->region() == QRegion(fillEnd())) {
+    // A value within the step last painted: the end of the fill, from the same picture.
+    const qreal ratio = devicePixelRatioF();
+    QPainter(this).drawPixmap(part, *painted_,
+                              QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    return;
+  }
+  painted_ = nullptr;
   QStyleOptionProgressBar option;
   initStyleOption(&option);
   const qint64 steps = qint64(option.maximum) - option.minimum;
@@ -146,10 +161,10 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   const QPixmap& picture = composed ? *composed : picture_.of(*this, look, [&](QPainter& painter) {
     style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
   });
-  const QRect part = event->rect();
   QPainter(this).drawPixmap(part, picture,
                             QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
   paintedFill_ = orientation() == Qt::Horizontal && rect.width() == width ? filled : -1;
+  if (paintedFill_ >= 0) painted_ = &picture;
 }
 
 const QPixmap* ProgressBar::composedPicture(QStyleOptionProgressBar& option, const Look& look) {

@@ -118,6 +118,8 @@ class ProgressBar final : public QProgressBar {
   };
   // Whether the bar paints from its picture, covering all of itself.
   bool paintsWhole() const;
+  // Where the fill last painted ends: what a value within the same step repaints.
+  QRect fillEnd() const;
 
   // The bar's picture put together from pictures of it with other fills, where the style
   // allows it; else null.
@@ -125,6 +127,7 @@ class ProgressBar final : public QProgressBar {
 
   WidgetPicture<Look> picture_;
   qint64 paintedFill_ = -1;  // the fill last painted from the picture
+  const QPixmap* painted_ = nullptr;  // the picture it was painted from, while it holds
   // Pictures of the bar in one look, at its three fills, and the one put together.
   struct Pieces {
     Look look;  // with no fill
