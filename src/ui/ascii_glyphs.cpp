@@ -59,21 +59,23 @@ qreal AsciiGlyphs::width(QStringView text) const {
 void AsciiGlyphs::draw(QPainter& painter, QStringView text, qsizetype first, qsizetype last,
                        qreal x, qreal y) const {
   if (first >= last) return;
-  QList<quint32> indexes;
-  QList<QPointF> positions;
-  indexes.reserve(last - first);
-  positions.reserve(last - first);
-  for (qsizetype i = first; i < last; ++i) {
-    const Glyph& glyph = of(text[i]);
-    indexes.append(glyph.index);
-    positions.append(QPointF(x, y));
-    x += glyph.advance;
-  }
+  // The glyphs are given as arrays that the run only points to.
+  constexpr qsizetype kChunk = 64;
+  std::array<quint32, kChunk> indexes;
+  std::array<QPointF, kChunk> positions;
   QGlyphRun run;
   run.setRawFont(raw_);
-  run.setGlyphIndexes(indexes);
-  run.setPositions(positions);
-  painter.drawGlyphRun(QPointF(0, 0), run);
+  for (qsizetype from = first; from < last; from += kChunk) {
+    const qsizetype count = std::min(kChunk, last - from);
+    for (qsizetype i = 0; i < count; ++i) {
+      const Glyph& glyph = of(text[from + i]);
+      indexes[i] = glyph.index;
+      positions[i] = QPointF(x, y);
+      x += glyph.advance;
+    }
+    run.setRawData(indexes.data(), positions.data(), static_cast<int>(count));
+    painter.drawGlyphRun(QPointF(0, 0), run);
+  }
 }
 
 }  // namespace qm

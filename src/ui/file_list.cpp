@@ -186,7 +186,11 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const QPoint origin = row.rect.topLeft();
   painter->save();
   painter->setClipRect(row.rect, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, widget);
+  // The styles draw a row's panel only for a background of its own, a selection or the
+  // mouse over it.
+  if (row.backgroundBrush.style() != Qt::NoBrush ||
+      (row.state & (QStyle::State_Selected | QStyle::State_MouseOver)))
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, widget);
 
   QIcon::Mode mode = QIcon::Normal;
   if (!(row.state & QStyle::State_Enabled))
