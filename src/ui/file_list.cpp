@@ -268,6 +268,14 @@ void ListScrollBar::changeEvent(QEvent* event) {
   QScrollBar::changeEvent(event);
 }
 
+bool ListScrollBar::event(QEvent* event) {
+  const bool handled = QScrollBar::event(event);
+  // Fusion takes the attribute from scroll bars when it polishes them; this one paints what
+  // lies beneath it itself, so that the list and the window are not painted beneath it.
+  if (event->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent, isPlainStyle(style()));
+  return handled;
+}
+
 void ListScrollBar::paintEvent(QPaintEvent* event) {
   if (!isPlainStyle(style())) {
     QScrollBar::paintEvent(event);

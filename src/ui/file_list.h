@@ -133,6 +133,7 @@ class ListScrollBar final : public QScrollBar {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   struct Look {

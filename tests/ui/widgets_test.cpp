@@ -310,6 +310,9 @@ class WidgetsTest : public QObject {
       bar->setRange(0, 200000);
       bar->setPageStep(340);
     }
+    // It paints what lies beneath it, so that the window is not painted beneath it, also
+    // after the style has polished it.
+    QVERIFY(ours->testAttribute(Qt::WA_OpaquePaintEvent));
     // A long list scrolled a page at a time: the slider moves by less than a pixel, then
     // by a pixel, and along the whole groove.
     QList<int> values = {0, 340, 680, 1020};
