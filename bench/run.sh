@@ -30,20 +30,27 @@ WORK="$(mktemp -d /tmp/quillmark-bench-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 
 now() { date +%s.%N; }
-# Median wall time in seconds of running "$@" RUNS times. The output folder is emptied
-# before each run, and what earlier runs wrote is written back to the disk first, so that
-# no run pays for the one before it.
-median() {
-  local out="$1"; shift
-  local times=()
-  for _ in $(seq "$RUNS"); do
-    rm -rf "$out"; mkdir -p "$out"; sync
-    local t0 t1
-    t0=$(now); "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; exit 1; }; t1=$(now)
-    times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.6f", b - a}')")
+# Runs the jobs named (shell functions, each given an empty output folder) in rounds: every
+# round runs each job once, so that a change in the machine's speed falls on all of them
+# alike. Every run writes into a folder of its own, and what earlier runs wrote is written
+# back to the disk first; the folders are removed after the last round, so that no run pays
+# for the one before it. Prints the median wall time in seconds of each job, in order.
+medians() {
+  local jobs=("$@") round job
+  for job in "${jobs[@]}"; do : >"$WORK/times.$job"; done
+  for round in $(seq "$RUNS"); do
+    for job in "${jobs[@]}"; do
+      local out="$WORK/out.$job.$round"
+      mkdir -p "$out"; sync
+      local t0 t1
+      t0=$(now); "$job" "$out" >/dev/null 2>&1 || { echo "bench: failed: $job" >&2; return 1; }; t1=$(now)
+      awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.6f\n", b - a}' >>"$WORK/times.$job"
+    done
   done
-  rm -rf "$out"
-  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+  for job in "${jobs[@]}"; do
+    rm -rf "$WORK/out.$job".*
+    sort -g "$WORK/times.$job" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+  done
 }
 mb_of() { du -cb "$@" | tail -1 | awk '{printf "%.3f", $1 / 1e6}'; }
 sources_of() { find "$1" -maxdepth 1 \( -name '*.frm' -o -name '*.bas' -o -name '*.ctl' \) | sort; }
@@ -57,27 +64,28 @@ gen "$FILES" "$WORK/p"
 mapfile -t SOURCES < <(sources_of "$WORK/p")
 MB=$(mb_of "${SOURCES[@]}")
 
-echo "timing quillmark, highlight and the floor ($RUNS runs each, median) ..." >&2
-T_Q=$(median "$WORK/out" "$BIN/quillmark" --quiet "$WORK/p/Bench.vbp" "$WORK/out")
-T_H=$(median "$WORK/hl" highlight -S vb -O html -q -d "$WORK/hl" "${SOURCES[@]}")
-T_F=$(median "$WORK/fl" "$BIN/floor" "$WORK/fl" "${SOURCES[@]}")
+echo "timing quillmark, highlight and the floor ($RUNS rounds, median) ..." >&2
+run_quillmark() { "$BIN/quillmark" --quiet "$WORK/p/Bench.vbp" "$1"; }
+run_highlight() { highlight -S vb -O html -q -d "$1" "${SOURCES[@]}"; }
+run_floor() { "$BIN/floor" "$1" "${SOURCES[@]}"; }
+medians run_quillmark run_highlight run_floor >"$WORK/medians"
+mapfile -t T <"$WORK/medians"
+T_Q=${T[0]} T_H=${T[1]} T_F=${T[2]}
 rm -rf "$WORK/out"; mkdir -p "$WORK/out"
 PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" --quiet "$WORK/p/Bench.vbp" "$WORK/out" 2>&1 >/dev/null | tail -1)
 rm -rf "$WORK/out"
 
-echo "scaling: half and double the size ..." >&2
-per_mb() {
-  local files="$1" dir="$WORK/s$1"
-  gen "$files" "$dir"
-  local mb t
-  mapfile -t s < <(sources_of "$dir")
-  mb=$(mb_of "${s[@]}")
-  t=$(median "$WORK/sout" "$BIN/quillmark" --quiet "$dir/Bench.vbp" "$WORK/sout")
-  rm -rf "$dir"
-  echo "$t $mb" | awk '{printf "%.5f", $1 / $2}'
-}
-HALF=$(per_mb $((FILES / 2)))
-DOUBLE=$(per_mb $((FILES * 2)))
+echo "scaling: half and double the size ($RUNS rounds, median) ..." >&2
+gen $((FILES / 2)) "$WORK/half"
+gen $((FILES * 2)) "$WORK/double"
+run_half() { "$BIN/quillmark" --quiet "$WORK/half/Bench.vbp" "$1"; }
+run_double() { "$BIN/quillmark" --quiet "$WORK/double/Bench.vbp" "$1"; }
+medians run_half run_double >"$WORK/medians"
+mapfile -t T <"$WORK/medians"
+mb_in() { mapfile -t s < <(sources_of "$1"); mb_of "${s[@]}"; }
+HALF=$(echo "${T[0]} $(mb_in "$WORK/half")" | awk '{printf "%.5f", $1 / $2}')
+DOUBLE=$(echo "${T[1]} $(mb_in "$WORK/double")" | awk '{printf "%.5f", $1 / $2}')
+rm -rf "$WORK/half" "$WORK/double"
 
 WINDOW_LINE=""
 if [ -x "$BIN/quillmark-window-bench" ]; then
