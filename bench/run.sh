@@ -49,6 +49,7 @@ medians() {
   done
   for job in "${jobs[@]}"; do
     rm -rf "$WORK/out.$job".*
+    echo "  ${job#run_}: $(tr '\n' ' ' <"$WORK/times.$job")s" >&2
     sort -g "$WORK/times.$job" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
   done
 }
