@@ -22,7 +22,6 @@ std::optional<AsciiGlyphs> AsciiGlyphs::of(const QFont& font) {
       font.capitalization() != QFont::MixedCase || font.stretch() != QFont::AnyStretch)
     return std::nullopt;
   AsciiGlyphs glyphs;
-  glyphs.font_ = font;
   glyphs.raw_ = QRawFont::fromFont(font);
   if (!glyphs.raw_.isValid()) return std::nullopt;
   QString all;
@@ -42,11 +41,9 @@ std::optional<AsciiGlyphs> AsciiGlyphs::of(const QFont& font) {
     glyph.inkRight = std::max(glyph.advance, ink.isEmpty() ? 0 : ink.right()) + 1;
   }
   // The glyph run must show what the text's own layout shows: the same advances.
-  {
-    const QString sample = QStringLiteral("Finishing File 1234 of 10000 Wqjy_{}|~");
-    if (std::abs(metrics.horizontalAdvance(sample) - glyphs.width(sample)) > 1.0 / 128)
-      return std::nullopt;
-  }
+  const QString sample = QStringLiteral("Finishing File 1234 of 10000 Wqjy_{}|~");
+  if (std::abs(metrics.horizontalAdvance(sample) - glyphs.width(sample)) > 1.0 / 128)
+    return std::nullopt;
   return glyphs;
 }
 

@@ -21,7 +21,6 @@ class AsciiGlyphs {
 
   static bool isPrintableAscii(QStringView text);
 
-  const QFont& font() const { return font_; }
   // How far the pen moves after a character.
   qreal advance(QChar c) const { return of(c).advance; }
   // Where a character's ink may begin and end, from where the character starts; with a
@@ -45,7 +44,6 @@ class AsciiGlyphs {
   };
   const Glyph& of(QChar c) const { return glyphs_[c.unicode() - u' ']; }
 
-  QFont font_;
   QRawFont raw_;
   std::array<Glyph, 95> glyphs_{};
 };

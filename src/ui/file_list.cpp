@@ -306,7 +306,7 @@ void ListScrollBar::paintEvent(QPaintEvent* event) {
                   style()};
   QPainter painter(this);
   if (drawMovedSlider(painter, option, look)) return;
-  painter.drawPixmap(0, 0, picture_.of(*this, look, [&](QPainter& onPicture) {
+  painter.drawPixmap(0, 0, picture_.of(backdrop_, *this, look, [&](QPainter& onPicture) {
     style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &onPicture, this);
   }));
 }
@@ -325,13 +325,12 @@ bool ListScrollBar::drawMovedSlider(QPainter& painter, QStyleOptionSlider& optio
            slider.bottom() + kMargin <= groove.bottom() - kMargin;
   };
   if (!inside(look.slider)) return false;
-  Look same = look;
-  const bool backdropRenewed = (backdrop_.of(*this), backdrop_.renewed());
-  if (slid_) same.slider = slid_->slider;
-  if (!slid_ || !(same == *slid_) || look.slider.size() != slid_->slider.size() ||
-      !inside(slid_->slider) || backdropRenewed || groove_.isNull()) {
+  // The pictures serve a bar that differs from theirs only in where its slider starts.
+  Look moved = look;
+  if (slid_) moved.slider.moveTop(slid_->slider.top());
+  const QPixmap& beneath = backdrop_.of(*this);
+  if (!slid_ || !(moved == *slid_) || slidOn_ != backdrop_.generation()) {
     // Pictures for this size, state and slider length: without the slider, and with it.
-    const QPixmap& beneath = backdrop_.of(*this);
     groove_ = beneath.copy();
     withSlider_ = beneath.copy();
     QStyleOptionSlider bare = option;
@@ -343,13 +342,12 @@ bool ListScrollBar::drawMovedSlider(QPainter& painter, QStyleOptionSlider& optio
     style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &onSlider, this);
     onSlider.end();
     slid_ = look;
+    slidOn_ = backdrop_.generation();
   }
   painter.drawPixmap(0, 0, groove_);
-  const qreal ratio = look.ratio;
   const QRect from(0, slid_->slider.top() - kMargin, width(), slid_->slider.height() + 2 * kMargin);
   const QRect to = from.translated(0, look.slider.top() - slid_->slider.top());
-  painter.drawPixmap(QRectF(to), withSlider_,
-                     QRectF(QPointF(from.topLeft()) * ratio, QSizeF(from.size()) * ratio));
+  painter.drawPixmap(QRectF(to), withSlider_, inPicture(from, look.ratio));
   return true;
 }
 

@@ -153,12 +153,14 @@ class ListScrollBar final : public QScrollBar {
   // where the style draws the groove alike all along the slider's way; false where not.
   bool drawMovedSlider(QPainter& painter, QStyleOptionSlider& option, const Look& look);
 
+  Backdrop backdrop_;  // beneath the scroll bar, for all of its pictures
   WidgetPicture<Look> picture_;
-  Backdrop backdrop_;  // beneath the scroll bar while the mouse is over it
-  // The bar without its slider, and with it where `slid_` has it, for bars like `slid_`.
+  // The bar without its slider, and with it where `slid_` has it, for bars like `slid_`,
+  // on the backdrop of generation `slidOn_`.
   QPixmap groove_;
   QPixmap withSlider_;
   std::optional<Look> slid_;
+  quint64 slidOn_ = 0;
 };
 
 class FileList final : public QTreeWidget {

@@ -28,8 +28,8 @@ const QPixmap& Backdrop::of(const QWidget& widget) {
   const Place place{widget.mapTo(top, QPoint(0, 0)), widget.size(), top->size(),
                     widget.devicePixelRatioF(), top->palette().cacheKey(),
                     top->isActiveWindow(), widget.style()};
-  renewed_ = picture_.isNull() || !(place == place_);
-  if (!renewed_) return picture_;
+  if (!picture_.isNull() && place == place_) return picture_;
+  ++generation_;
 
   picture_ = QPixmap(place.size * place.pixelRatio);
   picture_.setDevicePixelRatio(place.pixelRatio);
@@ -115,9 +115,7 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
   if (painted_ && painted_->size() == size() * devicePixelRatioF() &&
       event->region() == QRegion(fillEnd())) {
     // A value within the step last painted: the end of the fill, from the same picture.
-    const qreal ratio = devicePixelRatioF();
-    QPainter(this).drawPixmap(part, *painted_,
-                              QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    QPainter(this).drawPixmap(part, *painted_, inPicture(part, devicePixelRatioF()));
     return;
   }
   painted_ = nullptr;
@@ -158,11 +156,11 @@ void ProgressBar::paintEvent(QPaintEvent* event) {
                   option.bottomToTop,
                   style()};
   const QPixmap* composed = composedPicture(option, look);
-  const QPixmap& picture = composed ? *composed : picture_.of(*this, look, [&](QPainter& painter) {
-    style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
-  });
-  QPainter(this).drawPixmap(part, picture,
-                            QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+  const QPixmap& picture =
+      composed ? *composed : picture_.of(backdrop_, *this, look, [&](QPainter& painter) {
+        style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
+      });
+  QPainter(this).drawPixmap(part, picture, inPicture(part, ratio));
   paintedFill_ = orientation() == Qt::Horizontal && rect.width() == width ? filled : -1;
   if (paintedFill_ >= 0) painted_ = &picture;
 }
@@ -182,8 +180,8 @@ const QPixmap* ProgressBar::composedPicture(QStyleOptionProgressBar& option, con
     return nullptr;
   Look alike = look;
   alike.filled = 0;
-  const QPixmap& beneath = beneath_.of(*this);
-  if (!pieces_ || !(pieces_->look == alike) || beneath_.renewed()) {
+  const QPixmap& beneath = backdrop_.of(*this);
+  if (!pieces_ || !(pieces_->look == alike) || pieces_->backdrop != backdrop_.generation()) {
     const auto drawn = [&](qint64 filled) {
       QPixmap picture = beneath.copy();
       QStyleOptionProgressBar at = option;
@@ -192,7 +190,7 @@ const QPixmap* ProgressBar::composedPicture(QStyleOptionProgressBar& option, con
       style()->drawControl(QStyle::CE_ProgressBar, &at, &painter, this);
       return picture;
     };
-    pieces_ = Pieces{alike, drawn(0), drawn(width), drawn(fill), fill, {}, -1};
+    pieces_ = Pieces{alike, drawn(0), drawn(width), drawn(fill), fill, {}, -1, backdrop_.generation()};
   }
   Pieces& pieces = *pieces_;
   if (pieces.composedFill != fill) {
@@ -200,7 +198,7 @@ const QPixmap* ProgressBar::composedPicture(QStyleOptionProgressBar& option, con
     const int height = this->height();
     const auto copy = [&](QPainter& painter, const QPixmap& from, int fromX, int toX, int columns) {
       painter.drawPixmap(QRectF(toX, 0, columns, height), from,
-                         QRectF(fromX * ratio, 0, columns * ratio, height * ratio));
+                         inPicture(QRectF(fromX, 0, columns, height), ratio));
     };
     pieces.composed = pieces.empty.copy();
     QPainter painter(&pieces.composed);
@@ -257,14 +255,6 @@ void StatusPanel::setText(const QString& text) {
   }
 }
 
-namespace {
-
-// Text whose characters a font lays out one after another, each at the same place
-// whatever follows it.
-bool isPlainAscii(const QString& text) { return AsciiGlyphs::isPrintableAscii(text); }
-
-}  // namespace
-
 const AsciiGlyphs* StatusPanel::glyphs() {
   if (!glyphs_) glyphs_ = AsciiGlyphs::of(font());
   return *glyphs_ ? &**glyphs_ : nullptr;
@@ -294,8 +284,8 @@ void StatusPanel::refresh() {
   // The texts of a run differ from one file to the next in their numbers only: what the
   // two texts begin and end with alike stays as it was painted, the end where it was.
   const AsciiGlyphs* glyphs = this->glyphs();
-  if (glyphs && layoutDirection() == Qt::LeftToRight && isPlainAscii(painted_) &&
-      isPlainAscii(text_)) {
+  if (glyphs && layoutDirection() == Qt::LeftToRight && AsciiGlyphs::isPrintableAscii(painted_) &&
+      AsciiGlyphs::isPrintableAscii(text_)) {
     qsizetype same = 0;
     while (same < painted_.size() && same < text_.size() && painted_[same] == text_[same]) ++same;
     qsizetype sameEnd = 0;
@@ -352,7 +342,7 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
   const QRect room = contentsRect();
   const AsciiGlyphs* glyphs = this->glyphs();
   if (glyphs && isEnabled() && isPlainStyle(style()) && layoutDirection() == Qt::LeftToRight &&
-      isPlainAscii(text_) && glyphs->width(text_) <= room.width()) {
+      AsciiGlyphs::isPrintableAscii(text_) && glyphs->width(text_) <= room.width()) {
     // Only the characters whose ink may reach into the part being painted are drawn, each
     // where it stands in the whole text (a run repaints a number or two).
     const QRect part = event->rect();

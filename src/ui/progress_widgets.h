@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPoint>
+#include <QRectF>
 #include <QProgressBar>
 #include <QStyleOptionProgressBar>
 #include <QSize>
 #include <QString>
 
-#include <array>
 #include <optional>
 #include <utility>
 
@@ -34,8 +34,9 @@ class Backdrop {
  public:
   // The picture for `widget` as the window is now.
   const QPixmap& of(const QWidget& widget);
-  // Whether the last call of of() took the picture anew.
-  bool renewed() const { return renewed_; }
+  // Counts the pictures taken: a picture made over this one is made again when it
+  // changes.
+  quint64 generation() const { return generation_; }
 
  private:
   struct Place {
@@ -51,32 +52,40 @@ class Backdrop {
 
   QPixmap picture_;
   Place place_;
-  bool renewed_ = false;
+  quint64 generation_ = 0;
 };
 
-// A widget's picture of itself: what lies beneath it, with the widget drawn over it by
-// `draw`, made again only when the look the widget gives or its place in the window
-// changes.
+// A widget's picture of itself: what lies beneath it (the widget's backdrop), with the
+// widget drawn over it by `draw`, made again only when the look the widget gives or what
+// lies beneath it changes.
 template <typename Look>
 class WidgetPicture {
  public:
   template <typename Draw>
-  const QPixmap& of(const QWidget& widget, const Look& look, const Draw& draw) {
-    const QPixmap& backdrop = backdrop_.of(widget);
-    if (backdrop_.renewed() || picture_.isNull() || !(look == look_)) {
-      picture_ = backdrop.copy();
+  const QPixmap& of(Backdrop& backdrop, const QWidget& widget, const Look& look,
+                    const Draw& draw) {
+    const QPixmap& beneath = backdrop.of(widget);
+    if (backdrop.generation() != generation_ || picture_.isNull() || !(look == look_)) {
+      picture_ = beneath.copy();
       QPainter painter(&picture_);
       draw(painter);
       look_ = look;
+      generation_ = backdrop.generation();
     }
     return picture_;
   }
 
  private:
-  Backdrop backdrop_;
   QPixmap picture_;
   Look look_;
+  quint64 generation_ = 0;
 };
+
+// A part of a picture drawn at the widget's scale: `part` in the widget's pixels, as a
+// rectangle of the picture's own pixels.
+inline QRectF inPicture(const QRectF& part, qreal pixelRatio) {
+  return QRectF(part.topLeft() * pixelRatio, part.size() * pixelRatio);
+}
 
 // A QProgressBar that repaints with the rest of the window whenever events are processed
 // after its value changed, as the list and the status panel do. (A plain QProgressBar
@@ -137,9 +146,10 @@ class ProgressBar final : public QProgressBar {
     qint64 referenceFill = 0;
     QPixmap composed;
     qint64 composedFill = -1;
+    quint64 backdrop = 0;  // the generation of the backdrop they were drawn on
   };
   std::optional<Pieces> pieces_;
-  Backdrop beneath_;
+  Backdrop backdrop_;  // beneath the bar, for all of its pictures
 };
 
 // The second status-bar panel: one line of plain text that changes four times per file
