@@ -133,6 +133,11 @@ int main(int argc, char** argv) {
                    "--seed", "42", project.string()}))
     fail("the generator failed");
   const fs::path vbp = project / "Bench.vbp";
+  // Every run writes into folders of its own, removed only after the last run: what the
+  // system does after a removal of thousands of files would fall into the next run.
+  const auto runFolder = [&](const char* name, int run) {
+    return work / (name + std::to_string(run));
+  };
 
   AnsweredDialogs dialogs;
   dialogs.project = QString::fromStdString(vbp.string());
@@ -141,10 +146,8 @@ int main(int argc, char** argv) {
   long long listPaints = 0, barPaints = 0, panelPaints = 0;
   for (int run = 0; run < runs; ++run) {
     std::fprintf(stderr, "run %d of %d: quillmark, then the window ...\n", run + 1, runs);
-    // Every run writes into folders of its own, removed only after the last run: what the
-    // system does after a removal of thousands of files would fall into the next run.
-    const fs::path cliOut = work / ("cli" + std::to_string(run));
-    const fs::path windowOut = work / ("window" + std::to_string(run));
+    const fs::path cliOut = runFolder("cli", run);
+    const fs::path windowOut = runFolder("window", run);
     dialogs.folder = QString::fromStdString(windowOut.string());
     fs::remove_all(cliOut);
     fs::remove_all(windowOut);
@@ -186,8 +189,8 @@ int main(int argc, char** argv) {
     panelPaints += panelCounter.count;
   }
   for (int run = 0; run < runs; ++run) {
-    fs::remove_all(work / ("cli" + std::to_string(run)));
-    fs::remove_all(work / ("window" + std::to_string(run)));
+    fs::remove_all(runFolder("cli", run));
+    fs::remove_all(runFolder("window", run));
   }
 
   const double cli = median(cliTimes);
