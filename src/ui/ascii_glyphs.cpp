@@ -3,11 +3,16 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QList>
+#include <QPaintEngine>
 #include <QPointF>
 #include <QString>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace qm {
 
@@ -73,6 +78,163 @@ void AsciiGlyphs::draw(QPainter& painter, QStringView text, qsizetype first, qsi
     run.setRawData(indexes.data(), positions.data(), static_cast<int>(count));
     painter.drawGlyphRun(QPointF(0, 0), run);
   }
+}
+
+namespace {
+
+// A coordinate in 64ths of a pixel, as the font engine places glyphs; none where it lies
+// between them (positions made of a font's advances never do).
+std::optional<qint64> in64ths(qreal v) {
+  const qreal scaled = v * 64;
+  if (!(std::abs(scaled) < 1e12) || scaled != std::floor(scaled)) return std::nullopt;
+  return static_cast<qint64>(scaled);
+}
+
+bool isWhole(qreal v) { return v == std::floor(v); }
+
+}  // namespace
+
+const GlyphPictures::Picture& GlyphPictures::pictureOf(const AsciiGlyphs& glyphs,
+                                                       QStringView chars, int x64, int y64) {
+  key_.assign(1, static_cast<char16_t>((x64 << 6) | y64));
+  key_.append(reinterpret_cast<const char16_t*>(chars.data()), static_cast<std::size_t>(chars.size()));
+  if (const auto found = pictures_.find(key_); found != pictures_.end()) return found->second;
+
+  // The glyphs alone, drawn as the painter would draw them, with room all around.
+  const QRawFont& font = glyphs.rawFont();
+  const int margin = static_cast<int>(std::ceil(font.ascent() + font.descent())) + 4;
+  const int width =
+      static_cast<int>(std::ceil(std::max<qreal>(0, glyphs.width(chars)))) + 2 * margin;
+  QImage drawn(width, 2 * margin, look_->format);
+  drawn.fill(QColor::fromRgba(look_->background));
+  const QRgb plain = reinterpret_cast<const QRgb*>(drawn.constScanLine(0))[0];
+  {
+    QPainter painter(&drawn);
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(QPainter::RenderHints(look_->hints));
+    painter.setPen(QColor::fromRgba(look_->pen));
+    glyphs.draw(painter, chars, 0, chars.size(), margin + x64 / 64.0, margin + y64 / 64.0);
+  }
+  int left = width, right = -1, top = drawn.height(), bottom = -1;
+  for (int y = 0; y < drawn.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+    for (int x = 0; x < width; ++x) {
+      if (line[x] == plain) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  Picture picture;
+  if (right >= 0) {
+    const QRect ink(QPoint(left, top), QPoint(right, bottom));
+    picture.usable = ink.left() > 0 && ink.top() > 0 && ink.right() < width - 1 &&
+                     ink.bottom() < drawn.height() - 1;
+    picture.ink = drawn.copy(ink).convertToFormat(QImage::Format_RGB32);
+    picture.at = ink.topLeft() - QPoint(margin, margin);
+  }
+  return pictures_.emplace(key_, std::move(picture)).first->second;
+}
+
+bool GlyphPictures::draw(QPainter& painter, const AsciiGlyphs& glyphs, QStringView text,
+                         qsizetype first, qsizetype last, qreal x, qreal y, QRgb background,
+                         const QRect& plain) {
+  if (first >= last) return true;
+  // On an image, at its own scale, moved by whole pixels at most: the glyphs land there on
+  // the pixels they land on in a picture of their own, moved alike.
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || qAlpha(background) != 255) return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image || device->devicePixelRatio() != 1)
+    return false;
+  const QImage::Format format = static_cast<QImage*>(device)->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return false;
+  const QTransform moved = painter.deviceTransform();
+  if (moved.type() > QTransform::TxTranslate || !isWhole(moved.dx()) || !isWhole(moved.dy()))
+    return false;
+  const QPen& pen = painter.pen();
+  if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+    return false;
+  const Look look{glyphs.rawFont(), pen.color().rgba(), background, format,
+                  static_cast<int>(painter.renderHints())};
+  // The pictures found stay where they are while the line is put together.
+  if (!look_ || !(*look_ == look) || pictures_.size() >= 4096) {
+    look_ = look;
+    pictures_.clear();
+  }
+  const std::optional<qint64> y64 = in64ths(y);
+  if (!y64) return false;
+  const int yIn = static_cast<int>(*y64 & 63);
+  const int yPixel = static_cast<int>(*y64 >> 6);
+
+  // The glyphs in groups whose ink shares no column with another group's, each group's
+  // picture where it goes.
+  struct Placed {
+    const Picture* picture;
+    QPoint at;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(static_cast<std::size_t>(last - first));
+  QRect all;
+  qsizetype from = -1, to = -1;  // the glyphs of the group being gathered, to its last ink
+  qint64 from64 = 0;
+  int reached = 0;  // the last column of the group's ink
+  const auto place = [&] {
+    const Picture& group = pictureOf(glyphs, text.mid(from, to - from),
+                                     static_cast<int>(from64 & 63), yIn);
+    if (!group.usable) return false;
+    const QPoint at = QPoint(static_cast<int>(from64 >> 6), yPixel) + group.at;
+    placed.push_back({&group, at});
+    all |= QRect(at, group.ink.size());
+    return true;
+  };
+  for (qsizetype i = first; i < last; ++i) {
+    const QChar c = text[i];
+    const std::optional<qint64> x64 = in64ths(x);
+    if (!x64) return false;
+    x += glyphs.advance(c);
+    const Picture& alone = pictureOf(glyphs, text.mid(i, 1), static_cast<int>(*x64 & 63), yIn);
+    if (!alone.usable) return false;
+    if (alone.ink.isNull()) continue;
+    const int left = static_cast<int>(*x64 >> 6) + alone.at.x();
+    const int right = left + alone.ink.width() - 1;
+    if (from >= 0 && left <= reached) {
+      reached = std::max(reached, right);
+      to = i + 1;
+      continue;
+    }
+    if (from >= 0 && !place()) return false;
+    from = i;
+    to = i + 1;
+    from64 = *x64;
+    reached = right;
+  }
+  if (from < 0) return true;
+  if (!place()) return false;
+  if (!plain.contains(all)) return false;
+
+  // The line put together on the background, and copied as one picture.
+  if (line_.width() < all.width() || line_.height() < all.height())
+    line_ = QImage(std::max(line_.width(), all.width()), std::max(line_.height(), all.height()),
+                   QImage::Format_RGB32);
+  uchar* bits = line_.bits();
+  const qsizetype stride = line_.bytesPerLine();
+  for (int row = 0; row < all.height(); ++row)
+    std::fill_n(reinterpret_cast<QRgb*>(bits + row * stride), all.width(), background);
+  for (const Placed& group : placed) {
+    const QImage& ink = group.picture->ink;
+    const QPoint to = group.at - all.topLeft();
+    const uchar* from = ink.constBits();
+    const qsizetype inkStride = ink.bytesPerLine();
+    const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
+    for (int row = 0; row < ink.height(); ++row)
+      std::memcpy(bits + (to.y() + row) * stride + to.x() * qsizetype(sizeof(QRgb)),
+                  from + row * inkStride, bytes);
+  }
+  painter.drawImage(all.topLeft(), line_, QRect(QPoint(0, 0), all.size()));
+  return true;
 }
 
 }  // namespace qm

@@ -8,8 +8,14 @@
 #include <QRawFont>
 #include <QStringView>
 
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+
 #include <array>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace qm {
 
@@ -35,6 +41,8 @@ class AsciiGlyphs {
   void draw(QPainter& painter, QStringView text, qsizetype first, qsizetype last, qreal x,
             qreal y) const;
 
+  const QRawFont& rawFont() const { return raw_; }
+
  private:
   struct Glyph {
     quint32 index = 0;
@@ -46,6 +54,53 @@ class AsciiGlyphs {
 
   QRawFont raw_;
   std::array<Glyph, 95> glyphs_{};
+};
+
+// Glyphs drawn once on a background of one colour, and copied from there. Every pixel of
+// a line of text is the background with the glyphs that reach it blended over it, one
+// after another: a glyph whose ink shares no pixel column with its neighbours' is copied
+// from a picture of it alone, and glyphs whose ink does share columns are copied from a
+// picture of them drawn together. The copy is what drawing gives, without blending.
+class GlyphPictures {
+ public:
+  // Draws what glyphs.draw(painter, text, first, last, x, y) draws, on a painter whose
+  // pixels within `plain` are all `background`, by copying. False, with nothing drawn,
+  // where the copy could differ from the drawing: ink outside `plain`, a background that
+  // is not opaque, positions between the font's 64ths of a pixel, or a painter that does
+  // not draw on an image with plain source-over at whole pixels.
+  bool draw(QPainter& painter, const AsciiGlyphs& glyphs, QStringView text, qsizetype first,
+            qsizetype last, qreal x, qreal y, QRgb background, const QRect& plain);
+
+ private:
+  // Everything the pictures depend on.
+  struct Look {
+    QRawFont font;
+    QRgb pen = 0;
+    QRgb background = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    int hints = 0;
+    bool operator==(const Look& o) const {
+      return pen == o.pen && background == o.background && format == o.format &&
+             hints == o.hints && font == o.font;
+    }
+  };
+  // Glyphs drawn from a position within a pixel, in 64ths: their ink, and where it lies
+  // from the pixel the position falls in. Null where they leave the background as it is;
+  // not usable where the ink reached beyond the room it was drawn in.
+  struct Picture {
+    QImage ink;
+    QPoint at;
+    bool usable = true;
+  };
+  // The key of glyphs drawn from a position: the position within the pixel, then the
+  // characters.
+  using Key = std::u16string;
+  const Picture& pictureOf(const AsciiGlyphs& glyphs, QStringView chars, int x64, int y64);
+
+  std::optional<Look> look_;
+  std::unordered_map<Key, Picture> pictures_;
+  Key key_;      // reused for each lookup
+  QImage line_;  // where a line is put together before it is copied
 };
 
 }  // namespace qm

@@ -134,17 +134,35 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
     onPicture.setPen(painter->pen());
     drawn.draw(&onPicture, QPointF(made.left, made.top));
     onPicture.end();
+    made.inkEnd = made.picture.width();
+    if (made.ratio == 1) {
+      // The file name's glyphs are copied beside the folder only where they leave its ink.
+      const QImage image = made.picture.toImage().convertToFormat(QImage::Format_RGB32);
+      const QRgb plain = QColor(base.color()).rgb();
+      const auto inked = [&](int x) {
+        for (int y = 0; y < image.height(); ++y)
+          if (image.pixel(x, y) != plain) return true;
+        return false;
+      };
+      while (made.inkEnd > 0 && !inked(made.inkEnd - 1)) --made.inkEnd;
+    }
     if (folderPictures_.size() >= 16) folderPictures_.pop_back();
     folderPictures_.insert(folderPictures_.begin(), std::move(made));
     found = folderPictures_.begin();
   }
   if (found->advance + nameWidth > room.width()) return false;
   const QPointF position(room.x(), placed.top());
-  painter->drawPixmap(QPointF(position.x() - found->left, row.rect.top()), found->picture);
-  if (glyphs)
-    glyphs->draw(*painter, nameText, 0, nameText.size(), position.x() + found->advance,
-                 position.y() + glyphs_->ascent);
-  else
+  const int pictureLeft = static_cast<int>(position.x()) - found->left;
+  painter->drawPixmap(QPoint(pictureLeft, row.rect.top()), found->picture);
+  if (glyphs) {
+    const qreal nameX = position.x() + found->advance;
+    const qreal baseline = position.y() + glyphs_->ascent;
+    QRect plain = row.rect;
+    plain.setLeft(pictureLeft + found->inkEnd);
+    if (!namePictures_.draw(*painter, *glyphs, nameText, 0, nameText.size(), nameX, baseline,
+                            base.color().rgba(), plain))
+      glyphs->draw(*painter, nameText, 0, nameText.size(), nameX, baseline);
+  } else
     name->draw(painter, position + QPointF(found->advance, 0));
   return true;
 }

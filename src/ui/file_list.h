@@ -82,6 +82,7 @@ class FileRowDelegate final : public QStyledItemDelegate {
     QPixmap picture;
     int left = 0;        // where the folder's text starts in the picture
     qreal advance = 0;   // where the file name starts after it
+    int inkEnd = 0;      // the first column of the picture right of the folder's ink
     bool sameAs(const FolderPicture& o) const {
       return folder == o.folder && pen == o.pen && base == o.base && ratio == o.ratio &&
              rowHeight == o.rowHeight && top == o.top && font == o.font;
@@ -102,6 +103,7 @@ class FileRowDelegate final : public QStyledItemDelegate {
   mutable std::optional<Parts> parts_;
   mutable std::vector<FolderPicture> folderPictures_;  // the last used first
   mutable std::optional<FontGlyphs> glyphs_;
+  mutable GlyphPictures namePictures_;
 };
 
 // A row of the list: a file's path, and its status, which the row's icon shows.

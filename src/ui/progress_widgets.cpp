@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QMetaObject>
 #include <QPainter>
 #include <QStyle>
@@ -272,6 +273,25 @@ qreal StatusPanel::baselineIn(const QRect& room) {
   return baseline_->second;
 }
 
+std::optional<QRgb> StatusPanel::plainIn(const QRect& room) {
+  const QPixmap& beneath = backdrop_.of(*this);
+  if (!plain_ || plain_->generation != backdrop_.generation() || plain_->room != room) {
+    plain_ = Plain{backdrop_.generation(), room, std::nullopt};
+    if (beneath.devicePixelRatio() == 1 && beneath.rect().contains(room) && !room.isEmpty()) {
+      const QImage image = beneath.toImage().convertToFormat(QImage::Format_ARGB32);
+      const QRgb colour = image.pixel(room.topLeft());
+      bool one = qAlpha(colour) == 255;
+      for (int y = room.top(); one && y <= room.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        one = std::all_of(line + room.left(), line + room.right() + 1,
+                          [&](QRgb p) { return p == colour; });
+      }
+      if (one) plain_->colour = colour;
+    }
+  }
+  return plain_->colour;
+}
+
 void StatusPanel::refresh() {
   refreshPending_ = false;
   if (QAccessible::isActive()) {
@@ -361,7 +381,11 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
     }
     if (first >= 0) {
       painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
-      glyphs->draw(painter, text_, first, last, firstX, baselineIn(room));
+      const qreal baseline = baselineIn(room);
+      const std::optional<QRgb> plain = plainIn(room);
+      if (!plain || !pictures_.draw(painter, *glyphs, text_, first, last, firstX, baseline, *plain,
+                                    room))
+        glyphs->draw(painter, text_, first, last, firstX, baseline);
     }
     return;
   }

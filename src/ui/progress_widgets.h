@@ -191,6 +191,16 @@ class StatusPanel final : public QFrame {
   qreal baselineIn(const QRect& room);
   std::optional<std::pair<QRect, qreal>> baseline_;
   Backdrop backdrop_;
+  // The one colour the backdrop shows in the room of the text, if it shows one, for the
+  // backdrop it was found on; the digits of a run are copied onto it.
+  struct Plain {
+    quint64 generation = 0;
+    QRect room;
+    std::optional<QRgb> colour;
+  };
+  std::optional<Plain> plain_;
+  std::optional<QRgb> plainIn(const QRect& room);
+  GlyphPictures pictures_;
   mutable std::optional<QSize> hint_;
 };
 

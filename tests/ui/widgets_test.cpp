@@ -46,6 +46,9 @@ const QStringList kPaths = {
     QStringLiteral("C:/VB6/Projects/An Image Editor With A Very Long Name/Controls/Gauge.ctl"),
     QStringLiteral("relative/x.frm"),
     QStringLiteral("/tmp/\u05E9\u05DC\u05D5\u05DD/Form2.frm"),
+    // Names whose glyphs reach into their neighbours' columns.
+    QStringLiteral("/work/Demo/frmWaffle_jury.frm"),
+    QStringLiteral("/work/Demo/AVATAR_Tyjfrvwy.ctl"),
 };
 
 // Two lists side by side with the same rows: the file list, and a QTreeWidget with Qt's
@@ -78,7 +81,7 @@ struct TwoLists {
       item->setIcon(0, icons[0]);
       theirs->addTopLevelItem(item);
     }
-    window.resize(2 * width, 200);
+    window.resize(2 * width, 260);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
   }
