@@ -94,12 +94,8 @@ bool isWhole(qreal v) { return v == std::floor(v); }
 
 }  // namespace
 
-const GlyphPictures::Picture& GlyphPictures::pictureOf(const AsciiGlyphs& glyphs,
-                                                       QStringView chars, int x64, int y64) {
-  key_.assign(1, static_cast<char16_t>((x64 << 6) | y64));
-  key_.append(reinterpret_cast<const char16_t*>(chars.data()), static_cast<std::size_t>(chars.size()));
-  if (const auto found = pictures_.find(key_); found != pictures_.end()) return found->second;
-
+GlyphPictures::Picture GlyphPictures::drawn(const AsciiGlyphs& glyphs, QStringView chars,
+                                             int x64, int y64) const {
   // The glyphs alone, drawn as the painter would draw them, with room all around.
   const QRawFont& font = glyphs.rawFont();
   const int margin = static_cast<int>(std::ceil(font.ascent() + font.descent())) + 4;
@@ -134,35 +130,65 @@ const GlyphPictures::Picture& GlyphPictures::pictureOf(const AsciiGlyphs& glyphs
     picture.ink = drawn.copy(ink).convertToFormat(QImage::Format_RGB32);
     picture.at = ink.topLeft() - QPoint(margin, margin);
   }
-  return pictures_.emplace(key_, std::move(picture)).first->second;
+  return picture;
+}
+
+void GlyphPictures::forget() {
+  alone_.clear();
+  together_.clear();
+  count_ = 0;
+}
+
+std::optional<QImage::Format> plainImageTarget(const QPainter& painter) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return std::nullopt;
+  QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image || device->devicePixelRatio() != 1)
+    return std::nullopt;
+  const QImage::Format format = static_cast<QImage*>(device)->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+    return std::nullopt;
+  const QTransform moved = painter.deviceTransform();
+  if (moved.type() > QTransform::TxTranslate || !isWhole(moved.dx()) || !isWhole(moved.dy()) ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+    return std::nullopt;
+  return format;
+}
+
+const GlyphPictures::Picture& GlyphPictures::aloneOf(const AsciiGlyphs& glyphs, QChar c, int x64,
+                                                     int y64) {
+  const quint32 key = (static_cast<quint32>(c.unicode()) << 12) |
+                      static_cast<quint32>((x64 << 6) | y64);
+  if (const auto found = alone_.find(key); found != alone_.end()) return found->second;
+  ++count_;
+  return alone_.emplace(key, drawn(glyphs, QStringView(&c, 1), x64, y64)).first->second;
+}
+
+const GlyphPictures::Picture& GlyphPictures::togetherOf(const AsciiGlyphs& glyphs,
+                                                        QStringView chars, int x64, int y64) {
+  if (chars.size() == 1) return aloneOf(glyphs, chars[0], x64, y64);
+  key_.assign(1, static_cast<char16_t>((x64 << 6) | y64));
+  key_.append(reinterpret_cast<const char16_t*>(chars.data()), static_cast<std::size_t>(chars.size()));
+  if (const auto found = together_.find(key_); found != together_.end()) return found->second;
+  ++count_;
+  return together_.emplace(key_, drawn(glyphs, chars, x64, y64)).first->second;
 }
 
 bool GlyphPictures::draw(QPainter& painter, const AsciiGlyphs& glyphs, QStringView text,
                          qsizetype first, qsizetype last, qreal x, qreal y, QRgb background,
                          const QRect& plain) {
   if (first >= last) return true;
-  // On an image, at its own scale, moved by whole pixels at most: the glyphs land there on
-  // the pixels they land on in a picture of their own, moved alike.
-  QPaintEngine* engine = painter.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster || qAlpha(background) != 255) return false;
-  QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image || device->devicePixelRatio() != 1)
-    return false;
-  const QImage::Format format = static_cast<QImage*>(device)->format();
-  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return false;
-  const QTransform moved = painter.deviceTransform();
-  if (moved.type() > QTransform::TxTranslate || !isWhole(moved.dx()) || !isWhole(moved.dy()))
-    return false;
+  // The glyphs land on the pixels they land on in a picture of their own, moved alike.
+  const std::optional<QImage::Format> format = plainImageTarget(painter);
+  if (!format || qAlpha(background) != 255) return false;
   const QPen& pen = painter.pen();
-  if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
-    return false;
-  const Look look{glyphs.rawFont(), pen.color().rgba(), background, format,
+  if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern) return false;
+  const Look look{glyphs.rawFont(), pen.color().rgba(), background, *format,
                   static_cast<int>(painter.renderHints())};
   // The pictures found stay where they are while the line is put together.
-  if (!look_ || !(*look_ == look) || pictures_.size() >= 4096) {
+  if (!look_ || !(*look_ == look) || count_ >= 4096) {
     look_ = look;
-    pictures_.clear();
+    forget();
   }
   const std::optional<qint64> y64 = in64ths(y);
   if (!y64) return false;
@@ -182,8 +208,8 @@ bool GlyphPictures::draw(QPainter& painter, const AsciiGlyphs& glyphs, QStringVi
   qint64 from64 = 0;
   int reached = 0;  // the last column of the group's ink
   const auto place = [&] {
-    const Picture& group = pictureOf(glyphs, text.mid(from, to - from),
-                                     static_cast<int>(from64 & 63), yIn);
+    const Picture& group =
+        togetherOf(glyphs, text.mid(from, to - from), static_cast<int>(from64 & 63), yIn);
     if (!group.usable) return false;
     const QPoint at = QPoint(static_cast<int>(from64 >> 6), yPixel) + group.at;
     placed.push_back({&group, at});
@@ -195,7 +221,7 @@ bool GlyphPictures::draw(QPainter& painter, const AsciiGlyphs& glyphs, QStringVi
     const std::optional<qint64> x64 = in64ths(x);
     if (!x64) return false;
     x += glyphs.advance(c);
-    const Picture& alone = pictureOf(glyphs, text.mid(i, 1), static_cast<int>(*x64 & 63), yIn);
+    const Picture& alone = aloneOf(glyphs, c, static_cast<int>(*x64 & 63), yIn);
     if (!alone.usable) return false;
     if (alone.ink.isNull()) continue;
     const int left = static_cast<int>(*x64 >> 6) + alone.at.x();
@@ -221,17 +247,21 @@ bool GlyphPictures::draw(QPainter& painter, const AsciiGlyphs& glyphs, QStringVi
                    QImage::Format_RGB32);
   uchar* bits = line_.bits();
   const qsizetype stride = line_.bytesPerLine();
-  for (int row = 0; row < all.height(); ++row)
-    std::fill_n(reinterpret_cast<QRgb*>(bits + row * stride), all.width(), background);
+  if (plainLine_.size() < static_cast<std::size_t>(all.width()) ||
+      (!plainLine_.empty() && plainLine_.front() != background))
+    plainLine_.assign(static_cast<std::size_t>(std::max(all.width(), line_.width())), background);
+  for (int row = 0, rows = all.height(); row < rows; ++row)
+    std::memcpy(bits + row * stride, plainLine_.data(),
+                static_cast<std::size_t>(all.width()) * sizeof(QRgb));
   for (const Placed& group : placed) {
     const QImage& ink = group.picture->ink;
     const QPoint to = group.at - all.topLeft();
     const uchar* from = ink.constBits();
     const qsizetype inkStride = ink.bytesPerLine();
     const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
-    for (int row = 0; row < ink.height(); ++row)
-      std::memcpy(bits + (to.y() + row) * stride + to.x() * qsizetype(sizeof(QRgb)),
-                  from + row * inkStride, bytes);
+    uchar* into = bits + to.y() * stride + to.x() * qsizetype(sizeof(QRgb));
+    for (int row = 0, rows = ink.height(); row < rows; ++row)
+      std::memcpy(into + row * stride, from + row * inkStride, bytes);
   }
   painter.drawImage(all.topLeft(), line_, QRect(QPoint(0, 0), all.size()));
   return true;

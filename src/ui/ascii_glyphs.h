@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace qm {
 
@@ -56,6 +57,12 @@ class AsciiGlyphs {
   std::array<Glyph, 95> glyphs_{};
 };
 
+// The format of the image that `painter` draws on, where it draws at the image's own
+// scale, moved by whole pixels at most, with plain source-over and in full: there,
+// pixels drawn on a picture of the same format and copied are the pixels drawing there
+// gives. None for other painters.
+std::optional<QImage::Format> plainImageTarget(const QPainter& painter);
+
 // Glyphs drawn once on a background of one colour, and copied from there. Every pixel of
 // a line of text is the background with the glyphs that reach it blended over it, one
 // after another: a glyph whose ink shares no pixel column with its neighbours' is copied
@@ -92,15 +99,21 @@ class GlyphPictures {
     QPoint at;
     bool usable = true;
   };
-  // The key of glyphs drawn from a position: the position within the pixel, then the
-  // characters.
-  using Key = std::u16string;
-  const Picture& pictureOf(const AsciiGlyphs& glyphs, QStringView chars, int x64, int y64);
+  Picture drawn(const AsciiGlyphs& glyphs, QStringView chars, int x64, int y64) const;
+  // The picture of one glyph, and of glyphs drawn together.
+  const Picture& aloneOf(const AsciiGlyphs& glyphs, QChar c, int x64, int y64);
+  const Picture& togetherOf(const AsciiGlyphs& glyphs, QStringView chars, int x64, int y64);
+  void forget();
 
   std::optional<Look> look_;
-  std::unordered_map<Key, Picture> pictures_;
-  Key key_;      // reused for each lookup
+  // Each character's pictures, by the character and the position within the pixel.
+  std::unordered_map<quint32, Picture> alone_;
+  // Glyphs drawn together, by the position within the pixel followed by the characters.
+  std::unordered_map<std::u16string, Picture> together_;
+  std::size_t count_ = 0;
+  std::u16string key_;  // reused for each lookup
   QImage line_;  // where a line is put together before it is copied
+  std::vector<QRgb> plainLine_;  // a line of the background, to begin each line of it with
 };
 
 }  // namespace qm

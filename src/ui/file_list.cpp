@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace qm {
 
@@ -61,6 +62,50 @@ const FileRowDelegate::Parts& FileRowDelegate::partsOf(const QStyleOptionViewIte
   return *parts_;
 }
 
+std::optional<QColor> FileRowDelegate::plainBase(const QStyleOptionViewItem& row) {
+  const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                     : !(row.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                           : QPalette::Active;
+  const QBrush& base = row.palette.brush(group, QPalette::Base);
+  if ((row.state & (QStyle::State_Selected | QStyle::State_MouseOver)) ||
+      (row.features & QStyleOptionViewItem::Alternate) ||
+      row.backgroundBrush.style() != Qt::NoBrush || base.style() != Qt::SolidPattern)
+    return std::nullopt;
+  return base.color();
+}
+
+void FileRowDelegate::drawIcon(QPainter* painter, const QStyleOptionViewItem& row,
+                               const QRect& place, QIcon::Mode mode, QIcon::State state) const {
+  // The rows show a few icons: each is drawn once on the plain background of a row, and
+  // copied from there where the painter gives the same pixels for a copy.
+  const std::optional<QColor> base = plainBase(row);
+  const std::optional<QImage::Format> format = plainImageTarget(*painter);
+  if (!base || base->alpha() != 255 || !format || row.icon.isNull()) {
+    row.icon.paint(painter, place, row.decorationAlignment, mode, state);
+    return;
+  }
+  const IconPicture wanted{row.icon.cacheKey(), place.size(), static_cast<int>(row.decorationAlignment),
+                           mode, state, base->rgba(), *format,
+                           static_cast<int>(painter->renderHints()), {}};
+  auto found = std::find_if(iconPictures_.begin(), iconPictures_.end(),
+                            [&](const IconPicture& p) { return p.sameAs(wanted); });
+  if (found == iconPictures_.end()) {
+    IconPicture made = wanted;
+    made.picture = QImage(place.size(), *format);
+    made.picture.fill(*base);
+    QPainter onPicture(&made.picture);
+    onPicture.setRenderHints(onPicture.renderHints(), false);
+    onPicture.setRenderHints(painter->renderHints());
+    row.icon.paint(&onPicture, QRect(QPoint(0, 0), place.size()), row.decorationAlignment, mode,
+                   state);
+    onPicture.end();
+    if (iconPictures_.size() >= 16) iconPictures_.pop_back();
+    iconPictures_.insert(iconPictures_.begin(), std::move(made));
+    found = iconPictures_.begin();
+  }
+  painter->drawImage(place.topLeft(), found->picture);
+}
+
 bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptionViewItem& row,
                                             const QRect& room,
                                             const std::function<void(QTextLayout&)>& layOut) const {
@@ -72,16 +117,10 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
   const QString& path = row.text;
   const qsizetype folderEnd =
       std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
-  const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                     : !(row.state & QStyle::State_Active) ? QPalette::Inactive
-                                                                           : QPalette::Active;
-  const QBrush& base = row.palette.brush(group, QPalette::Base);
-  if (folderEnd < 2 || folderEnd >= path.size() || path.back() == u' ' ||
+  const std::optional<QColor> base = plainBase(row);
+  if (!base || folderEnd < 2 || folderEnd >= path.size() || path.back() == u' ' ||
       row.direction != Qt::LeftToRight ||
       !(QStyle::visualAlignment(row.direction, row.displayAlignment) & Qt::AlignLeft) ||
-      (row.state & QStyle::State_Selected) ||
-      (row.features & QStyleOptionViewItem::Alternate) ||
-      row.backgroundBrush.style() != Qt::NoBrush || base.style() != Qt::SolidPattern ||
       !std::all_of(path.begin(), path.end(), [](QChar c) { return c >= u' ' && c < QChar(0x0300); }))
     return false;
 
@@ -108,7 +147,7 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
   const FolderPicture wanted{folder.toString(),
                              row.font,
                              painter->pen().color().rgba(),
-                             base.color().rgba(),
+                             base->rgba(),
                              painter->device()->devicePixelRatioF(),
                              row.rect.height(),
                              placed.top() - row.rect.top(),
@@ -129,7 +168,7 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
         static_cast<int>(std::ceil(std::max(made.advance, ink.right()))) + made.left + 1;
     made.picture = QPixmap(QSize(width, made.rowHeight) * made.ratio);
     made.picture.setDevicePixelRatio(made.ratio);
-    made.picture.fill(base.color());
+    made.picture.fill(*base);
     QPainter onPicture(&made.picture);
     onPicture.setPen(painter->pen());
     drawn.draw(&onPicture, QPointF(made.left, made.top));
@@ -138,7 +177,7 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
     if (made.ratio == 1) {
       // The file name's glyphs are copied beside the folder only where they leave its ink.
       const QImage image = made.picture.toImage().convertToFormat(QImage::Format_RGB32);
-      const QRgb plain = QColor(base.color()).rgb();
+      const QRgb plain = base->rgb();
       const auto inked = [&](int x) {
         for (int y = 0; y < image.height(); ++y)
           if (image.pixel(x, y) != plain) return true;
@@ -160,7 +199,7 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
     QRect plain = row.rect;
     plain.setLeft(pictureLeft + found->inkEnd);
     if (!namePictures_.draw(*painter, *glyphs, nameText, 0, nameText.size(), nameX, baseline,
-                            base.color().rgba(), plain))
+                            base->rgba(), plain))
       glyphs->draw(*painter, nameText, 0, nameText.size(), nameX, baseline);
   } else
     name->draw(painter, position + QPointF(found->advance, 0));
@@ -216,7 +255,7 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   else if (row.state & QStyle::State_Selected)
     mode = QIcon::Selected;
   const QIcon::State state = row.state & QStyle::State_Open ? QIcon::On : QIcon::Off;
-  row.icon.paint(painter, parts.icon.translated(origin), row.decorationAlignment, mode, state);
+  drawIcon(painter, row, parts.icon.translated(origin), mode, state);
 
   if (!row.text.isEmpty()) {
     QPalette::ColorGroup group =
@@ -407,7 +446,18 @@ bool FileList::paintsOnlyDecoration(const QRect& rowRect) const {
       !decoration_->sameRows(
           {rowRect.size(), iconSize(), layoutDirection(), font(), style(), {}}))
     return false;
-  return (painting_ & rowRect).subtracted(decoration_->rect.translated(rowRect.topLeft())).isEmpty();
+  // Nothing of the row around its icon is being painted.
+  const QRect icon = decoration_->rect.translated(rowRect.topLeft()) & rowRect;
+  if (icon.isEmpty()) return !painting_.intersects(rowRect);
+  const QRect around[] = {
+      QRect(rowRect.topLeft(), QPoint(rowRect.right(), icon.top() - 1)),
+      QRect(QPoint(rowRect.left(), icon.bottom() + 1), rowRect.bottomRight()),
+      QRect(QPoint(rowRect.left(), icon.top()), QPoint(icon.left() - 1, icon.bottom())),
+      QRect(QPoint(icon.right() + 1, icon.top()), QPoint(rowRect.right(), icon.bottom())),
+  };
+  return std::none_of(std::begin(around), std::end(around), [&](const QRect& part) {
+    return part.isValid() && painting_.intersects(part);
+  });
 }
 
 void FileList::setRowStatus(int index, int status, const QIcon& icon) {

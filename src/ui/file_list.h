@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTextLayout>
 #include <QIcon>
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -70,6 +71,28 @@ class FileRowDelegate final : public QStyledItemDelegate {
                              const QRect& room,
                              const std::function<void(QTextLayout&)>& layOut) const;
 
+  // The base colour that shows beneath a row's icon and text, where it shows one.
+  static std::optional<QColor> plainBase(const QStyleOptionViewItem& row);
+  void drawIcon(QPainter* painter, const QStyleOptionViewItem& row, const QRect& place,
+                QIcon::Mode mode, QIcon::State state) const;
+
+  // An icon drawn on one background, in a place of one size.
+  struct IconPicture {
+    qint64 icon = 0;
+    QSize size;
+    int alignment = 0;
+    QIcon::Mode mode = QIcon::Normal;
+    QIcon::State state = QIcon::Off;
+    QRgb base = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    int hints = 0;
+    QImage picture;
+    bool sameAs(const IconPicture& o) const {
+      return icon == o.icon && size == o.size && alignment == o.alignment && mode == o.mode &&
+             state == o.state && base == o.base && format == o.format && hints == o.hints;
+    }
+  };
+
   // A folder drawn in one font and colour on one background, for rows of one height.
   struct FolderPicture {
     QString folder;
@@ -104,6 +127,7 @@ class FileRowDelegate final : public QStyledItemDelegate {
   mutable std::vector<FolderPicture> folderPictures_;  // the last used first
   mutable std::optional<FontGlyphs> glyphs_;
   mutable GlyphPictures namePictures_;
+  mutable std::vector<IconPicture> iconPictures_;  // the last used first
 };
 
 // A row of the list: a file's path, and its status, which the row's icon shows.
