@@ -135,6 +135,8 @@ GlyphPictures::Picture GlyphPictures::drawn(const AsciiGlyphs& glyphs, QStringVi
 
 void GlyphPictures::forget() {
   alone_.clear();
+  aloneOnLine_.assign(95 * 64, nullptr);
+  line64_ = -1;
   together_.clear();
   count_ = 0;
 }
@@ -157,11 +159,21 @@ std::optional<QImage::Format> plainImageTarget(const QPainter& painter) {
 
 const GlyphPictures::Picture& GlyphPictures::aloneOf(const AsciiGlyphs& glyphs, QChar c, int x64,
                                                      int y64) {
+  // Text is drawn on few baselines: the glyphs on the first are found by index.
+  if (line64_ < 0) line64_ = y64;
+  const Picture** onLine =
+      y64 == line64_ ? &aloneOnLine_[static_cast<std::size_t>((c.unicode() - u' ') * 64 + x64)]
+                     : nullptr;
+  if (onLine && *onLine) return **onLine;
   const quint32 key = (static_cast<quint32>(c.unicode()) << 12) |
                       static_cast<quint32>((x64 << 6) | y64);
-  if (const auto found = alone_.find(key); found != alone_.end()) return found->second;
-  ++count_;
-  return alone_.emplace(key, drawn(glyphs, QStringView(&c, 1), x64, y64)).first->second;
+  auto found = alone_.find(key);
+  if (found == alone_.end()) {
+    ++count_;
+    found = alone_.emplace(key, drawn(glyphs, QStringView(&c, 1), x64, y64)).first;
+  }
+  if (onLine) *onLine = &found->second;
+  return found->second;
 }
 
 const GlyphPictures::Picture& GlyphPictures::togetherOf(const AsciiGlyphs& glyphs,

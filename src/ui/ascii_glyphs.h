@@ -106,8 +106,11 @@ class GlyphPictures {
   void forget();
 
   std::optional<Look> look_;
-  // Each character's pictures, by the character and the position within the pixel.
+  // Each character's pictures, by the character and the position within the pixel; and
+  // the same, at one position across the pixel, by index.
   std::unordered_map<quint32, Picture> alone_;
+  std::vector<const Picture*> aloneOnLine_;
+  int line64_ = -1;
   // Glyphs drawn together, by the position within the pixel followed by the characters.
   std::unordered_map<std::u16string, Picture> together_;
   std::size_t count_ = 0;
