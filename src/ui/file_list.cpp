@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -562,6 +564,33 @@ bool FileList::viewportEvent(QEvent* event) {
       break;
   }
   return QTreeWidget::viewportEvent(event);
+}
+
+void FileList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
+  // A row of the one column that shows nothing but its own icon and text: Fusion draws no
+  // panel, branch or focus for it, and the row is its delegate's drawing alone, in the
+  // column's place. (Qt's own drawing of such rows in the Windows style differs from
+  // their delegate's drawing alone, and is left to Qt.)
+  const bool plain =
+      style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0 &&
+      !alternatingRowColors() && !isRightToLeft() &&
+      header()->count() == 1 && !header()->isSectionHidden(0) && !index.parent().isValid() &&
+      (option.state & QStyle::State_Enabled) && state() != QAbstractItemView::EditingState &&
+      index != currentIndex() && !selectionModel()->isSelected(index) && !indexWidget(index) &&
+      (model()->flags(index) & Qt::ItemIsEnabled) && !viewport()->underMouse() &&
+      QApplication::mouseButtons() == Qt::NoButton;
+  if (!plain) {
+    QTreeWidget::drawRow(painter, option, index);
+    return;
+  }
+  QStyleOptionViewItem row = option;
+  row.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+  row.palette.setCurrentColorGroup(row.state & QStyle::State_Active ? QPalette::Active
+                                                                    : QPalette::Inactive);
+  row.rect = QRect(columnViewportPosition(0), option.rect.y(), header()->sectionSize(0),
+                   option.rect.height());
+  itemDelegateForIndex(index)->paint(painter, row, index);
 }
 
 void FileList::keepBackground() {

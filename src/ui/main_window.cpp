@@ -272,10 +272,16 @@ void Form1::setBusy(bool busy) {
 }
 
 void Form1::showMessage(const std::u16string& text) {
+  // A message in a run shows over the run's last status text.
+  statusPanel_->showNewText();
   dialogs_.message(this, QString::fromStdU16String(text));
 }
 
-void Form1::yieldToEvents() { QCoreApplication::processEvents(); }
+void Form1::yieldToEvents() {
+  // The run's last status text is shown with this yield's repaint.
+  statusPanel_->showNewText();
+  QCoreApplication::processEvents();
+}
 
 // Commands.
 
@@ -314,8 +320,10 @@ void Form1::documentCommand() {
     explicit CommandsOff(Form1& w) : window(w) {
       window.running_ = true;
       window.setCommandsEnabled(false);
+      window.statusPanel_->holdNewTexts(true);
     }
     ~CommandsOff() {
+      window.statusPanel_->holdNewTexts(false);
       window.setCommandsEnabled(true);
       window.running_ = false;
     }

@@ -252,8 +252,14 @@ void StatusPanel::setText(const QString& text) {
   // assistive tools are told of the new name, once, when events are next processed.
   if (!refreshPending_) {
     refreshPending_ = true;
-    QMetaObject::invokeMethod(this, &StatusPanel::refresh, Qt::QueuedConnection);
+    if (!held_) QMetaObject::invokeMethod(this, &StatusPanel::refresh, Qt::QueuedConnection);
   }
+}
+
+void StatusPanel::holdNewTexts(bool hold) {
+  held_ = hold;
+  if (!held_ && refreshPending_)
+    QMetaObject::invokeMethod(this, &StatusPanel::refresh, Qt::QueuedConnection);
 }
 
 const AsciiGlyphs* StatusPanel::glyphs() {

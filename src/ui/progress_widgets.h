@@ -167,6 +167,14 @@ class StatusPanel final : public QFrame {
   QString text() const { return text_; }
   void setText(const QString& text);
 
+  // While new texts are held, a new text is shown at showNewText() instead of when events
+  // are next processed: a run sets four texts per file and yields once, after the last.
+  // Ending the hold shows a text that waits as events are next processed.
+  void holdNewTexts(bool hold);
+  void showNewText() {
+    if (refreshPending_) refresh();
+  }
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -184,6 +192,7 @@ class StatusPanel final : public QFrame {
   QString firstText_;
   QString painted_;
   bool refreshPending_ = false;
+  bool held_ = false;
   // The glyphs of the panel's font, where it draws printable ASCII text glyph by glyph,
   // and where a line of text in it stands in the panel.
   std::optional<std::optional<AsciiGlyphs>> glyphs_;

@@ -235,6 +235,23 @@ class WidgetsTest : public QObject {
       show({QStringLiteral("Writing") + of, QStringLiteral("Coloring") + of,
             QStringLiteral("Documenting") + of, QStringLiteral("Finishing") + of});
     }
+    // Texts held for a run's yields: each file's last shows at the yield, and the text
+    // that waits when the hold ends shows when events are next processed.
+    ours->holdNewTexts(true);
+    for (int i : {7, 8, 9, 10}) {
+      const QString of = QStringLiteral(" File %1 of 100").arg(i);
+      for (const QString& t : {QStringLiteral("Writing") + of, QStringLiteral("Finishing") + of}) {
+        ours->setText(t);
+        theirs->setText(t);
+      }
+      ours->showNewText();
+      const QImage screen = onScreen(bar);
+      QCOMPARE(part(screen, bar, *ours), part(screen, bar, *theirs));
+    }
+    ours->setText(QStringLiteral("Done"));
+    theirs->setText(QStringLiteral("Done"));
+    ours->holdNewTexts(false);
+    show({QStringLiteral("Done")});
     show({QStringLiteral("Finishing File 7 of 100"), QStringLiteral("Finishing File 7 of 100 é")});
     // Letters whose ink reaches beyond their advance, next to the part that changes.
     show({QStringLiteral("Reading fjord_y/j.bas")});
