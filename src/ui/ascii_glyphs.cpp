@@ -219,11 +219,15 @@ bool GlyphPictures::draw(QPainter& painter, const AsciiGlyphs& glyphs, QStringVi
   qsizetype from = -1, to = -1;  // the glyphs of the group being gathered, to its last ink
   qint64 from64 = 0;
   int reached = 0;  // the last column of the group's ink
+  int placedTo = std::numeric_limits<int>::min();  // the last column of the groups placed
   const auto place = [&] {
     const Picture& group =
         togetherOf(glyphs, text.mid(from, to - from), static_cast<int>(from64 & 63), yIn);
     if (!group.usable) return false;
     const QPoint at = QPoint(static_cast<int>(from64 >> 6), yPixel) + group.at;
+    // A glyph that reaches back past its group into the one before is drawn instead.
+    if (at.x() <= placedTo) return false;
+    placedTo = at.x() + group.ink.width() - 1;
     placed.push_back({&group, at});
     all |= QRect(at, group.ink.size());
     return true;
