@@ -209,12 +209,8 @@ bool GlyphPictures::draw(QPainter& painter, const AsciiGlyphs& glyphs, QStringVi
 
   // The glyphs in groups whose ink shares no column with another group's, each group's
   // picture where it goes.
-  struct Placed {
-    const Picture* picture;
-    QPoint at;
-  };
-  std::vector<Placed> placed;
-  placed.reserve(static_cast<std::size_t>(last - first));
+  std::vector<Placed>& placed = placed_;
+  placed.clear();
   QRect all;
   qsizetype from = -1, to = -1;  // the glyphs of the group being gathered, to its last ink
   qint64 from64 = 0;

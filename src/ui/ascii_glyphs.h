@@ -115,6 +115,12 @@ class GlyphPictures {
   std::unordered_map<std::u16string, Picture> together_;
   std::size_t count_ = 0;
   std::u16string key_;  // reused for each lookup
+  // Where each group of a line's glyphs goes, kept from line to line.
+  struct Placed {
+    const Picture* picture;
+    QPoint at;
+  };
+  std::vector<Placed> placed_;
   QImage line_;  // where a line is put together before it is copied
   std::vector<QRgb> plainLine_;  // a line of the background, to begin each line of it with
 };

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 
@@ -19,9 +20,16 @@
 namespace qm {
 
 bool isPlainStyle(const QStyle* style) {
+  // Asked several times per file of a run, of the same style: the answer is kept for the
+  // style last asked about while it lives.
+  static QPointer<const QStyle> last;
+  static bool lastIsPlain = false;
+  if (style && last == style) return lastIsPlain;
   const QString name = style->name();
-  return name.compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0 ||
-         name.compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0;
+  last = style;
+  lastIsPlain = name.compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0;
+  return lastIsPlain;
 }
 
 const QPixmap& Backdrop::of(const QWidget& widget) {
