@@ -111,20 +111,8 @@ GlyphPictures::Picture GlyphPictures::drawn(const AsciiGlyphs& glyphs, QStringVi
     painter.setPen(QColor::fromRgba(look_->pen));
     glyphs.draw(painter, chars, 0, chars.size(), margin + x64 / 64.0, margin + y64 / 64.0);
   }
-  int left = width, right = -1, top = drawn.height(), bottom = -1;
-  for (int y = 0; y < drawn.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-    for (int x = 0; x < width; ++x) {
-      if (line[x] == plain) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
   Picture picture;
-  if (right >= 0) {
-    const QRect ink(QPoint(left, top), QPoint(right, bottom));
+  if (const QRect ink = inkIn(drawn, plain); !ink.isNull()) {
     picture.usable = ink.left() > 0 && ink.top() > 0 && ink.right() < width - 1 &&
                      ink.bottom() < drawn.height() - 1;
     picture.ink = drawn.copy(ink).convertToFormat(QImage::Format_RGB32);
@@ -139,6 +127,21 @@ void GlyphPictures::forget() {
   line64_ = -1;
   together_.clear();
   count_ = 0;
+}
+
+QRect inkIn(const QImage& image, QRgb plain) {
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] == plain) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 std::optional<QImage::Format> plainImageTarget(const QPainter& painter) {

@@ -63,6 +63,10 @@ class AsciiGlyphs {
 // gives. None for other painters.
 std::optional<QImage::Format> plainImageTarget(const QPainter& painter);
 
+// The smallest rectangle that holds every pixel of a 32-bit image other than `plain`
+// (null where there is none).
+QRect inkIn(const QImage& image, QRgb plain);
+
 // Glyphs drawn once on a background of one colour, and copied from there. Every pixel of
 // a line of text is the background with the glyphs that reach it blended over it, one
 // after another: a glyph whose ink shares no pixel column with its neighbours' is copied

@@ -178,14 +178,9 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
     made.inkEnd = made.picture.width();
     if (made.ratio == 1) {
       // The file name's glyphs are copied beside the folder only where they leave its ink.
-      const QImage image = made.picture.toImage().convertToFormat(QImage::Format_RGB32);
-      const QRgb plain = base->rgb();
-      const auto inked = [&](int x) {
-        for (int y = 0; y < image.height(); ++y)
-          if (image.pixel(x, y) != plain) return true;
-        return false;
-      };
-      while (made.inkEnd > 0 && !inked(made.inkEnd - 1)) --made.inkEnd;
+      const QRect ink =
+          inkIn(made.picture.toImage().convertToFormat(QImage::Format_RGB32), base->rgb());
+      made.inkEnd = ink.isNull() ? 0 : ink.right() + 1;
     }
     if (folderPictures_.size() >= 16) folderPictures_.pop_back();
     folderPictures_.insert(folderPictures_.begin(), std::move(made));
