@@ -11,7 +11,7 @@
 set -euo pipefail
 
 BUILD="$1"; shift
-FILES=2000 LINES=500 RUNS=5 WINDOW_ROWS=10000
+FILES=2000 LINES=500 RUNS=7 WINDOW_ROWS=10000
 while [ $# -gt 0 ]; do
   case "$1" in
     --files) FILES="$2"; shift 2 ;;
@@ -33,15 +33,16 @@ now() { date +%s.%N; }
 # Runs the jobs named (shell functions, each given an empty output folder) in rounds: every
 # round runs each job once, so that a change in the machine's speed falls on all of them
 # alike. Every run writes into a folder of its own, and what earlier runs wrote is written
-# back to the disk first; the folders are removed after the last round, so that no run pays
-# for the one before it. Prints the median wall time in seconds of each job, in order.
+# back to the disk first, with a moment for the disk to be done with it; the folders are
+# removed after the last round, so that no run pays for the one before it. Prints the
+# median wall time in seconds of each job, in order.
 medians() {
   local jobs=("$@") round job
   for job in "${jobs[@]}"; do : >"$WORK/times.$job"; done
   for round in $(seq "$RUNS"); do
     for job in "${jobs[@]}"; do
       local out="$WORK/out.$job.$round"
-      mkdir -p "$out"; sync
+      mkdir -p "$out"; sync; sleep 1
       local t0 t1
       t0=$(now); "$job" "$out" >/dev/null 2>&1 || { echo "bench: failed: $job" >&2; return 1; }; t1=$(now)
       awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.6f\n", b - a}' >>"$WORK/times.$job"

@@ -19,10 +19,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/input_guard.h"
@@ -82,6 +84,13 @@ bool runProgram(const std::vector<std::string>& args) {
   while (::waitpid(pid, &status, 0) < 0) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What earlier runs wrote goes to the disk first, and the disk is given a moment to be
+// done with it, so that no run pays for the one before it.
+void settle() {
+  ::sync();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 double median(std::vector<double> values) {
@@ -152,7 +161,7 @@ int main(int argc, char** argv) {
     fs::remove_all(cliOut);
     fs::remove_all(windowOut);
     fs::create_directories(windowOut);
-    ::sync();  // what earlier runs wrote goes to the disk first, so that no run pays for it
+    settle();
     QElapsedTimer clock;
     clock.start();
     if (!runProgram({quillmark, "--quiet", vbp.string(), cliOut.string()})) fail("quillmark failed");
@@ -164,7 +173,7 @@ int main(int argc, char** argv) {
     qm::Form1 form(dialogs);
     form.show();
     QApplication::processEvents();
-    ::sync();
+    settle();
     auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     auto* panel = form.findChild<qm::StatusPanel*>(QStringLiteral("StatusPanel2"));
