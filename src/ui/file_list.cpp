@@ -20,8 +20,21 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 namespace qm {
+
+namespace {
+
+// Puts a new picture first among those kept, the oldest going where `most` are kept.
+template <typename Picture>
+typename std::vector<Picture>::iterator keepFirst(std::vector<Picture>& pictures, Picture&& made,
+                                                  std::size_t most) {
+  if (pictures.size() >= most) pictures.pop_back();
+  return pictures.insert(pictures.begin(), std::move(made));
+}
+
+}  // namespace
 
 QFont unshapedFont() {
   QFont font;  // only the strategy is set: the rest comes from the widget's parent
@@ -101,9 +114,7 @@ void FileRowDelegate::drawIcon(QPainter* painter, const QStyleOptionViewItem& ro
     row.icon.paint(&onPicture, QRect(QPoint(0, 0), place.size()), row.decorationAlignment, mode,
                    state);
     onPicture.end();
-    if (iconPictures_.size() >= 16) iconPictures_.pop_back();
-    iconPictures_.insert(iconPictures_.begin(), std::move(made));
-    found = iconPictures_.begin();
+    found = keepFirst(iconPictures_, std::move(made), 16);
   }
   painter->drawImage(place.topLeft(), found->picture);
 }
@@ -182,9 +193,7 @@ bool FileRowDelegate::drawFolderFromPicture(QPainter* painter, const QStyleOptio
           inkIn(made.picture.toImage().convertToFormat(QImage::Format_RGB32), base->rgb());
       made.inkEnd = ink.isNull() ? 0 : ink.right() + 1;
     }
-    if (folderPictures_.size() >= 16) folderPictures_.pop_back();
-    folderPictures_.insert(folderPictures_.begin(), std::move(made));
-    found = folderPictures_.begin();
+    found = keepFirst(folderPictures_, std::move(made), 16);
   }
   if (found->advance + nameWidth > room.width()) return false;
   const QPointF position(room.x(), placed.top());
@@ -478,8 +487,7 @@ void FileList::setRowStatus(int index, int status, const QIcon& icon) {
   QPixmap picture(place.size() * look->ratio);
   picture.setDevicePixelRatio(look->ratio);
   viewport()->render(&picture, QPoint(), QRegion(place));
-  if (iconPictures_.size() >= 8) iconPictures_.pop_back();
-  iconPictures_.insert(iconPictures_.begin(), IconPicture{*look, std::move(picture)});
+  keepFirst(iconPictures_, IconPicture{*look, std::move(picture)}, 8);
 }
 
 QPoint FileList::scrolledTo() const {
