@@ -100,6 +100,13 @@ touch "$WINEPREFIX/.quillmark-ready"
 failures=0
 
 # --- test suites -------------------------------------------------------------------------
+# Runs a suite into its log, line ends made Unix's; returns the suite's exit code.
+runSuite() {
+  local rc=0
+  timeout "$SUITE_TIMEOUT" "$WINE" "$1" --gtest_color=no </dev/null >"$2" 2>&1 || rc=$?
+  tr -d '\r' <"$2" >"$2.tmp" && mv "$2.tmp" "$2"
+  return "$rc"
+}
 shopt -s nullglob
 suites=(bin/*_tests.exe)
 [ ${#suites[@]} -gt 0 ] || fail "build-win/bin holds no *_tests.exe"
@@ -108,8 +115,15 @@ for exe in "${suites[@]}"; do
   log="$LEG/$name.log"
   say "$name under Wine"
   rc=0
-  timeout "$SUITE_TIMEOUT" "$WINE" "$exe" --gtest_color=no </dev/null >"$log" 2>&1 || rc=$?
-  tr -d '\r' <"$log" >"$log.tmp" && mv "$log.tmp" "$log"
+  runSuite "$exe" "$log" || rc=$?
+  # Wine's own server going away under a suite is Wine's failure, not the suite's: such a
+  # run, with no test failed in it, is made once more on a fresh server.
+  if [ "$rc" -ne 0 ] && grep -q '^wine client error' "$log" && ! grep -q '^\[  FAILED  \]' "$log"; then
+    echo "  Wine's server went away during $name; running it once more" >&2
+    stopWine
+    rc=0
+    runSuite "$exe" "$log" || rc=$?
+  fi
   # Each skipped case with the reason it gave, then the summary.
   awk '/: Skipped$/ { getline reason; skipped = reason; next }
        /^\[  SKIPPED \] [^ ]+ \(/ { print "  skipped " $4 ": " skipped }' "$log"
