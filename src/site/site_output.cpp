@@ -1,0 +1,1 @@
+#include "site/site_output.h"

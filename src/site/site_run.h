@@ -1,0 +1,42 @@
+#pragma once
+// The documentation site: reads a project (.vbp) or a group (.vbg) with every member kind,
+// and writes index.html, a page per member under files/, symbols.html, references.html
+// and assets/ into the output folder. Progress goes through the view as in the classic
+// run: one row per member (its path), set to Writing while it is read and written, then
+// Ok or Error; the bar counts members; the status text names the step.
+#include <string>
+#include <vector>
+
+namespace qm {
+class MainView;
+}
+
+namespace qm::site {
+
+struct SiteOptions {
+  std::u16string input;              // absolute path of the .vbp or .vbg
+  std::u16string outputFolder;       // absolute path of OUTDIR
+  std::string encoding = "windows-1252";
+};
+
+struct SiteResult {
+  int members = 0;      // rows of the run
+  int documented = 0;   // members whose page was written from their source
+  // One line per member that could not be documented, in project order:
+  // "PATH: file not found", "PATH: <the system's reason>".
+  std::vector<std::u16string> problems;
+  // Notes about the input that did not stop the run (a member listed twice, an unclosed
+  // Begin block at line 12 of PATH, a project the group lists that is missing), in order.
+  std::vector<std::u16string> warnings;
+  std::u16string indexPath;  // OUTDIR/index.html
+};
+
+// Writes the site. Raises qm::Error, before anything is written, when the code page is
+// unknown, the project or group cannot be read, or the output folder is refused; and
+// when a page of the site's own (index, symbols, references, assets) cannot be written.
+// A member that cannot be read or whose page cannot be written is an Error row and a
+// problem line, and the rest of the site is written; its entry on the index shows it as
+// missing, without a link.
+SiteResult writeSite(MainView& view, const SiteOptions& options);
+
+}  // namespace qm::site

@@ -1,0 +1,41 @@
+#pragma once
+// The lexer of Visual Basic 6 source lines. It never changes the text: every token is a
+// piece of the line, and the pieces in order make the line again.
+#include <string_view>
+#include <vector>
+
+namespace qm::vb {
+
+enum class TokenKind {
+  Blank,        // blanks and tabs
+  Identifier,   // letters, digits and "_" (bytes >= 0x80 count as letters), with a type suffix % & ! # @ $
+  Keyword,      // a reserved word of the language, any letter case (If, Sub, Dim, ...)
+  String,       // "..." with "" inside; an unclosed string runs to the end of the line
+  Number,       // 12, 1.5E3, &HFF, &O17, with a suffix; #1/2/2000# dates
+  Comment,      // ' or Rem to the end of the line
+  Operator,     // punctuation and operators
+  Continuation, // the " _" at the end of a physical line (the "_")
+};
+
+struct Token {
+  TokenKind kind;
+  std::string_view text;  // a piece of the line given
+};
+
+// The state carried from one physical line to the next: a comment continued with " _"
+// goes on as a comment.
+struct LexState {
+  bool inComment = false;
+};
+
+// Splits one physical line (without its line end) into tokens, appending them to `out`.
+// Updates `state` for the next line.
+void lexLine(std::string_view line, LexState& state, std::vector<Token>& out);
+
+// True when `word` is a reserved word, compared without regard to case.
+bool isKeyword(std::string_view word) noexcept;
+
+// ASCII comparison without regard to case.
+bool equalsNoCase(std::string_view a, std::string_view b) noexcept;
+
+}  // namespace qm::vb

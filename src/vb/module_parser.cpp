@@ -1,0 +1,1 @@
+#include "vb/module_parser.h"

@@ -1,0 +1,1 @@
+#include "vb/project_reader.h"
