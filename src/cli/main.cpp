@@ -1,10 +1,12 @@
 // quillmark: the command line over the documentation logic.
 //
 //   quillmark [--quiet] PROJECT.vbp OUTDIR   document a project into OUTDIR
+//   quillmark --site [--encoding NAME] [--quiet] PROJECT.vbp|GROUP.vbg OUTDIR
+//                                            write the documentation site into OUTDIR
 //   quillmark --list PROJECT.vbp             print what the project lists
 //
-// Exit codes: 0 every file documented, 1 some files had errors, 2 the project could not
-// be read or the run failed.
+// Exit codes: 0 every file (member) documented, 1 some had errors, 2 the project could
+// not be read or the run failed.
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 #ifdef _WIN32
@@ -20,12 +22,14 @@
 
 #include "cli/cli_view.h"
 #include "docgen/documentation_run.h"
+#include "platform/error.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "project/path_utils.h"
 #include "project/project_reader.h"
 #include "project/project_state.h"
+#include "site/site_run.h"
 
 namespace {
 
@@ -133,6 +137,49 @@ int documentProject(const std::string& projectArg, const std::string& outArg, bo
   return errors == 0 ? kExitOk : kExitFileErrors;
 }
 
+std::string plural(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+int writeSiteOf(const std::string& inputArg, const std::string& outArg,
+                const std::string& encoding, bool quiet) {
+  const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
+  cli::CliView view(showProgress ? stderr : nullptr);
+  site::SiteOptions options;
+  options.input = absoluteText(inputArg);
+  options.outputFolder = absoluteText(outArg);
+  options.encoding = encoding;
+  const std::u16string type = toLower(splitPath(options.input, PathPart::Extension));
+  if (type != u".vbp" && type != u".vbg") {
+    printError(u"only Visual Basic projects (.vbp) and project groups (.vbg) can be documented: " +
+               options.input);
+    return kExitFailed;
+  }
+  site::SiteResult result;
+  try {
+    result = site::writeSite(view, options);
+  } catch (const Error& e) {
+    view.clearProgress();
+    printError(e.description());
+    return kExitFailed;
+  } catch (const std::exception& e) {
+    view.clearProgress();
+    printError(fromUtf8(e.what()));
+    return kExitFailed;
+  }
+  view.clearProgress();
+  if (!quiet)
+    for (const auto& w : result.warnings) printError(u"warning: " + w);
+  for (const auto& p : result.problems) printError(u"error: " + p);
+  if (!quiet) {
+    const int errors = result.members - result.documented;
+    std::cout << plural(result.documented, "member", "members") << " documented, "
+              << plural(errors, "member", "members") << " with errors: "
+              << toUtf8(pathText(nativePath(result.indexPath))) << '\n';
+  }
+  return result.documented == result.members ? kExitOk : kExitFileErrors;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,19 +207,32 @@ int main(int argc, char** argv) {
   keepFreedMemory();
   CLI::App app{"Writes HTML documentation of a Visual Basic 6 project into OUTDIR: index.html, "
                "and for every form, user control and module a procedure page BASE.html and a "
-               "syntax-coloured source page BASEsrc.html.\n\n"
+               "syntax-coloured source page BASEsrc.html.\n"
+               "With --site it writes the documentation site instead: every member of the "
+               "project (or of every project of a .vbg group) with its declarations, "
+               "comments and source, an index of symbols, the references, and search.\n\n"
                "Exit codes: 0 every file documented, 1 some files had errors, 2 the project "
                "could not be read or the run failed.",
                "quillmark"};
   app.set_version_flag("--version", std::string("quillmark ") + QUILLMARK_VERSION);
-  std::string project, outDir, listPath;
-  bool quiet = false;
-  app.add_option("PROJECT", project, "the Visual Basic project file (.vbp)");
+  std::string project, outDir, listPath, encoding = "windows-1252";
+  bool quiet = false, site = false;
+  app.add_option("PROJECT", project, "the Visual Basic project file (.vbp); with --site also a group (.vbg)");
   app.add_option("OUTDIR", outDir, "the folder to write the pages to; created when missing");
   app.add_flag("-q,--quiet", quiet, "print errors only");
   auto* list = app.add_option("--list", listPath, "print the project's name, version and files, and write nothing")
                    ->option_text("PROJECT.vbp");
   list->excludes("--quiet");
+  auto* siteFlag = app.add_flag("--site", site,
+                                "write the documentation site (every member kind, search) instead "
+                                "of the classic pages");
+  siteFlag->excludes(list);
+  app.add_option("--encoding", encoding,
+                 "with --site: the code page the sources are written in, as the system's "
+                 "converter names it (windows-1250, windows-1251, cp932, gbk, utf-8, ...)")
+      ->option_text("NAME")
+      ->default_str("windows-1252")
+      ->needs(siteFlag);
   CLI11_PARSE(app, argc, argv);
 
   if (!listPath.empty()) {
@@ -186,5 +246,6 @@ int main(int argc, char** argv) {
     std::cerr << "quillmark: PROJECT.vbp and OUTDIR are required\n" << app.help();
     return kExitFailed;
   }
+  if (site) return writeSiteOf(project, outDir, encoding, quiet);
   return documentProject(project, outDir, quiet);
 }

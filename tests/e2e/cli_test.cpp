@@ -53,6 +53,7 @@ TEST(QuillmarkDemo, LfLineEndsAndOtherLetterCaseGiveTheSamePages) {
   copyDemo(dir);
   // As checked out on Linux: LF line ends, and the project names its files in capitals.
   for (const auto& e : fs::directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
     std::string bytes = toLf(readBytes(e.path()));
     if (e.path().extension() == ".vbp") {
       for (const char* name : {"Form1.frm", "Module1.bas", "Gauge.ctl"}) {
