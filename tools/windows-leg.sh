@@ -2,8 +2,8 @@
 # The Windows leg of the test run: cross-builds the core, the command line and the test
 # suites for 64-bit Windows into build-win/ (mingw-w64, static, no window), runs every
 # *_tests.exe under Wine, documents examples/Demo with quillmark.exe and compares the
-# pages byte for byte with those the Linux build (build/bin/quillmark, or the program
-# QUILLMARK_LINUX_EXE names) writes.
+# pages, and the site of examples/Demo/Demo.vbg, byte for byte with those the Linux build
+# (build/bin/quillmark, or the program QUILLMARK_LINUX_EXE names) writes.
 #
 # Installs what it needs when missing (apt-get, as root or through sudo). The Wine prefix
 # lives in build-win/wineprefix and is created once. Exits non-zero on any failure,
@@ -16,6 +16,7 @@ LEG="$BUILD/leg"
 # The Linux build whose pages the Windows pages must equal.
 LINUX_QUILLMARK="${QUILLMARK_LINUX_EXE:-$ROOT/build/bin/quillmark}"
 DEMO="examples/Demo/Demo.vbp"
+DEMO_GROUP="examples/Demo/Demo.vbg"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 SUITE_TIMEOUT=180
 PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev)
@@ -162,6 +163,32 @@ if [ -f "$linuxPages/index.html" ]; then
   else
     head -40 "$LEG/pages.diff"
     echo "windows-leg: the pages differ from the Linux build's (build-win/leg/pages.diff)" >&2
+    failures=$((failures + 1))
+  fi
+  # The site of the example's group (both projects), on both systems.
+  linuxSite="$LEG/site-linux"
+  windowsSite="$LEG/site-windows"
+  rm -rf "$linuxSite" "$windowsSite"
+  linuxRc=0
+  (cd "$ROOT" && "$LINUX_QUILLMARK" --site "$DEMO_GROUP" "$linuxSite") >"$LEG/site-linux.out" 2>&1 || linuxRc=$?
+  say "writing the site of $DEMO_GROUP with quillmark.exe"
+  windowsRc=0
+  (cd "$ROOT" && timeout 120 "$WINE" build-win/bin/quillmark.exe --site "$DEMO_GROUP" "build-win/leg/site-windows") \
+    </dev/null >"$LEG/site-windows.out" 2>&1 || windowsRc=$?
+  if [ "$windowsRc" -ne "$linuxRc" ]; then
+    tr -d '\r' <"$LEG/site-windows.out"
+    echo "windows-leg: quillmark.exe --site ended with exit code $windowsRc, the Linux build with $linuxRc" >&2
+    failures=$((failures + 1))
+  fi
+  if [ ! -f "$linuxSite/index.html" ]; then
+    cat "$LEG/site-linux.out" >&2
+    echo "windows-leg: the Linux build wrote no site" >&2
+    failures=$((failures + 1))
+  elif diff -r "$linuxSite" "$windowsSite" >"$LEG/site.diff" 2>&1; then
+    echo "  $(find "$windowsSite" -type f | wc -l) files of the site equal to the Linux build's, byte for byte"
+  else
+    head -40 "$LEG/site.diff"
+    echo "windows-leg: the site differs from the Linux build's (build-win/leg/site.diff)" >&2
     failures=$((failures + 1))
   fi
 else
