@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The benchmark of ./dev bench: documents a generated project with quillmark and compares
 # it with highlight (batch mode, one HTML file per source) and with a plain floor on the
-# same source files; then times quillmark on half and double the project, and the window
-# against quillmark on a project of 10,000 rows. Prints one table with the targets.
+# same source files, and writes the site of the same project (quillmark --site) in the
+# same rounds; then times both on half and double the project, the window against
+# quillmark on a project of 10,000 rows, and the site's pages in headless Chromium. Prints
+# one table with the targets.
 #
 #   bench/run.sh BUILD_DIR [--files N] [--lines M] [--runs R] [--window-rows N]
 #
@@ -22,6 +24,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 BIN="$BUILD/bin"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 for tool in "$BIN/quillmark" "$BIN/gen_vb_project" "$BIN/floor" /usr/bin/time; do
   [ -x "$tool" ] || { echo "bench: $tool is missing (./dev bench builds and installs it)" >&2; exit 2; }
 done
@@ -70,23 +73,32 @@ echo "timing quillmark, highlight and the floor ($RUNS rounds, median) ..." >&2
 run_quillmark() { "$BIN/quillmark" --quiet "$WORK/p/Bench.vbp" "$1"; }
 run_highlight() { highlight -S vb -O html -q -d "$1" "${SOURCES[@]}"; }
 run_floor() { "$BIN/floor" "$1" "${SOURCES[@]}"; }
-medians run_quillmark run_highlight run_floor >"$WORK/medians"
+# The site wants a folder that is missing or empty: it writes into one inside the job's.
+run_site() { "$BIN/quillmark" --quiet --site "$WORK/p/Bench.vbp" "$1/site"; }
+medians run_quillmark run_highlight run_floor run_site >"$WORK/medians"
 mapfile -t T <"$WORK/medians"
-T_Q=${T[0]} T_H=${T[1]} T_F=${T[2]}
+T_Q=${T[0]} T_H=${T[1]} T_F=${T[2]} T_S=${T[3]}
 rm -rf "$WORK/out"; mkdir -p "$WORK/out"
 PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" --quiet "$WORK/p/Bench.vbp" "$WORK/out" 2>&1 >/dev/null | tail -1)
 rm -rf "$WORK/out"
+SITE_PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" --quiet --site "$WORK/p/Bench.vbp" "$WORK/site" 2>&1 >/dev/null | tail -1)
+SITE_MB=$(du -sb "$WORK/site" | awk '{printf "%.3f", $1 / 1e6}')
+rm -rf "$WORK/site"
 
 echo "scaling: half and double the size ($RUNS rounds, median) ..." >&2
 gen $((FILES / 2)) "$WORK/half"
 gen $((FILES * 2)) "$WORK/double"
 run_half() { "$BIN/quillmark" --quiet "$WORK/half/Bench.vbp" "$1"; }
 run_double() { "$BIN/quillmark" --quiet "$WORK/double/Bench.vbp" "$1"; }
-medians run_half run_double >"$WORK/medians"
+run_site_half() { "$BIN/quillmark" --quiet --site "$WORK/half/Bench.vbp" "$1/site"; }
+run_site_double() { "$BIN/quillmark" --quiet --site "$WORK/double/Bench.vbp" "$1/site"; }
+medians run_half run_double run_site_half run_site_double >"$WORK/medians"
 mapfile -t T <"$WORK/medians"
 mb_in() { mapfile -t s < <(sources_of "$1"); mb_of "${s[@]}"; }
-HALF=$(echo "${T[0]} $(mb_in "$WORK/half")" | awk '{printf "%.5f", $1 / $2}')
-DOUBLE=$(echo "${T[1]} $(mb_in "$WORK/double")" | awk '{printf "%.5f", $1 / $2}')
+MB_HALF=$(mb_in "$WORK/half") MB_DOUBLE=$(mb_in "$WORK/double")
+per_mb() { echo "$1 $2" | awk '{printf "%.5f", $1 / $2}'; }
+HALF=$(per_mb "${T[0]}" "$MB_HALF") DOUBLE=$(per_mb "${T[1]}" "$MB_DOUBLE")
+SITE_HALF=$(per_mb "${T[2]}" "$MB_HALF") SITE_DOUBLE=$(per_mb "${T[3]}" "$MB_DOUBLE")
 rm -rf "$WORK/half" "$WORK/double"
 
 WINDOW_LINE=""
@@ -97,8 +109,16 @@ if [ -x "$BIN/quillmark-window-bench" ]; then
   rm -rf "$WORK/w"
 fi
 
+BROWSER_LINES=""
+if [ -f "$ROOT/bench/site_browser_bench.mjs" ] && command -v node >/dev/null; then
+  echo "the site in headless Chromium ..." >&2
+  BROWSER_LINES=$(cd "$ROOT" && node bench/site_browser_bench.mjs "$BIN" | grep '^|' || true)
+fi
+
 awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half="$HALF" \
-    -v dbl="$DOUBLE" -v files="$FILES" -v lines="$LINES" -v window="$WINDOW_LINE" 'BEGIN {
+    -v dbl="$DOUBLE" -v files="$FILES" -v lines="$LINES" -v window="$WINDOW_LINE" \
+    -v ts="$T_S" -v skb="$SITE_PEAK_KB" -v smb="$SITE_MB" -v shalf="$SITE_HALF" \
+    -v sdbl="$SITE_DOUBLE" -v browser="$BROWSER_LINES" 'BEGIN {
   printf "\nproject: %d files x %d lines, %.1f MB of source\n\n", files, lines, mb
   printf "| figure | value | target | met |\n|---|---|---|---|\n"
   printf "| quillmark (median) | %.3f s, %.1f MB/s | | |\n", tq, mb / tq
@@ -120,6 +140,24 @@ awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half=
     missed += window ~ /\| NO$/
   } else {
     printf "| window / quillmark | not built (needs the window, -DQUILLMARK_BUILD_GUI=ON) | at most 1.3 | NO |\n"
+    missed += 1
+  }
+  printf "| site (median) | %.3f s, %.1f MB/s | | |\n", ts, mb / ts
+  ok = ts <= 2 * tq; missed += !ok
+  printf "| site / quillmark | %.2f | at most 2 | %s |\n", ts / tq, ok ? "yes" : "NO"
+  d = (sdbl - shalf) / shalf * 100; if (d < 0) d = -d
+  ok = d <= 15; missed += !ok
+  printf "| site time per MB, half / double size | %.4f / %.4f s (%.1f %% apart) | within 15 %% | %s |\n", \
+    shalf, sdbl, d, ok ? "yes" : "NO"
+  ok = skb / 1024 <= 64; missed += !ok
+  printf "| site peak memory | %.1f MB | at most 64 MB | %s |\n", skb / 1024, ok ? "yes" : "NO"
+  ok = smb <= 4 * mb; missed += !ok
+  printf "| site bytes on disk / source | %.2f (%.1f MB) | at most 4 | %s |\n", smb / mb, smb, ok ? "yes" : "NO"
+  if (browser != "") {
+    n = split(browser, rows, "\n")
+    for (i = 1; i <= n; ++i) { printf "%s\n", rows[i]; missed += rows[i] ~ /\| NO \|?$/ }
+  } else {
+    printf "| site in Chromium | not measured (needs node and the npm packages that ./dev bench installs) | | NO |\n"
     missed += 1
   }
   exit missed > 0
