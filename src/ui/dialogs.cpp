@@ -1,9 +1,11 @@
 #include "ui/dialogs.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 #include <QWidget>
 
 #include "ui/folder_browser.h"
@@ -12,7 +14,8 @@ namespace qm {
 
 QStringList projectFileFilters() {
   return {QStringLiteral("Visual Basic Project (*.vbp)"), QStringLiteral("Delphi Project (*.dpr)"),
-          QStringLiteral("Visual C++ Project (*.dsw)")};
+          QStringLiteral("Visual C++ Project (*.dsw)"),
+          QStringLiteral("Project groups (*.vbg)")};
 }
 
 QString SystemDialogs::openProjectFile(QWidget* owner) {
@@ -44,6 +47,20 @@ void SystemDialogs::message(QWidget* owner, const QString& text) {
   box.setObjectName(QStringLiteral("message"));
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+}
+
+bool SystemDialogs::question(QWidget* owner, const QString& text, const QString& details) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdU16String(kAppTitle), text,
+                  QMessageBox::Yes | QMessageBox::No, owner);
+  box.setObjectName(QStringLiteral("question"));
+  box.setDefaultButton(QMessageBox::Yes);
+  if (!details.isEmpty()) box.setDetailedText(details);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
+bool SystemDialogs::openInBrowser(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace qm

@@ -31,6 +31,14 @@ class Dialogs {
   // A modal message with the text, an OK button and no icon, titled "Source Quillmark";
   // returns when the user dismisses it.
   virtual void message(QWidget* owner, const QString& text) = 0;
+
+  // A modal question with Yes and No buttons, titled "Source Quillmark"; `details`, when
+  // not empty, can be unfolded below it. True when the user answers Yes.
+  virtual bool question(QWidget* owner, const QString& text, const QString& details) = 0;
+
+  // Opens a local file (a page of the site) with the program the system gives it, the
+  // browser; false when the system could not start one.
+  virtual bool openInBrowser(const QString& path) = 0;
 };
 
 // The Open dialog's filters, in the order shown; the first is selected.
@@ -43,6 +51,8 @@ class SystemDialogs final : public Dialogs {
   std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
                               const FolderLocation& initial, const FolderLocation& root) override;
   void message(QWidget* owner, const QString& text) override;
+  bool question(QWidget* owner, const QString& text, const QString& details) override;
+  bool openInBrowser(const QString& path) override;
 
  private:
   // The Open dialog starts where the last project was picked, for as long as the program

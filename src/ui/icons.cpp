@@ -150,6 +150,26 @@ void drawDocument(QPainter& p) {
                            {11.0, 13.5}, {7.5, 13.5}}));
 }
 
+void drawSite(QPainter& p) {
+  // A sheet with a globe in front of it: pages to browse.
+  p.save();
+  p.translate(-2, 0);
+  drawPage(p, QColor(0x50, 0x5a, 0x64));
+  p.setPen(pen(QColor(0x1a, 0x3d, 0x99), 1));
+  p.drawLine(QPointF(4.5, 4.5), QPointF(7.5, 4.5));
+  p.drawLine(QPointF(4.5, 6.5), QPointF(9.5, 6.5));
+  p.restore();
+  const QPointF centre(10.5, 10.5);
+  const QColor line(0x0d, 0x47, 0xa1);
+  p.setPen(pen(line, 0.9));
+  p.setBrush(QColor(0x64, 0xb5, 0xf6));
+  p.drawEllipse(centre, 5, 5);
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(centre, 2.2, 5);
+  p.drawLine(QPointF(5.5, 10.5), QPointF(15.5, 10.5));
+  p.drawLine(QPointF(10.5, 5.5), QPointF(10.5, 15.5));
+}
+
 // The window icon on a 64-unit grid; the installed scalable icon draws the same figure.
 void drawWindowIcon(QPainter& p) {
   QPainterPath sheet;
@@ -208,6 +228,7 @@ QIcon toolbarIcon(int button) {
     case 1: return paintedIcon(16, {16, 24, 32, 48}, drawNew);
     case 2: return paintedIcon(16, {16, 24, 32, 48}, drawOpen);
     case 3: return paintedIcon(16, {16, 24, 32, 48}, drawDocument);
+    case 4: return paintedIcon(16, {16, 24, 32, 48}, drawSite);
     default: return {};
   }
 }

@@ -10,8 +10,8 @@ namespace qm::icons {
 // own outline as well as its own colour, so the four are told apart at a glance.
 QIcon statusIcon(FileStatus status);
 
-// The images of the toolbar buttons: 1 New, 2 Open, 3 Document. Any other number gives a
-// null icon.
+// The images of the toolbar buttons: 1 New, 2 Open, 3 Document, 4 Make Site. Any other
+// number gives a null icon.
 QIcon toolbarIcon(int button);
 
 // The window's own icon: a page of coloured code lines with a quill across it.

@@ -28,12 +28,14 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Turns a Visual Basic 6 project into HTML documentation: an index page, "
-                     "and a procedure page and a syntax-coloured source page per file."));
+                     "and a procedure page and a syntax-coloured source page per file; or, "
+                     "with Document > Make Site, a searchable site of a project or a group."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("project"),
-                               QStringLiteral("The project file (.vbp) to open at start."),
-                               QStringLiteral("[PROJECT.vbp]"));
+                               QStringLiteral("The project file (.vbp) or project group (.vbg) "
+                                              "to open at start."),
+                               QStringLiteral("[PROJECT.vbp|GROUP.vbg]"));
   parser.process(app);
   const QStringList projects = parser.positionalArguments();
   if (projects.size() > 1) {

@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -31,6 +34,7 @@
 #include "project/path_utils.h"
 #include "project/project_reader.h"
 #include "project/project_state.h"
+#include "site/site_run.h"
 #include "ui/dialogs.h"
 #include "ui/file_list.h"
 #include "ui/icons.h"
@@ -66,11 +70,66 @@ bool isStatus(FileStatus status) {
   return value >= 1 && value <= 4;
 }
 
+// The code pages the Code Page menu offers, as the system's converter names them.
+struct CodePageChoice {
+  const char* label;
+  const char* name;
+};
+constexpr CodePageChoice kCodePages[] = {
+    {"Western (windows-1252)", "windows-1252"},
+    {"Central European (windows-1250)", "windows-1250"},
+    {"Cyrillic (windows-1251)", "windows-1251"},
+    {"Greek (windows-1253)", "windows-1253"},
+    {"Turkish (windows-1254)", "windows-1254"},
+    {"Baltic (windows-1257)", "windows-1257"},
+    {"Japanese (cp932)", "cp932"},
+    {"Simplified Chinese (gbk)", "gbk"},
+    {"Traditional Chinese (big5)", "big5"},
+    {"Korean (cp949)", "cp949"},
+    {"UTF-8 (utf-8)", "utf-8"},
+};
+constexpr char kDefaultCodePage[] = "windows-1252";
+const QString kCodePageKey = QStringLiteral("site/codePage");
+
+// The user's settings of the tool: an INI file on every system, so that one settings path
+// (QSettings::setPath) places it anywhere, for tests too.
+class ToolSettings final : public QSettings {
+ public:
+  ToolSettings()
+      : QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Source Quillmark"),
+                  QStringLiteral("source-quillmark")) {}
+};
+
+QString plural(qsizetype n, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
+// The status text at the end of a site run.
+QString siteSummary(const site::SiteResult& result) {
+  QString text = QStringLiteral("Site: ") + plural(result.documented, "member", "members") +
+                 QStringLiteral(" documented");
+  const int errors = result.members - result.documented;
+  if (errors > 0) text += QStringLiteral(", %1 with errors").arg(errors);
+  if (!result.warnings.empty())
+    text += QStringLiteral(", ") + plural(qsizetype(result.warnings.size()), "warning", "warnings");
+  return text;
+}
+
+// What the run noted, for the details of the closing question: problems, then warnings.
+QString siteDetails(const site::SiteResult& result) {
+  QStringList lines;
+  for (const std::u16string& line : result.problems)
+    lines << QStringLiteral("Error: ") + QString::fromStdU16String(line);
+  for (const std::u16string& line : result.warnings)
+    lines << QStringLiteral("Warning: ") + QString::fromStdU16String(line);
+  return lines.join(u'\n');
+}
+
 }  // namespace
 
 Form1::Form1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
   setObjectName(QStringLiteral("Form1"));
-  for (int i = 0; i < 3; ++i) imageList1_[i] = icons::toolbarIcon(i + 1);
+  for (int i = 0; i < 4; ++i) imageList1_[i] = icons::toolbarIcon(i + 1);
   for (int i = 0; i < 4; ++i) imageList2_[i] = icons::statusIcon(static_cast<FileStatus>(i + 1));
   setWindowIcon(icons::windowIcon());
   setCaption(kAppTitle);
@@ -105,6 +164,45 @@ void Form1::createMenus() {
   mnuDoc_->setObjectName(QStringLiteral("mnuDoc"));
   mnudo_ = mnuDoc_->addAction(QStringLiteral("Do it now"), this, &Form1::documentCommand);
   mnudo_->setObjectName(QStringLiteral("mnudo"));
+  mnuSite_ = mnuDoc_->addAction(QStringLiteral("Make Site…"), this, &Form1::siteCommand);
+  mnuSite_->setObjectName(QStringLiteral("mnuSite"));
+  mnuDoc_->addSeparator()->setObjectName(QStringLiteral("mnuzz2"));
+  createCodePageMenu();
+}
+
+void Form1::createCodePageMenu() {
+  mnuCodePage_ = mnuDoc_->addMenu(QStringLiteral("Code Page"));
+  mnuCodePage_->setObjectName(QStringLiteral("mnuCodePage"));
+  codePages_ = new QActionGroup(this);
+  codePages_->setExclusive(true);
+  for (const CodePageChoice& choice : kCodePages) {
+    QAction* item = mnuCodePage_->addAction(QString::fromLatin1(choice.label));
+    item->setCheckable(true);
+    item->setData(QString::fromLatin1(choice.name));
+    codePages_->addAction(item);
+  }
+  connect(codePages_, &QActionGroup::triggered, this,
+          [this](QAction* item) { chooseCodePage(item->data().toString().toStdString()); });
+
+  // The choice of an earlier session, unless it is none that the menu offers.
+  const ToolSettings settings;
+  const QString stored = settings.value(kCodePageKey).toString();
+  codePage_ = kDefaultCodePage;
+  for (const CodePageChoice& choice : kCodePages)
+    if (stored.compare(QString::fromLatin1(choice.name), Qt::CaseInsensitive) == 0)
+      codePage_ = choice.name;
+  for (QAction* item : codePages_->actions())
+    item->setChecked(item->data().toString().toStdString() == codePage_);
+}
+
+void Form1::chooseCodePage(const std::string& name) {
+  if (name == codePage_) return;
+  codePage_ = name;
+  ToolSettings settings;
+  settings.setValue(kCodePageKey, QString::fromStdString(name));
+  settings.sync();
+  if (settings.status() != QSettings::NoError)
+    setStatusText(u"The code page is used now but could not be kept for the next session");
 }
 
 void Form1::createToolbar() {
@@ -117,8 +215,8 @@ void Form1::createToolbar() {
   toolbar_->setIconSize(QSize(16, 16));
   toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-  static const char* const texts[] = {"New", "Open", "Document"};
-  for (int i = 0; i < 3; ++i) {
+  static const char* const texts[] = {"New", "Open", "Document", "Make Site"};
+  for (int i = 0; i < 4; ++i) {
     const int index = i + 1;
     QAction* button = toolbar_->addAction(imageList1_[i], QString::fromLatin1(texts[i]));
     button->setObjectName(QStringLiteral("Toolbar1Button%1").arg(index));
@@ -285,7 +383,12 @@ void Form1::yieldToEvents() {
 
 // Commands.
 
-void Form1::newCommand() { resetProject(*this); }
+void Form1::newCommand() {
+  resetProject(*this);
+  siteInput_.clear();
+  siteRows_ = false;
+  classicRows_.clear();
+}
 
 void Form1::openCommand() {
   const QString chosen = dialogs_.openProjectFile(this);
@@ -300,7 +403,14 @@ void Form1::openProjectFile(const QString& path) {
     setBusy(true);
     ProjectState& state = projectState();
     state.projectType = toLower(extension);
-    if (state.projectType == u".vbp") readProject(*this, fullPath);
+    const bool site = state.projectType == u".vbp" || state.projectType == u".vbg";
+    siteInput_ = site ? QFileInfo(path).absoluteFilePath() : QString();
+    if (state.projectType == u".vbp") {
+      // The reader lists the project's rows anew, whether it reads the file or not.
+      siteRows_ = false;
+      classicRows_.clear();
+      readProject(*this, fullPath);
+    }
   } catch (const Error& e) {
     showMessage(e.description());
   } catch (const std::exception& e) {
@@ -311,23 +421,30 @@ void Form1::openProjectFile(const QString& path) {
 
 void Form1::exitCommand() { close(); }
 
+// The commands are off until the run is over, whichever way it ends.
+class Form1::RunningCommand {
+ public:
+  explicit RunningCommand(Form1& window) : window_(window) {
+    window_.running_ = true;
+    window_.setCommandsEnabled(false);
+    window_.statusPanel_->holdNewTexts(true);
+  }
+  ~RunningCommand() {
+    window_.statusPanel_->holdNewTexts(false);
+    window_.setCommandsEnabled(true);
+    window_.running_ = false;
+  }
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+
+ private:
+  Form1& window_;
+};
+
 void Form1::documentCommand() {
   if (running_) return;
-  // New or Open during the run's yields would change the rows the run is about to read,
-  // so the commands are off until the run is over, whichever way it ends.
-  struct CommandsOff {
-    Form1& window;
-    explicit CommandsOff(Form1& w) : window(w) {
-      window.running_ = true;
-      window.setCommandsEnabled(false);
-      window.statusPanel_->holdNewTexts(true);
-    }
-    ~CommandsOff() {
-      window.statusPanel_->holdNewTexts(false);
-      window.setCommandsEnabled(true);
-      window.running_ = false;
-    }
-  } commandsOff(*this);
+  putBackClassicRows();
+  const RunningCommand commandsOff(*this);
 
   const FolderChooser chooseFolder = [this](WindowHandle owner, const std::u16string& title,
                                             const FolderLocation& initial,
@@ -343,18 +460,81 @@ void Form1::documentCommand() {
   }
 }
 
+void Form1::putBackClassicRows() {
+  if (!siteRows_) return;
+  siteRows_ = false;
+  clearFiles();
+  for (const std::u16string& row : classicRows_) addFile(row);
+  classicRows_.clear();
+}
+
+void Form1::siteCommand() {
+  if (running_) return;
+  if (siteInput_.isEmpty()) {
+    setStatusText(u"Open a project or a project group first");
+    return;
+  }
+  site::SiteResult result;
+  {
+    const RunningCommand commandsOff(*this);
+    const std::u16string chosen =
+        dialogs_.chooseFolder(this, u"Choose the Folder for the Site",
+                              FolderLocation::folder(u"c:\\"), FolderLocation::missing());
+    if (chosen.empty()) return;
+
+    if (!siteRows_) {
+      classicRows_.clear();
+      for (int row = 1; row <= fileCount(); ++row) classicRows_.push_back(fileText(row));
+    }
+    // From here on the rows may be the site's, whichever way the run ends.
+    siteRows_ = true;
+    site::SiteOptions options;
+    options.input = QDir::toNativeSeparators(siteInput_).toStdU16String();
+    options.outputFolder =
+        QDir::toNativeSeparators(QFileInfo(QString::fromStdU16String(chosen)).absoluteFilePath())
+            .toStdU16String();
+    options.encoding = codePage_;
+
+    std::u16string description;
+    setBusy(true);
+    try {
+      result = site::writeSite(*this, options);
+    } catch (const Error& e) {
+      description = e.description();
+    } catch (const std::exception& e) {
+      description = fromUtf8(e.what());
+    }
+    setBusy(false);
+    if (!description.empty()) {
+      setProgressValue(progressMin());
+      showMessage(description);
+      return;
+    }
+    setStatusText(siteSummary(result).toStdU16String());
+  }
+
+  // Asked once the run is over, so that the window shows how it ended meanwhile.
+  const QString index = QDir::toNativeSeparators(QString::fromStdU16String(result.indexPath));
+  if (!dialogs_.question(this, QStringLiteral("The site is written. Open it in the browser?"),
+                         siteDetails(result)))
+    return;
+  if (!dialogs_.openInBrowser(index))
+    showMessage(u"No browser could be started for " + index.toStdU16String());
+}
+
 void Form1::toolbarButtonClick(int index) {
   switch (index) {
     case 1: newCommand(); break;
     case 2: openCommand(); break;
     case 3: documentCommand(); break;
+    case 4: siteCommand(); break;
     default: break;
   }
 }
 
 void Form1::setCommandsEnabled(bool enabled) {
   for (QAction* action : {mnuFile_->menuAction(), mnuDoc_->menuAction(), mnuNew_, mnuOpen_,
-                          mnuExit_, mnudo_})
+                          mnuExit_, mnudo_, mnuSite_, mnuCodePage_->menuAction()})
     action->setEnabled(enabled);
   for (QAction* button : buttons_) button->setEnabled(enabled);
 }
@@ -366,7 +546,9 @@ QString Form1::droppedProject(const QMimeData* data) const {
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) continue;
     const QFileInfo file(url.toLocalFile());
-    if (file.isFile() && file.suffix().compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0)
+    const QString suffix = file.suffix();
+    if (file.isFile() && (suffix.compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0 ||
+                          suffix.compare(QStringLiteral("vbg"), Qt::CaseInsensitive) == 0))
       return file.absoluteFilePath();
   }
   return {};

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "project/main_view.h"
 
 class QAction;
+class QActionGroup;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -57,13 +59,23 @@ class Form1 : public QMainWindow, public MainView {
   void openCommand();
   void exitCommand();
   void documentCommand();
-  // A toolbar button by its 1-based index: 1 New, 2 Open, 3 Document; others do nothing.
+  // Make Site: asks for the output folder and writes the documentation site of the open
+  // project or group, with every member as a row, then offers to open its index.html.
+  void siteCommand();
+  // A toolbar button by its 1-based index: 1 New, 2 Open, 3 Document, 4 Make Site; others
+  // do nothing.
   void toolbarButtonClick(int index);
   // Takes a project file as the Open command takes the file chosen in its dialog: the
-  // extension becomes the project type, and a Visual Basic project is read.
+  // extension becomes the project type, and a Visual Basic project is read. A project or
+  // a group (.vbg) is what Make Site documents.
   void openProjectFile(const QString& path);
 
-  // True while the Document command runs; menus, toolbar and drops are off meanwhile.
+  // The code page that Make Site decodes the sources from, as the converter names it;
+  // chosen in Document > Code Page and kept between sessions.
+  const std::string& codePage() const { return codePage_; }
+
+  // True while the Document or Make Site command runs; menus, toolbar and drops are off
+  // meanwhile.
   bool commandRunning() const { return running_; }
 
   // What the widgets show, for the screenshot program and tests.
@@ -85,12 +97,20 @@ class Form1 : public QMainWindow, public MainView {
   void createStatusBar();
   void placeOnScreen();
   void load();
+  // Holds the commands off for as long as it lives: New or Open during a run's yields
+  // would change the rows the run is about to read.
+  class RunningCommand;
+  friend class RunningCommand;
+
+  void createCodePageMenu();
+  void chooseCodePage(const std::string& name);
   void setCommandsEnabled(bool enabled);
+  void putBackClassicRows();
   void showProgress();
   QString droppedProject(const QMimeData* data) const;
 
   Dialogs& dialogs_;
-  std::array<QIcon, 3> imageList1_;
+  std::array<QIcon, 4> imageList1_;
   std::array<QIcon, 4> imageList2_;
 
   QMenu* mnuFile_ = nullptr;
@@ -99,8 +119,11 @@ class Form1 : public QMainWindow, public MainView {
   QAction* mnuOpen_ = nullptr;
   QAction* mnuExit_ = nullptr;
   QAction* mnudo_ = nullptr;
+  QAction* mnuSite_ = nullptr;
+  QMenu* mnuCodePage_ = nullptr;
+  QActionGroup* codePages_ = nullptr;
   QToolBar* toolbar_ = nullptr;
-  std::array<QAction*, 3> buttons_{};
+  std::array<QAction*, 4> buttons_{};
   QWidget* picture_ = nullptr;
   ProgressBar* progressBar_ = nullptr;
   FileList* list_ = nullptr;
@@ -114,6 +137,14 @@ class Form1 : public QMainWindow, public MainView {
   double progressValue_ = 0;
   std::u16string caption_;
   bool running_ = false;
+
+  // What Make Site documents: the project or group file Open took last, if of either kind.
+  QString siteInput_;
+  std::string codePage_;
+  // A site run lists every member; Do it now documents the rows the project reader
+  // listed, so those are kept while the site's rows are shown.
+  bool siteRows_ = false;
+  std::vector<std::u16string> classicRows_;
 };
 
 }  // namespace qm

@@ -27,6 +27,8 @@ class AnsweredDialogs final : public qm::Dialogs {
     std::fprintf(stderr, "quillmark-screenshot: %s\n", text.toUtf8().constData());
     ++messages_;
   }
+  bool question(QWidget*, const QString&, const QString&) override { return false; }
+  bool openInBrowser(const QString&) override { return false; }
   int messages() const { return messages_; }
 
  private:

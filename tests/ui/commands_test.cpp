@@ -21,43 +21,19 @@
 #include "scripted_dialogs.h"
 
 using namespace qm;
+using qm::test::action;
+using qm::test::button;
+using qm::test::commandsOn;
 using qm::test::exampleProject;
+using qm::test::exampleRows;
 using qm::test::inExampleFolder;
+using qm::test::kAllOff;
+using qm::test::kAllOn;
+using qm::test::rowTexts;
 using qm::test::toQ;
 using qm::test::writeFile;
 
 namespace {
-
-QAction* action(Form1& form, const char* name) {
-  return form.findChild<QAction*>(QString::fromLatin1(name));
-}
-
-QToolButton* button(Form1& form, int index) {
-  auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
-  return qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->actions().at(index - 1)));
-}
-
-QStringList rowTexts(const Form1& form) {
-  QStringList rows;
-  for (int i = 1; i <= form.fileCount(); ++i) rows << toQ(form.fileText(i));
-  return rows;
-}
-
-QStringList exampleRows() {
-  return {inExampleFolder("Form1.frm"), inExampleFolder("Module1.bas"),
-          inExampleFolder("Gauge.ctl")};
-}
-
-// Every command a user can reach, with whether it is on.
-QList<bool> commandsOn(Form1& form) {
-  QList<bool> on;
-  for (const char* name : {"mnuNew", "mnuOpen", "mnuExit", "mnudo"})
-    on << action(form, name)->isEnabled();
-  for (const char* name : {"mnuFile", "mnuDoc"})
-    on << form.findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled();
-  for (int i = 1; i <= 3; ++i) on << button(form, i)->isEnabled();
-  return on;
-}
 
 // Mode bits stop neither the superuser nor anyone on a system without them.
 bool modeBitsStopWrites() {
@@ -68,8 +44,6 @@ bool modeBitsStopWrites() {
 #endif
 }
 
-const QList<bool> kAllOn(9, true);
-const QList<bool> kAllOff(9, false);
 
 QString readText(const QString& path) {
   QFile file(path);
@@ -150,6 +124,7 @@ void CommandsTest::theExtensionDecidesWhatIsRead_data() {
   QTest::newRow("a second dot is not a project") << "my.project.vbp" << ".project" << false;
   QTest::newRow("a Delphi project") << "Legacy.dpr" << ".dpr" << false;
   QTest::newRow("a Visual C++ workspace") << "Tools.dsw" << ".dsw" << false;
+  QTest::newRow("a project group") << "Demo.VBG" << ".vbg" << false;
 }
 
 void CommandsTest::theExtensionDecidesWhatIsRead() {
@@ -337,7 +312,7 @@ void CommandsTest::toolbarButtonsDoWhatTheMenusDo() {
   QVERIFY(QFileInfo(dir.filePath("index.html")).isFile());
 
   form.toolbarButtonClick(0);  // no such button
-  form.toolbarButtonClick(4);
+  form.toolbarButtonClick(5);
   QCOMPARE(form.fileCount(), 3);
   QCOMPARE(w.dialogs.openCalls, 1);
   QCOMPARE(w.dialogs.folderCalls.size(), size_t(1));
@@ -470,6 +445,11 @@ void CommandsTest::droppedProjectOpens() {
   QCOMPARE(rowTexts(form), exampleRows());
   QCOMPARE(projectState().projectType, u".vbp");
   QCOMPARE(form.caption(), u"Source Quillmark - Demo");
+
+  // A project group opens too, and lists nothing: the rows stay as they were.
+  QVERIFY(drop(inExampleFolder("Demo.vbg")));
+  QCOMPARE(projectState().projectType, u".vbg");
+  QCOMPARE(rowTexts(form), exampleRows());
   QCOMPARE(w.dialogs.openCalls, 0);
   QVERIFY(w.dialogs.messages.isEmpty());
 }

@@ -53,6 +53,7 @@ class DialogsTest : public QObject {
   void openDialog();
   void openDialogTakesExistingFilesOnly();
   void messageBox();
+  void questionBox();
   void folderChooser();
   void folderChooserCancelled();
   void startFolders_data();
@@ -96,7 +97,7 @@ void DialogsTest::openDialog() {
   QVERIFY(dialogs.openProjectFile(&owner).isEmpty());
   QVERIFY(cancel.opened());
   QCOMPARE(filters, (QStringList{"Visual Basic Project (*.vbp)", "Delphi Project (*.dpr)",
-                                 "Visual C++ Project (*.dsw)"}));
+                                 "Visual C++ Project (*.dsw)", "Project groups (*.vbg)"}));
   QCOMPARE(selectedFilter, filters.front());
   QCOMPARE(mode, QFileDialog::ExistingFile);
   QVERIFY(modal);
@@ -167,6 +168,35 @@ void DialogsTest::messageBox() {
   QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QVERIFY(modal);
   QVERIFY(owned);
+}
+
+void DialogsTest::questionBox() {
+  QWidget owner;
+  SystemDialogs dialogs;
+  for (const bool yes : {true, false}) {
+    QString title, text, details;
+    QMessageBox::StandardButtons buttons;
+    bool modal = false, owned = false;
+    WhenOpens<QMessageBox> answer([&](QMessageBox* box) {
+      title = box->windowTitle();
+      text = box->text();
+      details = box->detailedText();
+      buttons = box->standardButtons();
+      modal = box->isModal();
+      owned = box->parentWidget() == &owner;
+      box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QCOMPARE(dialogs.question(&owner, QStringLiteral("Open it?"),
+                              yes ? QStringLiteral("Error: A.frm: file not found") : QString()),
+             yes);
+    QVERIFY(answer.opened());
+    QCOMPARE(title, QStringLiteral("Source Quillmark"));
+    QCOMPARE(text, QStringLiteral("Open it?"));
+    QCOMPARE(details, yes ? QStringLiteral("Error: A.frm: file not found") : QString());
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(modal);
+    QVERIFY(owned);
+  }
 }
 
 void DialogsTest::folderChooser() {

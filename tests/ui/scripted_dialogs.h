@@ -1,14 +1,21 @@
 #pragma once
 // Dialog answers given in advance, and the window under test with the process-wide state
 // reset around it.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include <deque>
@@ -38,12 +45,19 @@ class ScriptedDialogs final : public Dialogs {
   // is a cancel.
   std::deque<QString> openAnswers;
   std::deque<QString> folderAnswers;
+  // The next answers of the Yes/No question; none left is No.
+  std::deque<bool> questionAnswers;
   // Runs while the folder chooser would be open.
   std::function<void()> whileChoosing;
 
   int openCalls = 0;
   std::vector<FolderCall> folderCalls;
   QStringList messages;
+  QStringList questions;
+  QStringList questionDetails;
+  // The files the window asked the browser to open; whether the browser starts.
+  QStringList openedInBrowser;
+  bool browserStarts = true;
 
   QString openProjectFile(QWidget*) override {
     ++openCalls;
@@ -59,6 +73,20 @@ class ScriptedDialogs final : public Dialogs {
 
   void message(QWidget*, const QString& text) override { messages << text; }
 
+  bool question(QWidget*, const QString& text, const QString& details) override {
+    questions << text;
+    questionDetails << details;
+    if (questionAnswers.empty()) return false;
+    const bool yes = questionAnswers.front();
+    questionAnswers.pop_front();
+    return yes;
+  }
+
+  bool openInBrowser(const QString& path) override {
+    openedInBrowser << path;
+    return browserStarts;
+  }
+
  private:
   static QString next(std::deque<QString>& answers) {
     if (answers.empty()) return {};
@@ -68,10 +96,18 @@ class ScriptedDialogs final : public Dialogs {
   }
 };
 
+// The user's settings of the tool go to `folder` from here on, never to the real ones.
+inline void settingsIn(const QString& folder) {
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
 // A fresh window on a fresh process state: the project record emptied, no input files
-// remembered. The window's Load resets the project as at program start.
+// remembered, settings of its own. The window's Load resets the project as at program
+// start.
 struct WindowFixture {
   WindowFixture() {
+    settingsIn(settings.path());
     projectState() = ProjectState{};
     clearProtectedInputs();
     form = std::make_unique<Form1>(dialogs);
@@ -80,6 +116,7 @@ struct WindowFixture {
     form.reset();
     clearProtectedInputs();
   }
+  QTemporaryDir settings;
   ScriptedDialogs dialogs;
   std::unique_ptr<Form1> form;
 };
@@ -98,5 +135,40 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 inline QString toQ(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+inline QAction* action(Form1& form, const char* name) {
+  return form.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+inline QToolButton* button(Form1& form, int index) {
+  auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+  return qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->actions().at(index - 1)));
+}
+
+inline QStringList rowTexts(const Form1& form) {
+  QStringList rows;
+  for (int i = 1; i <= form.fileCount(); ++i) rows << toQ(form.fileText(i));
+  return rows;
+}
+
+// The rows Open lists for the example: its forms, user controls and modules.
+inline QStringList exampleRows() {
+  return {inExampleFolder("Form1.frm"), inExampleFolder("Module1.bas"),
+          inExampleFolder("Gauge.ctl")};
+}
+
+// Every command a user can reach, with whether it is on.
+inline QList<bool> commandsOn(Form1& form) {
+  QList<bool> on;
+  for (const char* name : {"mnuNew", "mnuOpen", "mnuExit", "mnudo", "mnuSite"})
+    on << action(form, name)->isEnabled();
+  for (const char* name : {"mnuFile", "mnuDoc", "mnuCodePage"})
+    on << form.findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled();
+  for (int i = 1; i <= 4; ++i) on << button(form, i)->isEnabled();
+  return on;
+}
+
+inline const QList<bool> kAllOn(12, true);
+inline const QList<bool> kAllOff(12, false);
 
 }  // namespace qm::test

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -65,6 +66,8 @@ class WindowTest : public QObject {
 };
 
 void WindowTest::startState() {
+  QTemporaryDir settings;
+  test::settingsIn(settings.path());
   projectState() = ProjectState{};
   projectState().outputFolder = u"/kept/";
   projectState().projectName = u"Left over";
@@ -128,18 +131,40 @@ void WindowTest::menusAndToolbar() {
   for (const QAction* a : file) names << a->objectName();
   QCOMPARE(names, (QStringList{"mnuNew", "mnuOpen", "mnuzz1", "mnuExit"}));
   const QList<QAction*> doc = menus[1]->menu()->actions();
-  QCOMPARE(texts(doc), QStringList{"Do it now"});
+  QCOMPARE(texts(doc), (QStringList{"Do it now", "Make Site…", "-", "Code Page"}));
   QCOMPARE(doc[0]->objectName(), QStringLiteral("mnudo"));
+  QCOMPARE(doc[1]->objectName(), QStringLiteral("mnuSite"));
+  QCOMPARE(doc[3]->menu()->objectName(), QStringLiteral("mnuCodePage"));
+
+  // The code pages, one checked at a time, Western first and checked at start.
+  const QList<QAction*> pages = doc[3]->menu()->actions();
+  QCOMPARE(texts(pages),
+           (QStringList{"Western (windows-1252)", "Central European (windows-1250)",
+                        "Cyrillic (windows-1251)", "Greek (windows-1253)", "Turkish (windows-1254)",
+                        "Baltic (windows-1257)", "Japanese (cp932)", "Simplified Chinese (gbk)",
+                        "Traditional Chinese (big5)", "Korean (cp949)", "UTF-8 (utf-8)"}));
+  for (const QAction* page : pages) {
+    QVERIFY(page->isCheckable());
+    QCOMPARE(page->isChecked(), page == pages[0]);
+  }
+  QCOMPARE(form.codePage(), "windows-1252");
+  pages[2]->trigger();
+  QCOMPARE(form.codePage(), "windows-1251");
+  QVERIFY(!pages[0]->isChecked());
+  QVERIFY(pages[2]->isChecked());
 
   auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
   QVERIFY(toolbar);
   QCOMPARE(form.toolBarArea(toolbar), Qt::TopToolBarArea);
   QList<QAction*> buttons = toolbar->actions();
-  QCOMPARE(buttons.size(), 4);  // three buttons, then the picture box with the progress bar
-  QCOMPARE(toolbar->widgetForAction(buttons[3])->objectName(), QStringLiteral("Picture1"));
+  QCOMPARE(buttons.size(), 5);  // four buttons, then the picture box with the progress bar
+  QCOMPARE(toolbar->widgetForAction(buttons[4])->objectName(), QStringLiteral("Picture1"));
   buttons.removeLast();
-  QCOMPARE(texts(buttons), (QStringList{"New", "Open", "Document"}));
-  for (QAction* b : buttons) {
+  QCOMPARE(texts(buttons), (QStringList{"New", "Open", "Document", "Make Site"}));
+  for (int i = 0; i < buttons.size(); ++i) {
+    QAction* b = buttons[i];
+    QCOMPARE(b->objectName(), QStringLiteral("Toolbar1Button%1").arg(i + 1));
+    QCOMPARE(b->toolTip(), b->text());
     QVERIFY(!b->icon().isNull());
     QVERIFY(qobject_cast<QToolButton*>(toolbar->widgetForAction(b)));
     QVERIFY(b->isEnabled());
@@ -176,8 +201,10 @@ void WindowTest::rowImagesDifferInShape() {
                                             .arg(iconKey(FileStatus(b + 1)))
                                             .arg(differ)));
     }
-  for (int button = 1; button <= 3; ++button) QVERIFY(!icons::toolbarIcon(button).isNull());
-  QVERIFY(icons::toolbarIcon(4).isNull());
+  for (int button = 1; button <= 4; ++button) QVERIFY(!icons::toolbarIcon(button).isNull());
+  // Make Site's image is its own, not Document's with another colour.
+  QVERIFY(differingPixels(coverage(icons::toolbarIcon(3)), coverage(icons::toolbarIcon(4))) >= 12);
+  QVERIFY(icons::toolbarIcon(5).isNull());
   QCOMPARE(icons::windowIcon().pixmap(QSize(256, 256)).size(), QSize(256, 256));
 }
 
