@@ -1,0 +1,215 @@
+#include "site/html.h"
+
+#include <array>
+#include <charconv>
+
+namespace qm::site {
+
+namespace {
+
+// What a byte needs in text: kept, escaped, left out, or a look at the bytes that follow
+// (the lead bytes of C1 controls and of noncharacters).
+enum ByteClass : unsigned char { Keep, Amp, Lt, Gt, Quot, Apos, Drop, LeadC2, LeadEF };
+
+constexpr std::array<ByteClass, 256> makeTable(bool attribute) {
+  std::array<ByteClass, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = Drop;
+  t['\t'] = Keep;
+  t[0x7F] = Drop;
+  t['&'] = Amp;
+  t['<'] = Lt;
+  t['>'] = Gt;
+  if (attribute) {
+    t['"'] = Quot;
+    t['\''] = Apos;
+  }
+  t[0xC2] = LeadC2;
+  t[0xEF] = LeadEF;
+  return t;
+}
+
+constexpr auto kTextTable = makeTable(false);
+constexpr auto kAttrTable = makeTable(true);
+
+void appendEscaped(std::string& out, std::string_view text, const std::array<ByteClass, 256>& table) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* run = p;
+    while (p < end && table[static_cast<unsigned char>(*p)] == Keep) ++p;
+    out.append(run, p);
+    if (p == end) break;
+    const auto c = static_cast<unsigned char>(*p);
+    switch (table[c]) {
+      case Amp: out += "&amp;"; ++p; break;
+      case Lt: out += "&lt;"; ++p; break;
+      case Gt: out += "&gt;"; ++p; break;
+      case Quot: out += "&quot;"; ++p; break;
+      case Apos: out += "&#39;"; ++p; break;
+      case Drop: ++p; break;
+      case LeadC2:
+        // U+0080..U+009F are C2 80..C2 9F.
+        if (end - p >= 2 && static_cast<unsigned char>(p[1]) >= 0x80 &&
+            static_cast<unsigned char>(p[1]) <= 0x9F) {
+          p += 2;
+        } else {
+          out += *p++;
+        }
+        break;
+      case LeadEF: {
+        // U+FDD0..U+FDEF are EF B7 90..EF B7 AF; U+FFFE and U+FFFF are EF BF BE/BF.
+        if (end - p >= 3) {
+          const auto b1 = static_cast<unsigned char>(p[1]), b2 = static_cast<unsigned char>(p[2]);
+          if ((b1 == 0xB7 && b2 >= 0x90 && b2 <= 0xAF) || (b1 == 0xBF && b2 >= 0xBE)) {
+            p += 3;
+            break;
+          }
+        }
+        out += *p++;
+        break;
+      }
+      case Keep: break;
+    }
+  }
+}
+
+constexpr std::array<bool, 256> makeUrlSafe() {
+  std::array<bool, 256> t{};
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = true;
+  for (int c = '0'; c <= '9'; ++c) t[c] = true;
+  for (char c : {'-', '.', '_', '~', '/'}) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr auto kUrlSafe = makeUrlSafe();
+
+}  // namespace
+
+void appendText(std::string& out, std::string_view text) { appendEscaped(out, text, kTextTable); }
+
+void appendAttr(std::string& out, std::string_view text) { appendEscaped(out, text, kAttrTable); }
+
+void appendUrl(std::string& out, std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (kUrlSafe[c]) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+}
+
+void appendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, r.ptr);
+}
+
+std::string wayBack(std::string_view relative) {
+  std::string way;
+  for (char c : relative)
+    if (c == '/') way += "../";
+  return way;
+}
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool lessNoCase(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+std::string PageIds::claim(std::string_view name) {
+  std::string base;
+  for (char c : name) base += (static_cast<unsigned char>(c) <= ' ') ? '_' : c;
+  if (base.empty()) base = "_";
+  const bool lineLike = base.size() > 1 && base[0] == 'L' &&
+                        base.find_first_not_of("0123456789", 1) == std::string::npos;
+  std::string id = base;
+  for (int n = 2; lineLike || taken_.contains(id); ++n) {
+    id = base + "-" + std::to_string(n);
+    if (!taken_.contains(id)) break;
+  }
+  taken_.insert(id);
+  return id;
+}
+
+void beginPage(std::string& out, const PageHead& head) {
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  appendText(out, head.title);
+  out += "</title>\n<link rel=\"stylesheet\" href=\"";
+  out += head.root;
+  out += "assets/site.css\">\n<script src=\"";
+  out += head.root;
+  out += "assets/search-index.js\" defer></script>\n<script src=\"";
+  out += head.root;
+  out += "assets/site.js\" defer></script>\n</head>\n<body data-root=\"";
+  out += head.root;
+  out += "\">\n<a class=\"skip\" href=\"#main\">Skip to the content</a>\n<header>\n"
+         "<nav aria-label=\"Breadcrumb\"><a class=\"home\" href=\"";
+  out += head.root;
+  out += "index.html\">";
+  appendText(out, head.homeText);
+  out += "</a>";
+  for (const Crumb& crumb : head.crumbs) {
+    out += " <span class=\"sep\" aria-hidden=\"true\">›</span> ";
+    if (crumb.href.empty()) {
+      out += "<span aria-current=\"page\">";
+      appendText(out, crumb.text);
+      out += "</span>";
+    } else {
+      out += "<a href=\"";
+      appendAttr(out, crumb.href);
+      out += "\">";
+      appendText(out, crumb.text);
+      out += "</a>";
+    }
+  }
+  out += "</nav>\n";
+  if (!head.siteLinks.empty()) {
+    out += "<nav aria-label=\"Site\" class=\"site-links\">";
+    for (const Crumb& link : head.siteLinks) {
+      out += "<a href=\"";
+      appendAttr(out, link.href);
+      out += "\">";
+      appendText(out, link.text);
+      out += "</a> ";
+    }
+    out += "</nav>\n";
+  }
+  out += "<form role=\"search\" class=\"search\" action=\"#\">"
+         "<input type=\"search\" id=\"search\" aria-label=\"Search\" placeholder=\"Search names\" "
+         "autocomplete=\"off\" spellcheck=\"false\">"
+         "<ul id=\"search-results\" aria-label=\"Search results\"></ul></form>\n"
+         "</header>\n<main id=\"main\">\n";
+}
+
+void endPage(std::string& out) { out += "</main>\n</body>\n</html>\n"; }
+
+void appendDocLines(std::string& out, const std::vector<std::string>& lines) {
+  bool first = true;
+  for (const std::string& line : lines) {
+    if (!first) out += "<br>";
+    first = false;
+    appendText(out, line);
+  }
+}
+
+}  // namespace qm::site

@@ -1,0 +1,85 @@
+#pragma once
+// The markup pieces every page of the site is made of, written into one growing buffer.
+//
+// The site's page contract (browser tests and other tools rely on it):
+// - OUTDIR/index.html, OUTDIR/files/<member page path>.html (see memberPagePath),
+//   OUTDIR/symbols.html, OUTDIR/references.html, OUTDIR/assets/site.css, site.js and
+//   search-index.js (a script that sets window.QM_SEARCH, so search works from file://),
+//   and OUTDIR/assets/manifest.txt. For a group, OUTDIR/index.html is the group's index
+//   and each project is a complete site of its own in OUTDIR/<project folder>/; only
+//   OUTDIR/assets/ holds the manifest.
+// - Every page is HTML5 in UTF-8 with <meta charset="utf-8">, a viewport, a <title> naming
+//   the page and the project, the stylesheet and the two scripts (defer) from assets/; one
+//   <header> holding <nav aria-label="Breadcrumb"> whose first link is
+//   <a class="home" href=".../index.html"> (project > kind > member) and a
+//   <form role="search"> with <input type="search" id="search" aria-label="Search"> and
+//   <ul id="search-results"> (empty until typing, each result <li><a href>, best first);
+//   then <main id="main">. <body data-root> holds the way back to the site's root.
+// - A member page has a <table class="decls"> per group of declarations, each name an
+//   <a class="line-link" href="#L<n>"> to its header line; the source is in <pre class="src">,
+//   line n being <span id="L<n>">text of line n</span> and "\n", its text content the
+//   decoded line as written (control characters HTML cannot carry left out, no line
+//   number: CSS counts the lines). A declaration's header line starts with an empty
+//   <a id="<name>"></a>. The designer header's lines sit in <details class="designer">,
+//   which the script opens when the location's fragment points into it.
+// - Search results link to files/...html#L<n> for declarations and controls, and to the
+//   member page for members and files; the index's links are relative to the site root.
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace qm::site {
+
+// Appends text for an element's content: & < > escaped, the characters HTML cannot carry
+// (C0 controls other than tab, DEL, C1 controls, noncharacters) left out.
+void appendText(std::string& out, std::string_view text);
+// The same for an attribute value in double quotes: " and ' escaped as well.
+void appendAttr(std::string& out, std::string_view text);
+// Appends a relative URL for an href: the path's bytes other than letters, digits,
+// "-._~/" percent-encoded, so that any file name makes a valid link.
+void appendUrl(std::string& out, std::string_view path);
+void appendNumber(std::string& out, long long value);
+
+// The way from a page at `relative` ("files/Forms/Main.frm.html") back to the folder it
+// is relative to ("../../").
+std::string wayBack(std::string_view relative);
+
+// ASCII lower case, for ordering names without regard to case.
+std::string lowered(std::string_view text);
+// Orders without regard to case, then as written so that the order is total.
+bool lessNoCase(std::string_view a, std::string_view b);
+
+// Ids unique within one page: a name as it is when free, else with "-2", "-3", ...
+// "L<digits>" is kept for the source lines and never handed out.
+class PageIds {
+ public:
+  std::string claim(std::string_view name);
+  void clear() { taken_.clear(); }
+
+ private:
+  std::unordered_set<std::string> taken_;
+};
+
+struct Crumb {
+  std::string text;
+  std::string href;  // relative to the page; "" for the page itself
+};
+
+struct PageHead {
+  std::string title;     // the <title>
+  std::string root;      // the way back to the project's root ("", "../", ...)
+  std::string homeText;  // the project's name, the breadcrumb's first link
+  std::vector<Crumb> crumbs;  // after the home link
+  // Links of the site's own nav (index, symbols, references, the group), relative to the page.
+  std::vector<Crumb> siteLinks;
+};
+
+// Writes everything from the doctype to the opening <main>; endPage closes it.
+void beginPage(std::string& out, const PageHead& head);
+void endPage(std::string& out);
+
+// The lines of a documentation block, each escaped, joined with <br>.
+void appendDocLines(std::string& out, const std::vector<std::string>& lines);
+
+}  // namespace qm::site

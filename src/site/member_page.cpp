@@ -1,0 +1,384 @@
+#include "site/member_page.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "vb/lexer.h"
+#include "vb/module_parser.h"
+
+namespace qm::site {
+
+using vb::DeclKind;
+
+namespace {
+
+// The short class of a token's colour, or nullptr for text left plain (identifiers,
+// operators, blanks): the source is most of the site's bytes, so only what is coloured
+// gets markup.
+const char* tokenClass(vb::TokenKind kind) noexcept {
+  switch (kind) {
+    case vb::TokenKind::Keyword: return "k";
+    case vb::TokenKind::Comment: return "c";
+    case vb::TokenKind::String: return "s";
+    case vb::TokenKind::Number: return "n";
+    default: return nullptr;
+  }
+}
+
+struct Group {
+  const char* id;
+  const char* title;
+};
+
+// The declaration groups in the order of the page; properties are written apart.
+enum GroupIndex { Events, Properties, Methods, Declares, Enums, Types, Constants, Variables, Implementations, GroupCount };
+constexpr Group kGroups[GroupCount] = {
+    {"sec-events", "Events"},     {"sec-properties", "Properties"}, {"sec-methods", "Methods"},
+    {"sec-declares", "Declares"}, {"sec-enums", "Enums"},           {"sec-types", "Types"},
+    {"sec-constants", "Constants"}, {"sec-variables", "Variables"}, {"sec-implements", "Implements"},
+};
+
+GroupIndex groupOf(DeclKind kind) {
+  switch (kind) {
+    case DeclKind::Event: return Events;
+    case DeclKind::PropertyGet:
+    case DeclKind::PropertyLet:
+    case DeclKind::PropertySet: return Properties;
+    case DeclKind::Sub:
+    case DeclKind::Function: return Methods;
+    case DeclKind::Declare: return Declares;
+    case DeclKind::Enum: return Enums;
+    case DeclKind::Type: return Types;
+    case DeclKind::Const: return Constants;
+    case DeclKind::Variable: return Variables;
+    case DeclKind::Implements: return Implementations;
+  }
+  return Methods;
+}
+
+const char* accessorName(DeclKind kind) {
+  switch (kind) {
+    case DeclKind::PropertyGet: return "Get";
+    case DeclKind::PropertyLet: return "Let";
+    default: return "Set";
+  }
+}
+
+void lineLink(std::string& out, int line, std::string_view text) {
+  out += "<a class=\"line-link\" href=\"#L";
+  appendNumber(out, line);
+  out += "\">";
+  appendText(out, text);
+  out += "</a>";
+}
+
+void tableHead(std::string& out, std::initializer_list<const char*> columns) {
+  out += "<table class=\"decls\">\n<thead><tr>";
+  for (const char* c : columns) {
+    out += "<th scope=\"col\">";
+    out += c;
+    out += "</th>";
+  }
+  out += "</tr></thead>\n<tbody>\n";
+}
+
+void docCell(std::string& out, const vb::Declaration& d) {
+  if (!d.doc.empty()) {
+    out += "<div class=\"doc\">";
+    appendDocLines(out, d.doc);
+    out += "</div>";
+  }
+  if (!d.description.empty()) {
+    out += "<div class=\"vbdesc\">";
+    appendText(out, d.description);
+    out += "</div>";
+  }
+}
+
+void signature(std::string& out, const vb::Declaration& d) {
+  out += "<code>";
+  appendText(out, d.signature);
+  out += "</code>";
+}
+
+void declarationRow(std::string& out, const vb::Declaration& d) {
+  out += "<tr><td>";
+  lineLink(out, d.line, d.name);
+  out += "</td><td>";
+  appendText(out, scopeTitle(d.kind, d.scope));
+  out += "</td><td>";
+  signature(out, d);
+  out += "</td><td>";
+  docCell(out, d);
+  if (!d.fields.empty()) {
+    out += "<ul class=\"fields\">";
+    for (const vb::Field& f : d.fields) {
+      out += "<li>";
+      lineLink(out, f.line, f.name);
+      if (!f.text.empty() && f.text != f.name) {
+        out += " <code>";
+        appendText(out, f.text);
+        out += "</code>";
+      }
+      out += "</li>";
+    }
+    out += "</ul>";
+  }
+  out += "</td></tr>\n";
+}
+
+// One row for the Get, Let and Set of one name, in the order they are written.
+void propertyRow(std::string& out, const std::vector<const vb::Declaration*>& accessors) {
+  out += "<tr><td>";
+  lineLink(out, accessors.front()->line, accessors.front()->name);
+  out += "</td><td>";
+  bool first = true;
+  for (const vb::Declaration* a : accessors) {
+    if (!first) out += " · ";
+    first = false;
+    lineLink(out, a->line, accessorName(a->kind));
+  }
+  out += "</td><td>";
+  std::vector<std::string_view> scopes;
+  for (const vb::Declaration* a : accessors) {
+    const std::string_view s = scopeTitle(a->kind, a->scope);
+    if (std::find(scopes.begin(), scopes.end(), s) == scopes.end()) scopes.push_back(s);
+  }
+  for (std::size_t i = 0; i < scopes.size(); ++i) {
+    if (i) out += " / ";
+    appendText(out, scopes[i]);
+  }
+  out += "</td><td>";
+  for (std::size_t i = 0; i < accessors.size(); ++i) {
+    if (i) out += "<br>";
+    signature(out, *accessors[i]);
+  }
+  out += "</td><td>";
+  for (const vb::Declaration* a : accessors) docCell(out, *a);
+  out += "</td></tr>\n";
+}
+
+void controlTree(std::string& out, const vb::Control& c) {
+  out += c.isMenu() ? "<li class=\"menu\"><span class=\"ctl-type\">Menu</span> "
+                    : "<li><span class=\"ctl-type\">";
+  if (!c.isMenu()) {
+    appendText(out, c.type);
+    out += "</span> ";
+  }
+  lineLink(out, c.line, c.name);
+  if (c.index) {
+    out += " (";
+    appendNumber(out, *c.index);
+    out += ")";
+  }
+  if (!c.caption.empty()) {
+    out += " <q>";
+    appendText(out, c.caption);
+    out += "</q>";
+  }
+  if (!c.children.empty()) {
+    out += "\n<ul>\n";
+    for (const vb::Control& child : c.children) controlTree(out, child);
+    out += "</ul>\n";
+  }
+  out += "</li>\n";
+}
+
+void fact(std::string& out, const char* term, std::string_view value) {
+  out += "<dt>";
+  out += term;
+  out += "</dt><dd>";
+  appendText(out, value);
+  out += "</dd>";
+}
+
+// The source, a span per line, the designer header folded away in its own block.
+void sourceLines(std::string& out, std::string_view text, int headerLastLine,
+                 const std::vector<std::pair<int, std::string>>& anchors) {
+  const std::vector<vb::LineSpan> lines = vb::splitLines(text);
+  const int count = static_cast<int>(lines.size());
+  const int header = std::min(headerLastLine, count);
+  if (header > 0) {
+    out += "<details class=\"designer\"><summary>Designer header, lines 1–";
+    appendNumber(out, header);
+    out += "</summary>\n";
+  }
+  out += "<pre class=\"src\" tabindex=\"0\">";
+
+  vb::LexState state;
+  std::vector<vb::Token> tokens;
+  auto anchor = anchors.begin();
+  for (int n = 1; n <= count; ++n) {
+    if (n == header + 1 && header > 0) {
+      out += "</pre></details>\n<pre class=\"src\" tabindex=\"0\" style=\"counter-reset:ln ";
+      appendNumber(out, header);
+      out += "\">";
+    }
+    out += "<span id=\"L";
+    appendNumber(out, n);
+    out += "\">";
+    while (anchor != anchors.end() && anchor->first < n) ++anchor;
+    for (; anchor != anchors.end() && anchor->first == n; ++anchor) {
+      out += "<a id=\"";
+      appendAttr(out, anchor->second);
+      out += "\"></a>";
+    }
+    const vb::LineSpan& span = lines[static_cast<std::size_t>(n - 1)];
+    tokens.clear();
+    vb::lexLine(text.substr(span.start, span.length), state, tokens);
+    // Blanks between two tokens of one colour stay inside its span, so that "End Sub"
+    // is one span, not two; other blanks stay outside.
+    const char* open = nullptr;
+    std::string_view blank;
+    for (const vb::Token& t : tokens) {
+      if (t.kind == vb::TokenKind::Blank) {
+        blank = t.text;
+        continue;
+      }
+      const char* cls = tokenClass(t.kind);
+      if (cls != open) {
+        if (open) out += "</span>";
+        appendText(out, blank);
+        if (cls) {
+          out += "<span class=";
+          out += cls;
+          out += '>';
+        }
+        open = cls;
+      } else {
+        appendText(out, blank);
+      }
+      blank = {};
+      appendText(out, t.text);
+    }
+    if (open) out += "</span>";
+    appendText(out, blank);
+    out += "</span>\n";
+  }
+  out += "</pre>\n";
+  if (header > 0 && count <= header) out += "</details>\n";
+}
+
+}  // namespace
+
+void writeMemberPage(std::string& out, const MemberPageInput& in) {
+  out.clear();
+  const vb::Member& member = in.member;
+  const vb::Module& module = in.module;
+  const std::string_view path = member.relativePath.empty() ? std::string_view(member.value)
+                                                            : std::string_view(member.relativePath);
+  const std::string fileName(path.substr(path.find_last_of("/\\") + 1));
+  const std::string name = !module.name.empty() ? module.name : fileName;
+
+  PageHead head;
+  head.root = wayBack(in.pagePath);
+  head.title = fileName + " – " + std::string(in.projectName);
+  head.homeText = std::string(in.projectName);
+  head.crumbs.push_back({vb::kindPluralTitle(member.kind),
+                         head.root + "index.html#kind-" + lowered(vb::kindKey(member.kind))});
+  head.crumbs.push_back({name, ""});
+  head.siteLinks = {{"Index", head.root + "index.html"},
+                    {"Symbols", head.root + "symbols.html"},
+                    {"References", head.root + "references.html"}};
+  if (in.inGroup) head.siteLinks.push_back({"Group", head.root + "../index.html"});
+  beginPage(out, head);
+
+  out += "<h1>";
+  appendText(out, name);
+  out += "</h1>\n<dl class=\"facts\">";
+  fact(out, "Kind", vb::kindTitle(member.kind));
+  fact(out, "File", path);
+  std::string lines;
+  appendNumber(lines, module.lineCount);
+  fact(out, "Lines", lines);
+  out += "</dl>\n";
+
+  if (!module.leadingComment.empty()) {
+    out += "<p class=\"doc lead\">";
+    appendDocLines(out, module.leadingComment);
+    out += "</p>\n";
+  }
+
+  if (!module.attributes.empty()) {
+    out += "<h2 id=\"sec-attributes\">Attributes</h2>\n<table class=\"attrs\">\n<thead><tr>"
+           "<th scope=\"col\">Attribute</th><th scope=\"col\">Value</th></tr></thead>\n<tbody>\n";
+    for (const vb::Attribute& a : module.attributes) {
+      out += "<tr><td>";
+      lineLink(out, a.line, a.name);
+      out += "</td><td><code>";
+      appendText(out, a.value);
+      out += "</code></td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+  }
+
+  if (!module.problems.empty()) {
+    out += "<h2 id=\"sec-notes\">Notes on the text</h2>\n<ul class=\"notes\">\n";
+    for (const std::string& p : module.problems) {
+      out += "<li>";
+      appendText(out, p);
+      out += "</li>\n";
+    }
+    out += "</ul>\n";
+  }
+
+  // The declarations of each group in file order; the accessors of one property name
+  // (without regard to case) together, at the place of the first.
+  std::vector<const vb::Declaration*> groups[GroupCount];
+  std::vector<std::vector<const vb::Declaration*>> properties;
+  for (const vb::Declaration& d : module.declarations) {
+    const GroupIndex g = groupOf(d.kind);
+    if (g != Properties) {
+      groups[g].push_back(&d);
+      continue;
+    }
+    auto same = std::find_if(properties.begin(), properties.end(), [&](const auto& p) {
+      return vb::equalsNoCase(p.front()->name, d.name);
+    });
+    if (same == properties.end()) {
+      properties.push_back({&d});
+    } else {
+      same->push_back(&d);
+    }
+  }
+  for (int g = 0; g < GroupCount; ++g) {
+    if (g == Properties ? properties.empty() : groups[g].empty()) continue;
+    out += "<h2 id=\"";
+    out += kGroups[g].id;
+    out += "\">";
+    out += kGroups[g].title;
+    out += "</h2>\n";
+    if (g == Properties) {
+      tableHead(out, {"Name", "Access", "Scope", "Signature", "Documentation"});
+      for (const auto& p : properties) propertyRow(out, p);
+    } else {
+      tableHead(out, {"Name", "Scope", "Signature", "Documentation"});
+      for (const vb::Declaration* d : groups[g]) declarationRow(out, *d);
+    }
+    out += "</tbody>\n</table>\n";
+  }
+
+  if (module.root) {
+    out += "<h2 id=\"sec-controls\">Controls</h2>\n<ul class=\"controls\">\n";
+    controlTree(out, *module.root);
+    out += "</ul>\n";
+  }
+
+  // Each declaration's header line carries an anchor named after it.
+  PageIds ids;
+  for (const char* reserved : {"main", "search", "search-results", "sec-source"}) ids.claim(reserved);
+  for (const Group& g : kGroups) ids.claim(g.id);
+  for (const char* reserved : {"sec-attributes", "sec-notes", "sec-controls"}) ids.claim(reserved);
+  std::vector<std::pair<int, std::string>> anchors;
+  anchors.reserve(module.declarations.size());
+  for (const vb::Declaration& d : module.declarations) anchors.emplace_back(d.line, ids.claim(d.name));
+  std::stable_sort(anchors.begin(), anchors.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  out += "<h2 id=\"sec-source\">Source</h2>\n";
+  sourceLines(out, in.text, module.headerLastLine, anchors);
+  endPage(out);
+}
+
+}  // namespace qm::site

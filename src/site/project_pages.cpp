@@ -1,0 +1,488 @@
+#include "site/project_pages.h"
+
+#include <algorithm>
+#include <map>
+
+#include "site/html.h"
+#include "vb/lexer.h"
+
+namespace qm::site {
+
+namespace {
+
+std::vector<Crumb> siteLinks(bool inGroup, const char* self) {
+  std::vector<Crumb> links;
+  for (const auto& [text, href] : {std::pair{"Index", "index.html"}, {"Symbols", "symbols.html"},
+                                   {"References", "references.html"}})
+    if (std::string_view(href) != self) links.push_back({text, href});
+  if (inGroup) links.push_back({"Group", "../index.html"});
+  return links;
+}
+
+PageHead projectHead(const ProjectInfo& p, bool inGroup, const char* page, const char* title) {
+  PageHead head;
+  head.homeText = p.project->name;
+  head.title = std::string(title) + " – " + p.project->name;
+  if (std::string_view(page) != "index.html") head.crumbs.push_back({title, ""});
+  head.siteLinks = siteLinks(inGroup, page);
+  return head;
+}
+
+void link(std::string& out, std::string_view href, std::string_view text) {
+  out += "<a href=\"";
+  appendUrl(out, href);
+  out += "\">";
+  appendText(out, text);
+  out += "</a>";
+}
+
+void fact(std::string& out, const char* term, std::string_view value) {
+  if (value.empty()) return;
+  out += "<dt>";
+  out += term;
+  out += "</dt><dd>";
+  appendText(out, value);
+  out += "</dd>";
+}
+
+constexpr vb::MemberKind kKinds[] = {vb::MemberKind::Form,         vb::MemberKind::UserControl,
+                                     vb::MemberKind::Module,       vb::MemberKind::Class,
+                                     vb::MemberKind::PropertyPage, vb::MemberKind::Designer,
+                                     vb::MemberKind::UserDocument};
+
+void tableHead(std::string& out, const char* cls, std::initializer_list<const char*> columns) {
+  out += "<table class=\"";
+  out += cls;
+  out += "\">\n<thead><tr>";
+  for (const char* c : columns) {
+    out += "<th scope=\"col\">";
+    out += c;
+    out += "</th>";
+  }
+  out += "</tr></thead>\n<tbody>\n";
+}
+
+std::string noBraces(std::string_view guid) {
+  std::string g = lowered(guid);
+  std::erase(g, '{');
+  std::erase(g, '}');
+  return g;
+}
+
+std::string baseName(std::string_view file) {
+  std::string_view f = file.substr(file.find_last_of("/\\") + 1);
+  const auto dot = f.rfind('.');
+  if (dot != std::string_view::npos) f = f.substr(0, dot);
+  return lowered(f);
+}
+
+// A control's type library ("MSComctlLib" of "MSComctlLib.ListView") is named much like
+// the component's file (MSCOMCTL.OCX) more often than not; a first guess until the
+// libraries themselves are read.
+bool libraryMatchesFile(std::string_view type, const std::string& fileBase) {
+  const auto dot = type.find('.');
+  if (dot == std::string_view::npos || fileBase.size() < 3) return false;
+  const std::string lib = lowered(type.substr(0, dot));
+  if (lib == "vb" || lib.size() < 3) return false;
+  return lib.starts_with(fileBase) || fileBase.starts_with(lib);
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == '<') {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
+struct SearchEntry {
+  std::string_view name, kind, member;
+  std::string href;
+};
+
+void writeEntries(std::string& out, std::vector<SearchEntry>& entries) {
+  // Shorter names first, then A-Z: the script then takes the first matches it meets as
+  // the best ones and stops early.
+  std::stable_sort(entries.begin(), entries.end(), [](const SearchEntry& a, const SearchEntry& b) {
+    if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+    return lessNoCase(a.name, b.name);
+  });
+  out.clear();
+  out += "window.QM_SEARCH=[\n";
+  for (const SearchEntry& e : entries) {
+    out += '[';
+    appendJsonString(out, e.name);
+    out += ',';
+    appendJsonString(out, e.kind);
+    out += ',';
+    appendJsonString(out, e.member);
+    out += ',';
+    appendJsonString(out, e.href);
+    out += "],\n";
+  }
+  out += "];\n";
+}
+
+std::string lineHref(const std::string& page, int line) {
+  std::string href;
+  appendUrl(href, page);
+  href += "#L";
+  appendNumber(href, line);
+  return href;
+}
+
+}  // namespace
+
+void writeIndexPage(std::string& out, const ProjectInfo& p, bool inGroup) {
+  const vb::Project& project = *p.project;
+  out.clear();
+  beginPage(out, projectHead(p, inGroup, "index.html", "Index"));
+  out += "<h1>";
+  appendText(out, project.name);
+  out += "</h1>\n<dl class=\"facts\">";
+  fact(out, "Version", project.version);
+  fact(out, "Type", project.type);
+  fact(out, "Startup", project.startup);
+  fact(out, "Description", project.description);
+  fact(out, "Executable", project.exeName);
+  fact(out, "Project file", project.fileName);
+  fact(out, "Conditional compilation", project.condComp);
+  for (const auto& [key, value] : project.versionTexts) {
+    if (value.empty()) continue;
+    out += "<dt>";
+    appendText(out, key.starts_with("Version") ? key.substr(7) : key);
+    out += "</dt><dd>";
+    appendText(out, value);
+    out += "</dd>";
+  }
+  out += "</dl>\n";
+
+  out += "<h2 id=\"sec-counts\">Members and lines</h2>\n";
+  tableHead(out, "counts", {"Kind", "Members", "Lines"});
+  int allMembers = 0, allLines = 0;
+  for (vb::MemberKind kind : kKinds) {
+    int members = 0, lines = 0;
+    for (const MemberInfo& m : p.members)
+      if (m.member->kind == kind) {
+        ++members;
+        lines += m.lines;
+      }
+    if (members == 0) continue;
+    allMembers += members;
+    allLines += lines;
+    out += "<tr><th scope=\"row\">";
+    out += vb::kindPluralTitle(kind);
+    out += "</th><td>";
+    appendNumber(out, members);
+    out += "</td><td>";
+    appendNumber(out, lines);
+    out += "</td></tr>\n";
+  }
+  out += "<tr class=\"total\"><th scope=\"row\">All</th><td>";
+  appendNumber(out, allMembers);
+  out += "</td><td>";
+  appendNumber(out, allLines);
+  out += "</td></tr>\n</tbody>\n</table>\n";
+
+  out += "<h2 id=\"sec-members\">Members</h2>\n";
+  if (p.members.empty()) out += "<p>The project lists no members.</p>\n";
+  for (vb::MemberKind kind : kKinds) {
+    std::vector<const MemberInfo*> members;
+    for (const MemberInfo& m : p.members)
+      if (m.member->kind == kind) members.push_back(&m);
+    if (members.empty()) continue;
+    std::stable_sort(members.begin(), members.end(), [](const MemberInfo* a, const MemberInfo* b) {
+      if (!vb::equalsNoCase(a->folder, b->folder)) return lessNoCase(a->folder, b->folder);
+      return lessNoCase(a->fileName, b->fileName);
+    });
+    out += "<h3 id=\"kind-";
+    out += lowered(vb::kindKey(kind));
+    out += "\">";
+    out += vb::kindPluralTitle(kind);
+    out += "</h3>\n";
+    const bool severalFolders = members.front()->folder != members.back()->folder;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const MemberInfo& m = *members[i];
+      if (i == 0 || !vb::equalsNoCase(m.folder, members[i - 1]->folder)) {
+        if (i) out += "</ul>\n";
+        if (severalFolders || !m.folder.empty()) {
+          out += "<h4>";
+          appendText(out, m.folder.empty() ? std::string_view("The project's folder") : m.folder);
+          out += "</h4>\n";
+        }
+        out += "<ul class=\"members\">\n";
+      }
+      if (m.page.empty()) {
+        out += "<li class=\"missing\"><span class=\"file\">";
+        appendText(out, m.fileName);
+        out += "</span> <span class=\"problem\">missing: ";
+        appendText(out, m.member->problem);
+        out += "</span></li>\n";
+        continue;
+      }
+      out += "<li>";
+      link(out, m.page, m.fileName);
+      if (!m.name.empty() && !vb::equalsNoCase(m.name, m.fileName.substr(0, m.fileName.rfind('.')))) {
+        out += " <span class=\"name\">";
+        appendText(out, m.name);
+        out += "</span>";
+      }
+      if (!m.summary.empty()) {
+        out += " <span class=\"summary\">";
+        appendText(out, m.summary);
+        out += "</span>";
+      }
+      out += "</li>\n";
+    }
+    out += "</ul>\n";
+  }
+
+  if (!project.problems.empty()) {
+    out += "<h2 id=\"sec-notes\">Notes on the project file</h2>\n<ul class=\"notes\">\n";
+    for (const std::string& problem : project.problems) {
+      out += "<li>";
+      appendText(out, problem);
+      out += "</li>\n";
+    }
+    out += "</ul>\n";
+  }
+  out += "<p class=\"more\">";
+  link(out, "symbols.html", "Every declaration, A–Z");
+  out += " · ";
+  link(out, "references.html", "References and components");
+  out += "</p>\n";
+  endPage(out);
+}
+
+void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
+  out.clear();
+  beginPage(out, projectHead(p, inGroup, "symbols.html", "Symbols"));
+  out += "<h1>Symbols</h1>\n";
+  std::vector<const SymbolInfo*> symbols;
+  symbols.reserve(p.symbols.size());
+  for (const SymbolInfo& s : p.symbols) symbols.push_back(&s);
+  std::stable_sort(symbols.begin(), symbols.end(), [](const SymbolInfo* a, const SymbolInfo* b) {
+    return lessNoCase(a->name, b->name);
+  });
+  if (symbols.empty()) {
+    out += "<p>The project declares nothing.</p>\n";
+    endPage(out);
+    return;
+  }
+  // A heading per initial letter; names that start otherwise come last, under "Other".
+  auto letterOf = [](const std::string& name) -> char {
+    const char c = name.empty() ? '\0' : name[0];
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return c;
+    return '\0';
+  };
+  std::stable_partition(symbols.begin(), symbols.end(),
+                        [&](const SymbolInfo* s) { return letterOf(s->name) != '\0'; });
+  std::string letters;
+  for (const SymbolInfo* s : symbols) {
+    const char l = letterOf(s->name);
+    if (letters.empty() || letters.back() != l) letters += l;
+  }
+  out += "<nav aria-label=\"Initial letters\" class=\"letters\">";
+  for (char l : letters) {
+    out += "<a href=\"#sym-";
+    out += l ? std::string(1, l) : std::string("other");
+    out += "\">";
+    out += l ? std::string(1, l) : std::string("Other");
+    out += "</a> ";
+  }
+  out += "</nav>\n";
+  char current = 1;
+  for (const SymbolInfo* s : symbols) {
+    const char l = letterOf(s->name);
+    if (l != current) {
+      if (current != 1) out += "</tbody>\n</table>\n";
+      current = l;
+      out += "<h2 id=\"sym-";
+      out += l ? std::string(1, l) : std::string("other");
+      out += "\">";
+      out += l ? std::string(1, l) : std::string("Other");
+      out += "</h2>\n";
+      tableHead(out, "symbols", {"Name", "Kind", "Scope", "Member"});
+    }
+    // End tags of cells and rows are left out, as HTML allows: this page may hold a
+    // hundred thousand rows.
+    const MemberInfo& m = p.members[static_cast<std::size_t>(s->member)];
+    out += "<tr><td><a href=\"";
+    out += lineHref(m.page, s->line);
+    out += "\">";
+    appendText(out, s->name);
+    out += "</a><td>";
+    out += declKindTitle(s->kind);
+    out += "<td>";
+    out += scopeTitle(s->kind, s->scope);
+    out += "<td>";
+    link(out, m.page, m.name);
+    out += '\n';
+  }
+  out += "</tbody>\n</table>\n";
+  endPage(out);
+}
+
+void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
+  const vb::Project& project = *p.project;
+  out.clear();
+  beginPage(out, projectHead(p, inGroup, "references.html", "References"));
+  out += "<h1>References and components</h1>\n<h2 id=\"sec-references\">References</h2>\n";
+  if (project.references.empty()) {
+    out += "<p>The project lists no references.</p>\n";
+  } else {
+    tableHead(out, "refs", {"Description", "Kind", "GUID", "Version", "Path"});
+    for (const vb::Reference& r : project.references) {
+      out += "<tr><td>";
+      appendText(out, r.description);
+      out += "</td><td>";
+      out += r.isProject ? "Project" : "Type library";
+      out += "</td><td><code>";
+      appendText(out, r.guid);
+      out += "</code></td><td>";
+      appendText(out, r.version);
+      out += "</td><td><code>";
+      appendText(out, r.path);
+      out += "</code></td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+  }
+
+  out += "<h2 id=\"sec-components\">Components</h2>\n";
+  if (project.components.empty()) {
+    out += "<p>The project lists no components.</p>\n";
+  } else {
+    tableHead(out, "refs", {"File", "GUID", "Version", "Used by"});
+    for (const vb::Component& c : project.components) {
+      out += "<tr><td><code>";
+      appendText(out, c.file);
+      out += "</code></td><td><code>";
+      appendText(out, c.guid);
+      out += "</code></td><td>";
+      appendText(out, c.version);
+      out += "</td><td>";
+      const std::string guid = noBraces(c.guid);
+      const std::string fileBase = baseName(c.file);
+      bool any = false;
+      for (const MemberInfo& m : p.members) {
+        if (m.page.empty()) continue;
+        const bool objectLine = std::any_of(m.objectGuids.begin(), m.objectGuids.end(),
+                                            [&](const std::string& g) { return noBraces(g) == guid; });
+        std::vector<const ControlInfo*> controls;
+        for (const ControlInfo& ctl : m.controls)
+          if (libraryMatchesFile(ctl.type, fileBase)) controls.push_back(&ctl);
+        if (!objectLine && controls.empty()) continue;
+        out += any ? "<br>" : "";
+        any = true;
+        link(out, m.page, m.name);
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+          out += i ? ", " : ": ";
+          out += "<a href=\"";
+          out += lineHref(m.page, controls[i]->line);
+          out += "\">";
+          appendText(out, controls[i]->name);
+          out += "</a>";
+        }
+      }
+      if (!any) out += "no member found";
+      out += "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+  }
+
+  if (!project.relatedDocs.empty() || !project.resFile.empty()) {
+    out += "<h2 id=\"sec-other\">Other files</h2>\n<ul>\n";
+    for (const std::string& doc : project.relatedDocs) {
+      out += "<li>Related document: <code>";
+      appendText(out, doc);
+      out += "</code></li>\n";
+    }
+    if (!project.resFile.empty()) {
+      out += "<li>Resource file: <code>";
+      appendText(out, project.resFile);
+      out += "</code></li>\n";
+    }
+    out += "</ul>\n";
+  }
+  endPage(out);
+}
+
+void writeGroupIndexPage(std::string& out, const std::string& groupName,
+                         const std::vector<GroupEntry>& projects) {
+  out.clear();
+  PageHead head;
+  head.homeText = groupName;
+  head.title = "Group – " + groupName;
+  beginPage(out, head);
+  out += "<h1>";
+  appendText(out, groupName);
+  out += "</h1>\n<h2 id=\"sec-projects\">Projects</h2>\n";
+  tableHead(out, "projects", {"Project", "Type", "Members", "Lines", "File"});
+  for (const GroupEntry& e : projects) {
+    out += "<tr><td>";
+    if (e.folder.empty()) {
+      appendText(out, e.name);
+      out += " <span class=\"problem\">missing: ";
+      appendText(out, e.problem);
+      out += "</span>";
+    } else {
+      link(out, e.folder + "index.html", e.name);
+    }
+    if (e.startup) out += " <span class=\"startup\">(startup project)</span>";
+    out += "</td><td>";
+    appendText(out, e.type);
+    out += "</td><td>";
+    if (!e.folder.empty()) appendNumber(out, e.members);
+    out += "</td><td>";
+    if (!e.folder.empty()) appendNumber(out, e.lines);
+    out += "</td><td><code>";
+    appendText(out, e.path);
+    out += "</code></td></tr>\n";
+  }
+  out += "</tbody>\n</table>\n";
+  endPage(out);
+}
+
+void writeSearchIndex(std::string& out, const ProjectInfo& p) {
+  std::vector<SearchEntry> entries;
+  entries.reserve(p.symbols.size() + 2 * p.members.size());
+  for (const SymbolInfo& s : p.symbols) {
+    const MemberInfo& m = p.members[static_cast<std::size_t>(s.member)];
+    entries.push_back({s.name, declKindTitle(s.kind), m.name, lineHref(m.page, s.line)});
+  }
+  for (const MemberInfo& m : p.members) {
+    if (m.page.empty()) continue;
+    std::string page;
+    appendUrl(page, m.page);
+    entries.push_back({m.name, vb::kindTitle(m.member->kind), m.name, page});
+    if (m.fileName != m.name) entries.push_back({m.fileName, "File", m.name, page});
+    for (const ControlInfo& c : m.controls)
+      entries.push_back({c.name, c.type, m.name, lineHref(m.page, c.line)});
+  }
+  writeEntries(out, entries);
+}
+
+void writeGroupSearchIndex(std::string& out, const std::vector<GroupEntry>& projects) {
+  std::vector<SearchEntry> entries;
+  for (const GroupEntry& e : projects) {
+    if (e.folder.empty()) continue;
+    std::string href;
+    appendUrl(href, e.folder + "index.html");
+    entries.push_back({e.name, "Project", "", href});
+  }
+  writeEntries(out, entries);
+}
+
+}  // namespace qm::site

@@ -1,0 +1,49 @@
+#pragma once
+// What the run keeps of each member once its page is written: the names, lines and
+// links the project's own pages need, never the member's text.
+#include <string>
+#include <vector>
+
+#include "vb/model.h"
+
+namespace qm::site {
+
+struct SymbolInfo {
+  std::string name;
+  vb::DeclKind kind = vb::DeclKind::Sub;
+  vb::Scope scope = vb::Scope::None;
+  int line = 0;
+  int member = 0;  // the index into ProjectInfo::members
+};
+
+struct ControlInfo {
+  std::string type, name;
+  int line = 0;
+};
+
+struct MemberInfo {
+  const vb::Member* member = nullptr;
+  std::string fileName;     // "Main.frm"
+  std::string folder;       // "Forms", "" at the project's root, the outside path's folder
+  std::string name;         // VB_Name, else the file's base name
+  std::string page;         // "files/Forms/Main.frm.html"; "" while it has no page
+  std::string summary;      // the first line of its documentation
+  int lines = 0;
+  bool documented = false;
+  std::vector<ControlInfo> controls;      // flattened, the root left out
+  std::vector<std::string> objectGuids;   // of its designer's Object lines
+};
+
+struct ProjectInfo {
+  const vb::Project* project = nullptr;
+  std::string folder;  // "" for a lone project, "<folder>/" inside a group
+  std::vector<MemberInfo> members;
+  std::vector<SymbolInfo> symbols;
+};
+
+// A declaration kind for readers ("Sub", "Property Get", "Declare", ...).
+const char* declKindTitle(vb::DeclKind kind) noexcept;
+// The scope as shown: as written, else the language's default for the kind.
+const char* scopeTitle(vb::DeclKind kind, vb::Scope scope) noexcept;
+
+}  // namespace qm::site

@@ -1,0 +1,390 @@
+// quillmark --site end to end: the example's site and group, what a page promises about
+// its lines and links, the output folder it may use, and the input people really hand it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "platform/text.h"
+#include "support/link_check.h"
+#include "support/temp_dir.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t k = 0; k < times; ++k) out += piece;
+  return out;
+}
+
+// The lines of a text as a reader of the source sees them: CR LF, LF or CR end a line.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Windows-1252 bytes as UTF-8, every byte kept as the site keeps it.
+std::string windows1252ToUtf8(const std::string& bytes) { return toUtf8(decodeWindows1252(bytes)); }
+
+// The text content of the element that starts at `open` (its start tag), with the markup
+// taken out and the character references of the page's escaping read back.
+std::string textContent(const std::string& page, std::size_t open) {
+  std::size_t pos = page.find('>', open) + 1;
+  int depth = 1;
+  std::string text;
+  while (pos < page.size() && depth > 0) {
+    if (page[pos] == '<') {
+      const std::size_t end = page.find('>', pos);
+      if (page.compare(pos, 2, "</") == 0) {
+        --depth;
+      } else if (page[end - 1] != '/') {
+        ++depth;
+      }
+      pos = end + 1;
+      continue;
+    }
+    if (page[pos] == '&') {
+      const std::size_t end = page.find(';', pos);
+      const std::string ref = page.substr(pos + 1, end - pos - 1);
+      if (ref == "amp") text += '&';
+      else if (ref == "lt") text += '<';
+      else if (ref == "gt") text += '>';
+      else if (ref == "quot") text += '"';
+      else if (ref == "#39" || ref == "apos") text += '\'';
+      else text += "&" + ref + ";";
+      pos = end + 1;
+      continue;
+    }
+    text += page[pos++];
+  }
+  return text;
+}
+
+// The text content of the element with id="L<n>", or nullopt when the page has none.
+std::optional<std::string> lineText(const std::string& page, int n) {
+  const std::string id = "id=\"L" + std::to_string(n) + "\"";
+  const std::size_t at = page.find(id);
+  if (at == std::string::npos) return std::nullopt;
+  return textContent(page, page.rfind('<', at));
+}
+
+std::string brokenLinksText(const fs::path& site) {
+  std::string text;
+  for (const auto& b : brokenLinks(site)) text += b + "\n";
+  return text;
+}
+
+TEST(QuillmarkSite, TheExampleIsDocumentedWholeAndChangesNoInput) {
+  TempDir tmp;
+  fs::path vbp = copyDemo(tmp.file("project"));
+  const auto before = snapshot(tmp.file("project"));
+  fs::path out = tmp.file("site");
+
+  ProcessResult r = runQuillmark({"--site", vbp.string(), out.string()});
+
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(portable(r.out), portable("5 members documented, 0 members with errors: " +
+                                      (out / "index.html").string() + "\n"));
+  EXPECT_EQ(snapshot(tmp.file("project")), before);
+  for (const char* page : {"index.html", "symbols.html", "references.html", "files/Form1.frm.html",
+                           "files/Module1.bas.html", "files/Gauge.ctl.html",
+                           "files/Account.cls.html", "files/GaugePage.pag.html"})
+    EXPECT_TRUE(fs::is_regular_file(out / page)) << page;
+  EXPECT_EQ(brokenLinksText(out), "");
+
+  const std::string index = readBytes(out / "index.html");
+  EXPECT_TRUE(contains(index, "<meta charset=\"utf-8\">")) << index.substr(0, 300);
+  for (const char* link : {"files/Form1.frm.html", "files/Account.cls.html", "files/GaugePage.pag.html"})
+    EXPECT_TRUE(contains(index, std::string("href=\"") + link + "\"")) << link;
+}
+
+TEST(QuillmarkSite, EveryLineOfAMemberIsTheElementOfItsNumberWithTheTextAsWritten) {
+  TempDir tmp;
+  fs::path vbp = copyDemo(tmp.file("project"));
+  fs::path out = tmp.file("site");
+  ASSERT_EQ(runQuillmark({"--quiet", "--site", vbp.string(), out.string()}).exitCode, 0);
+
+  for (const char* member : {"Form1.frm", "Account.cls", "Module1.bas", "GaugePage.pag"}) {
+    SCOPED_TRACE(member);
+    const auto lines = linesOf(readBytes(tmp.file("project") / member));
+    const std::string page = readBytes(out / "files" / (std::string(member) + ".html"));
+    for (std::size_t n = 1; n <= lines.size(); ++n) {
+      auto text = lineText(page, static_cast<int>(n));
+      ASSERT_TRUE(text) << "no element L" << n;
+      EXPECT_EQ(*text, windows1252ToUtf8(lines[n - 1])) << "line " << n;
+    }
+    EXPECT_FALSE(lineText(page, static_cast<int>(lines.size()) + 1));
+  }
+}
+
+TEST(QuillmarkSite, AGroupHasAnIndexOfItsProjectsEachASiteOfItsOwn) {
+  TempDir tmp;
+  copyDemo(tmp.file("project"));
+  fs::path out = tmp.file("site");
+
+  ProcessResult r = runQuillmark({"--site", (tmp.file("project") / "Demo.vbg").string(), out.string()});
+
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "6 members documented, 0 members with errors")) << r.out;
+  EXPECT_EQ(brokenLinksText(out), "");
+  const std::string index = readBytes(out / "index.html");
+  std::smatch m;
+  std::vector<std::string> projectIndexes;
+  std::regex link("href=\"([^\"/]+/index\\.html)\"");
+  for (std::sregex_iterator it(index.begin(), index.end(), link), end; it != end; ++it)
+    projectIndexes.push_back((*it)[1]);
+  std::sort(projectIndexes.begin(), projectIndexes.end());
+  projectIndexes.erase(std::unique(projectIndexes.begin(), projectIndexes.end()), projectIndexes.end());
+  ASSERT_EQ(projectIndexes.size(), 2u) << index;
+  for (const auto& p : projectIndexes) EXPECT_TRUE(fs::is_regular_file(out / p)) << p;
+}
+
+TEST(QuillmarkSite, ASiteIsWrittenAgainOverItselfAndLosesThePagesOfMembersThatAreGone) {
+  TempDir tmp;
+  fs::path vbp = copyDemo(tmp.file("project"));
+  fs::path out = tmp.file("site");
+  ASSERT_EQ(runQuillmark({"--quiet", "--site", vbp.string(), out.string()}).exitCode, 0);
+  ASSERT_TRUE(fs::exists(out / "files/Account.cls.html"));
+  // A note of the user's own, put into the site between the runs.
+  tmp.write("site/my-notes.txt", "mine");
+
+  std::string project = readBytes(vbp);
+  project.erase(project.find("Class=Account; Account.cls\r\n"), 28);
+  tmp.write("project/Demo.vbp", project);
+  ProcessResult r = runQuillmark({"--quiet", "--site", vbp.string(), out.string()});
+
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(fs::exists(out / "files/Account.cls.html"));
+  EXPECT_TRUE(fs::exists(out / "files/Form1.frm.html"));
+  EXPECT_EQ(readBytes(out / "my-notes.txt"), "mine");
+  EXPECT_EQ(brokenLinksText(out), "");
+}
+
+TEST(QuillmarkSite, AFolderOfOtherFilesIsRefusedAndLeftAsItWas) {
+  TempDir tmp;
+  fs::path vbp = copyDemo(tmp.file("project"));
+  tmp.write("mine/thesis.doc", "years of work");
+  tmp.write("mine/index.html", "my own page");
+  const auto before = snapshot(tmp.file("mine"));
+
+  ProcessResult r = runQuillmark({"--site", vbp.string(), tmp.file("mine").string()});
+
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(contains(r.err, "quillmark: ")) << r.err;
+  EXPECT_TRUE(contains(r.err, portable(tmp.file("mine").string())) ||
+              contains(portable(r.err), portable(tmp.file("mine").string())))
+      << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(snapshot(tmp.file("mine")), before);
+  EXPECT_FALSE(fs::exists(tmp.file("mine") / "files"));
+  EXPECT_FALSE(fs::exists(tmp.file("mine") / "assets"));
+}
+
+TEST(QuillmarkSite, AnUnknownCodePageStopsBeforeAnythingIsWritten) {
+  TempDir tmp;
+  fs::path vbp = copyDemo(tmp.file("project"));
+  ProcessResult r =
+      runQuillmark({"--site", "--encoding", "no-such-page", vbp.string(), tmp.file("site").string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "quillmark: unknown code page: no-such-page\n");
+  EXPECT_FALSE(fs::exists(tmp.file("site")));
+}
+
+TEST(QuillmarkSite, SourcesAreDecodedFromTheCodePageChosen) {
+  TempDir tmp;
+  tmp.write("p/P.vbp", "Name=\"P\"\r\nModule=M; M.bas\r\n");
+  // "' Привет" and a string "мир" in Windows-1251.
+  tmp.write("p/M.bas",
+            "Attribute VB_Name = \"M\"\r\n' \xCF\xF0\xE8\xE2\xE5\xF2\r\nPublic Const S = \"\xEC\xE8\xF0\"\r\n");
+  ProcessResult r = runQuillmark({"--quiet", "--site", "--encoding", "windows-1251",
+                                  tmp.file("p/P.vbp").string(), tmp.file("site").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string page = readBytes(tmp.file("site/files/M.bas.html"));
+  EXPECT_EQ(lineText(page, 2).value_or(""), "' Привет");
+  EXPECT_EQ(lineText(page, 3).value_or(""), "Public Const S = \"мир\"");
+}
+
+// Input people really hand the tool: each case gets a clear message, the exit code, and
+// the rest of the site with every link resolving; no input changes.
+struct BadSiteInput {
+  const char* name;
+  std::function<void(const TempDir& tmp)> make;  // fills "p/", the input is p/P.vbp or p/G.vbg
+  const char* input;
+  int exitCode;
+  std::vector<std::string> errParts;  // parts of standard error; {DIR} is the folder p/
+  std::function<void(const fs::path& out)> check;
+};
+
+void PrintTo(const BadSiteInput& c, std::ostream* os) { *os << c.name; }
+
+const std::string kModule = "Attribute VB_Name = \"Good\"\r\nPublic Sub A()\r\nEnd Sub\r\n";
+
+std::string junk(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (auto& b : bytes) b = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+const BadSiteInput kBadInputs[] = {
+    {"MissingMember",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nForm=Gone.frm\r\nModule=Good; Good.bas\r\n");
+       t.write("p/Good.bas", kModule);
+     },
+     "p/P.vbp", 1, {"error: {DIR}Gone.frm: file not found"},
+     [](const fs::path& out) {
+       const std::string index = readBytes(out / "index.html");
+       EXPECT_TRUE(contains(index, "Gone.frm"));
+       EXPECT_FALSE(contains(index, "href=\"files/Gone.frm.html\""));
+       EXPECT_TRUE(fs::exists(out / "files/Good.bas.html"));
+     }},
+    {"BinaryAndEmptyMembers",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Bin; Bin.bas\r\nModule=Empty; Empty.bas\r\n");
+       t.write("p/Bin.bas", junk(64 * 1024, 7));
+       t.write("p/Empty.bas", "");
+     },
+     "p/P.vbp", 0, {},
+     [](const fs::path& out) {
+       EXPECT_TRUE(fs::exists(out / "files/Bin.bas.html"));
+       EXPECT_TRUE(fs::exists(out / "files/Empty.bas.html"));
+     }},
+    {"TenMegabyteLine",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Long; Long.bas\r\n");
+       t.write("p/Long.bas", "Sub A()\r\n" + repeat("x = Len(s) & \"<q>\" ", 10 * 1024 * 1024 / 19) +
+                                 "\r\nEnd Sub\r\n");
+     },
+     "p/P.vbp", 0, {},
+     [](const fs::path& out) {
+       const std::string page = readBytes(out / "files/Long.bas.html");
+       EXPECT_TRUE(contains(page, "id=\"L3\""));
+     }},
+    {"TwoHundredThousandLines",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Many; Many.bas\r\n");
+       t.write("p/Many.bas", "Sub A()\r\n" + repeat("    n = n + 1 ' more\r\n", 199998) + "End Sub\r\n");
+     },
+     "p/P.vbp", 0, {},
+     [](const fs::path& out) {
+       const std::string page = readBytes(out / "files/Many.bas.html");
+       EXPECT_TRUE(contains(page, "id=\"L200000\""));
+       EXPECT_FALSE(contains(page, "id=\"L200001\""));
+     }},
+    {"UnclosedBeginAndEndWithoutBegin",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nForm=Open.frm\r\nForm=Extra.frm\r\n");
+       t.write("p/Open.frm", "VERSION 5.00\r\nBegin VB.Form Open\r\n   Begin VB.TextBox T\r\n");
+       t.write("p/Extra.frm",
+               "VERSION 5.00\r\nBegin VB.Form Extra\r\nEnd\r\nEnd\r\nPrivate Sub Form_Load()\r\nEnd Sub\r\n");
+     },
+     "p/P.vbp", 0, {"Open.frm", "Extra.frm"},
+     [](const fs::path& out) {
+       EXPECT_TRUE(fs::exists(out / "files/Open.frm.html"));
+       EXPECT_TRUE(contains(readBytes(out / "files/Extra.frm.html"), "Form_Load"));
+     }},
+    {"GroupWithAMissingProjectAndItself",
+     [](const TempDir& t) {
+       t.write("p/G.vbg", "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=Gone\\Gone.vbp\r\nProject=G.vbg\r\n");
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Good; Good.bas\r\n");
+       t.write("p/Good.bas", kModule);
+     },
+     "p/G.vbg", 1, {"Gone.vbp", "G.vbg"},
+     [](const fs::path& out) { EXPECT_TRUE(contains(readBytes(out / "index.html"), "Gone.vbp")); }},
+    {"MemberListedTwice",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Good; Good.bas\r\nModule=Good; GOOD.BAS\r\n");
+       t.write("p/Good.bas", kModule);
+     },
+     "p/P.vbp", 0, {"twice"},
+     [](const fs::path& out) { EXPECT_TRUE(fs::exists(out / "files/Good.bas.html")); }},
+    {"NamesWithMarkupAndLettersOutsideAscii",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"<P> & \"\"Q\"\" 'R'\"\r\nModule=Z\xF6; Z\xF6\xEB & <x>.bas\r\n");
+       t.write("p/Z\xC3\xB6\xC3\xAB & <x>.bas",
+               "Attribute VB_Name = \"Z\xF6\"\r\n' Says <hello> & \"bye\"\r\nPublic Sub Gr\xFC\xDF()\r\nEnd Sub\r\n");
+     },
+     "p/P.vbp", 0, {},
+     [](const fs::path& out) {
+       const std::string page = readBytes(out / "files/Z\xC3\xB6\xC3\xAB & _x_.bas.html");
+       EXPECT_TRUE(contains(page, "Gr\xC3\xBC\xC3\x9F"));
+       EXPECT_FALSE(contains(readBytes(out / "index.html"), "<P>"));
+     }},
+    {"MemberOutsideTheProjectFolder",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Util; ..\\Shared\\Util.bas\r\n");
+       t.write("Shared/Util.bas", kModule);
+     },
+     "p/P.vbp", 0, {},
+     [](const fs::path& out) {
+       EXPECT_TRUE(fs::exists(out / "files/_outside/Shared/Util.bas.html"));
+       EXPECT_FALSE(fs::exists(out.parent_path() / "Shared/Util.bas.html"));
+     }},
+};
+
+class QuillmarkSiteBadInput : public testing::TestWithParam<BadSiteInput> {};
+
+TEST_P(QuillmarkSiteBadInput, SaysWhatWasWrongAndWritesTheRest) {
+  const BadSiteInput& c = GetParam();
+#ifdef _WIN32
+  if (std::string(c.name) == "NamesWithMarkupAndLettersOutsideAscii")
+    GTEST_SKIP() << "Windows does not allow < > in file names";
+#endif
+  TempDir tmp;
+  c.make(tmp);
+  const auto before = snapshot(tmp.path());
+  fs::path out = tmp.file("site");
+
+  ProcessResult r = runQuillmark({"--site", tmp.file(c.input).string(), out.string()});
+
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+  std::string dir = (tmp.file("p") / "").string();
+  std::size_t from = 0;
+  for (std::string part : c.errParts) {
+    if (auto at = part.find("{DIR}"); at != std::string::npos) part.replace(at, 5, dir);
+    const std::size_t at = portable(r.err).find(portable(part), from);
+    EXPECT_NE(at, std::string::npos) << "no '" << part << "' in order in:\n" << r.err;
+    if (at != std::string::npos) from = at;
+  }
+  ASSERT_TRUE(fs::is_regular_file(out / "index.html")) << r.err;
+  EXPECT_EQ(brokenLinksText(out), "");
+  c.check(out);
+  auto after = snapshot(tmp.path());
+  for (auto it = after.begin(); it != after.end();)
+    it = it->first.starts_with("site/") ? after.erase(it) : std::next(it);
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuillmarkSiteBadInput, testing::ValuesIn(kBadInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qm::test

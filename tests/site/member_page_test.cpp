@@ -1,0 +1,204 @@
+// A member's page: its lines as written, its declarations linked to their lines, the
+// accessors of a property in one row, the control tree and the folded designer header.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "page_text.h"
+#include "site/member_page.h"
+#include "support/temp_dir.h"
+#include "vb/module_parser.h"
+
+namespace qm::test {
+namespace {
+
+using site::MemberPageInput;
+using site::writeMemberPage;
+
+vb::Member memberOf(vb::MemberKind kind, std::string relativePath) {
+  vb::Member m;
+  m.kind = kind;
+  m.relativePath = relativePath;
+  m.value = relativePath;
+  return m;
+}
+
+std::string pageOf(const vb::Member& member, const std::string& text, const char* pagePath = "files/M.bas.html") {
+  const vb::Module module = vb::parseModule(text);
+  std::string page;
+  writeMemberPage(page, MemberPageInput{member, module, text, pagePath, "Demo"});
+  return page;
+}
+
+TEST(MemberPage, EveryLineIsItsElementWithTheTextAsWritten) {
+  struct Case {
+    const char* line;
+    const char* shown;  // the text content; control characters HTML cannot carry are left out
+  } cases[] = {
+      {"Attribute VB_Name = \"M\"", "Attribute VB_Name = \"M\""},
+      {"\tx = 1   ", "\tx = 1   "},
+      {"If a < b And c > d Then s = \"<b>&amp;</b>\" ' a & b", "If a < b And c > d Then s = \"<b>&amp;</b>\" ' a & b"},
+      {"s = \"Gr\xC3\xB6\xC3\x9F\xC3\xA9 \xE2\x80\x93 \xE6\x97\xA5\"", "s = \"Gr\xC3\xB6\xC3\x9F\xC3\xA9 \xE2\x80\x93 \xE6\x97\xA5\""},
+      {"x = 1\x01\x7F\xC2\x85 ' bell\x07", "x = 1 ' bell"},
+      {"", ""},
+      {"dim   X as LONG  ' kept in its case", "dim   X as LONG  ' kept in its case"},
+      {"n = &HFF& + #1/2/2000# + 1.5E3", "n = &HFF& + #1/2/2000# + 1.5E3"},
+      {"' a comment _", "' a comment _"},
+      {"  goes on as a comment", "  goes on as a comment"},
+  };
+  std::string text;
+  for (const Case& c : cases) text += std::string(c.line) + "\r\n";
+  const std::string page = pageOf(memberOf(vb::MemberKind::Module, "M.bas"), text);
+
+  int n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    EXPECT_EQ(lineText(page, n).value_or("<none>"), c.shown) << "line " << n;
+  }
+  EXPECT_FALSE(lineText(page, n + 1));
+  // Colours only: keywords, comments, strings and numbers; the text between stays bare.
+  EXPECT_TRUE(contains(page, "<span class=k>dim</span>")) << page;
+  EXPECT_TRUE(contains(page, "<span class=c>' kept in its case</span>"));
+  EXPECT_TRUE(contains(page, "<span class=c>  goes on as a comment</span>"));
+  EXPECT_TRUE(contains(page, "<span class=s>\"&lt;b&gt;&amp;amp;&lt;/b&gt;\"</span>"));
+  EXPECT_FALSE(contains(page, "\x01"));
+  EXPECT_FALSE(contains(page, "\x7F"));
+}
+
+TEST(MemberPage, DeclarationsAreGroupedAndLinkedToTheirLines) {
+  const std::string text = joinLines({
+      "Attribute VB_Name = \"Account\"",  // 1
+      "' Keeps the balance of one account.",
+      "Option Explicit",
+      "Public Event Changed(ByVal Amount As Currency)",
+      "Private mBalance As Currency",  // 5
+      "Const Limit = 100",
+      "' The balance.",
+      "Public Property Get Balance() As Currency",
+      "    Balance = mBalance",
+      "End Property",  // 10
+      "Friend Property Let Balance(ByVal v As Currency)",
+      "    mBalance = v",
+      "End Property",
+      "Sub Deposit(ByVal Amount As Currency)",
+      "' Adds to the balance.",  // 15
+      "End Sub",
+      "Public Enum Colour",
+      "    Red = 1",
+      "    Green",
+      "End Enum",  // 20
+      "Private Function L5() As Long",
+      "End Function",
+  });
+  const std::string page = pageOf(memberOf(vb::MemberKind::Class, "Account.cls"), text, "files/Account.cls.html");
+
+  // The groups in their order.
+  std::size_t last = 0;
+  for (const char* heading : {">Events<", ">Properties<", ">Methods<", ">Enums<", ">Constants<", ">Variables<"}) {
+    const std::size_t at = page.find(heading);
+    ASSERT_NE(at, std::string::npos) << heading;
+    EXPECT_GT(at, last) << heading;
+    last = at;
+  }
+  // Get and Let of one name are one row, each accessor linked to its line.
+  const std::string properties = between(page, ">Properties<", "</table>");
+  EXPECT_EQ(properties.find("<tr><td>", properties.find("<tr><td>") + 1), std::string::npos) << properties;
+  EXPECT_TRUE(contains(properties, "<a class=\"line-link\" href=\"#L8\">Get</a> · "
+                                   "<a class=\"line-link\" href=\"#L11\">Let</a>"))
+      << properties;
+  EXPECT_TRUE(contains(properties, "Public / Friend"));
+  EXPECT_TRUE(contains(properties, "The balance."));
+  const std::string methods = between(page, ">Methods<", "</table>");
+  EXPECT_TRUE(contains(methods, "<a class=\"line-link\" href=\"#L14\">Deposit</a>"));
+  EXPECT_TRUE(contains(methods, "Public (default)"));
+  EXPECT_TRUE(contains(methods, "Adds to the balance."));
+  EXPECT_TRUE(contains(between(page, ">Enums<", "</table>"), "href=\"#L18\">Red</a>"));
+  EXPECT_TRUE(contains(page, "<p class=\"doc lead\">Keeps the balance of one account.</p>"));
+
+  // Every name links to a line that carries the declaration's anchor; ids stay unique,
+  // a name that looks like a line's id too.
+  EXPECT_TRUE(contains(page, "<span id=\"L14\"><a id=\"Deposit\"></a>"));
+  EXPECT_TRUE(contains(page, "<span id=\"L21\"><a id=\"L5-2\"></a>"));
+  const auto ids = idsOf(page);
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  const std::set<std::string> idSet(ids.begin(), ids.end());
+  for (std::size_t at = page.find("href=\"#"); at != std::string::npos; at = page.find("href=\"#", at + 1)) {
+    const std::string id = page.substr(at + 7, page.find('"', at + 7) - at - 7);
+    EXPECT_TRUE(idSet.contains(id)) << id;
+  }
+}
+
+TEST(MemberPage, AFormShowsItsControlTreeAndFoldsItsDesignerHeader) {
+  const std::string text = joinLines({
+      "VERSION 5.00",  // 1
+      "Begin VB.Form Main ",
+      "   Caption         =   \"Main & <more>\"",
+      "   Begin VB.CommandButton cmdGo ",
+      "      Caption         =   \"&Go\"",  // 5
+      "      Index           =   2",
+      "   End",
+      "   Begin VB.Menu mnuFile ",
+      "      Caption         =   \"&File\"",
+      "      Begin VB.Menu mnuOpen ",  // 10
+      "         Caption         =   \"&Open\"",
+      "      End",
+      "   End",
+      "End",
+      "Attribute VB_Name = \"Main\"",  // 15
+      "Private Sub cmdGo_Click(Index As Integer)",
+      "End Sub",
+  });
+  const std::string page =
+      pageOf(memberOf(vb::MemberKind::Form, "Forms/Main.frm"), text, "files/Forms/Main.frm.html");
+
+  const std::string tree = between(page, "<ul class=\"controls\">", "</ul>\n</li>\n</ul>");
+  EXPECT_TRUE(contains(tree, "<span class=\"ctl-type\">VB.Form</span> <a class=\"line-link\" href=\"#L2\">Main</a> "
+                             "<q>Main &amp; &lt;more&gt;</q>"))
+      << tree;
+  EXPECT_TRUE(contains(tree, "VB.CommandButton</span> <a class=\"line-link\" href=\"#L4\">cmdGo</a> (2) <q>&amp;Go</q>"));
+  EXPECT_TRUE(contains(tree, "<li class=\"menu\"><span class=\"ctl-type\">Menu</span> "
+                             "<a class=\"line-link\" href=\"#L8\">mnuFile</a>"));
+  EXPECT_LT(page.find("mnuFile"), page.find("mnuOpen"));
+
+  // The header's lines inside the folded block; the code after it numbered on from there.
+  const std::string designer = between(page, "<details class=\"designer\">", "</details>");
+  ASSERT_NE(designer, "");
+  EXPECT_TRUE(contains(designer, "id=\"L1\""));
+  EXPECT_TRUE(contains(designer, "id=\"L14\""));
+  EXPECT_FALSE(contains(designer, "id=\"L15\""));
+  EXPECT_TRUE(contains(page, "</details>\n<pre class=\"src\" tabindex=\"0\" style=\"counter-reset:ln 14\">"
+                             "<span id=\"L15\">"));
+  EXPECT_TRUE(contains(page, "<a class=\"home\" href=\"../../index.html\">Demo</a>"));
+  EXPECT_TRUE(contains(page, "href=\"../../assets/site.css\""));
+  EXPECT_TRUE(contains(page, "<body data-root=\"../../\">"));
+}
+
+TEST(MemberPage, NamesWithMarkupAreEscapedEverywhere) {
+  // A model made by hand: a parser never gives such names, but the page must not trust it.
+  vb::Module module;
+  module.name = "A<b>&\"'";
+  module.lineCount = 1;
+  vb::Declaration d;
+  d.kind = vb::DeclKind::Sub;
+  d.name = "x<y>&\"'";
+  d.signature = "Sub x<y>&\"'()";
+  d.line = 1;
+  d.doc = {"says <hi> & \"bye\""};
+  module.declarations.push_back(d);
+  const vb::Member member = memberOf(vb::MemberKind::Module, "M.bas");
+  std::string page;
+  writeMemberPage(page, MemberPageInput{member, module, "Sub x()\r\n", "files/M.bas.html", "P<&>\"'"});
+
+  EXPECT_TRUE(contains(page, "<title>M.bas – P&lt;&amp;&gt;\"'</title>")) << page.substr(0, 400);
+  EXPECT_TRUE(contains(page, "<h1>A&lt;b&gt;&amp;\"'</h1>"));
+  EXPECT_TRUE(contains(page, ">x&lt;y&gt;&amp;\"'</a>"));
+  EXPECT_TRUE(contains(page, "<a id=\"x&lt;y&gt;&amp;&quot;&#39;\"></a>"));
+  EXPECT_TRUE(contains(page, "<code>Sub x&lt;y&gt;&amp;\"'()</code>"));
+  EXPECT_TRUE(contains(page, "says &lt;hi&gt; &amp; \"bye\""));
+  EXPECT_FALSE(contains(page, "<y>"));
+  EXPECT_FALSE(contains(page, "<b>"));
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,166 @@
+// The run of a site: every member kind of a project, a member that is missing, a group
+// with a missing project and two projects of one name, and what stops a run at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "page_text.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "project/memory_view.h"
+#include "site/site_run.h"
+#include "support/link_check.h"
+#include "support/temp_dir.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string brokenText(const fs::path& site) {
+  std::string text;
+  for (const auto& b : brokenLinks(site)) text += b + "\n";
+  return text;
+}
+
+std::string designer(const char* type, const char* name, const char* controls = "") {
+  return std::string("VERSION 5.00\r\nBegin ") + type + " " + name + " \r\n" + controls + "End\r\n" +
+         "Attribute VB_Name = \"" + name + "\"\r\n";
+}
+
+// A project of every member kind, one in a folder, one outside the project's, one missing.
+void writeProject(const TempDir& tmp) {
+  tmp.write("p/P.vbp",
+            joinLines({"Type=Exe", "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#stdole2.tlb#OLE Automation",
+                       "Object={831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0; MSCOMCTL.OCX",
+                       "Form=Forms\\Main.frm", "Module=Util; Util.bas", "Class=Account; Account.cls",
+                       "UserControl=Gauge.ctl", "PropertyPage=GaugePage.pag", "Designer=Report.dsr",
+                       "UserDocument=Doc.dob", "Form=Gone.frm", "Module=Shared; ..\\Shared\\Shared.bas",
+                       "Startup=\"Main\"", "Name=\"P\"", "Description=\"A test project\""}));
+  tmp.write("p/Forms/Main.frm",
+            "VERSION 5.00\r\nObject = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"\r\n"
+            "Begin VB.Form Main \r\n   Caption = \"Main\"\r\n   Begin MSComctlLib.ListView lvItems \r\n   End\r\n"
+            "   Begin VB.Menu mnuFile \r\n      Caption = \"&File\"\r\n   End\r\nEnd\r\n"
+            "Attribute VB_Name = \"Main\"\r\nPrivate Sub Form_Load()\r\nEnd Sub\r\n");
+  tmp.write("p/Util.bas", "Attribute VB_Name = \"Util\"\r\n' Small helpers.\r\n\r\nPublic Function Twice(n As Long) As Long\r\n"
+                          "End Function\r\nPublic Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+                          "Public Type Point\r\n    X As Long\r\nEnd Type\r\n");
+  tmp.write("p/Account.cls",
+            "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\nAttribute VB_Name = \"Account\"\r\n"
+            "Implements IAccount\r\nPublic Property Get Balance() As Long\r\nEnd Property\r\n"
+            "Public Property Let Balance(v As Long)\r\nEnd Property\r\nPublic Event Changed()\r\n");
+  tmp.write("p/Gauge.ctl", designer("VB.UserControl", "Gauge", "   Begin VB.Shape shpBar \r\n   End\r\n"));
+  tmp.write("p/GaugePage.pag", designer("VB.PropertyPage", "GaugePage"));
+  tmp.write("p/Report.dsr", designer("DataReportLib.DataReport", "Report"));
+  tmp.write("p/Doc.dob", designer("VB.UserDocument", "Doc"));
+  tmp.write("Shared/Shared.bas", "Attribute VB_Name = \"Shared\"\r\nPublic Const Answer = 42\r\n");
+}
+
+TEST(SiteRun, WritesEveryMemberKindAndShowsTheMissingOneWithoutALink) {
+  TempDir tmp;
+  writeProject(tmp);
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  site::SiteResult r = site::writeSite(view, {tmp.text("p/P.vbp"), pathText(out)});
+
+  EXPECT_EQ(r.members, 9);
+  EXPECT_EQ(r.documented, 8);
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0], tmp.text("p") + fromUtf8(std::string(1, fs::path::preferred_separator)) +
+                               u"Gone.frm: file not found");
+  EXPECT_EQ(r.indexPath, pathText(out / "index.html"));
+  ASSERT_EQ(view.fileCount(), 9);
+  for (int row = 1; row <= 9; ++row)
+    EXPECT_EQ(view.fileStatus(row), row == 8 ? FileStatus::Error : FileStatus::Ok) << row;
+  EXPECT_EQ(view.statusText(), u"Done");
+  EXPECT_GE(view.yieldCount(), 9);
+
+  for (const char* page : {"files/Forms/Main.frm.html", "files/Util.bas.html", "files/Account.cls.html",
+                           "files/Gauge.ctl.html", "files/GaugePage.pag.html", "files/Report.dsr.html",
+                           "files/Doc.dob.html", "files/_outside/Shared/Shared.bas.html", "symbols.html",
+                           "references.html", "assets/site.css", "assets/site.js", "assets/search-index.js"})
+    EXPECT_TRUE(fs::is_regular_file(out / page)) << page;
+  EXPECT_FALSE(fs::exists(out / "files/Gone.frm.html"));
+  EXPECT_EQ(brokenText(out), "");
+
+  const std::string index = readBytes(out / "index.html");
+  EXPECT_TRUE(contains(index, "<li class=\"missing\"><span class=\"file\">Gone.frm</span> "
+                              "<span class=\"problem\">missing: file not found</span></li>"))
+      << index;
+  EXPECT_FALSE(contains(index, "Gone.frm.html"));
+  EXPECT_TRUE(contains(index, "<a href=\"files/Util.bas.html\">Util.bas</a> <span class=\"summary\">Small helpers.</span>"))
+      << between(index, "kind-module", "</ul>");
+  EXPECT_TRUE(contains(index, "A test project"));
+  EXPECT_TRUE(contains(index, "href=\"symbols.html\""));
+
+  const std::string symbols = readBytes(out / "symbols.html");
+  EXPECT_LT(symbols.find(">Answer</a>"), symbols.find(">Balance</a>"));
+  EXPECT_LT(symbols.find(">Balance</a>"), symbols.find(">GetTickCount</a>"));
+  EXPECT_TRUE(contains(symbols, "<a href=\"files/Util.bas.html#L4\">Twice</a>"));
+
+  const std::string refs = readBytes(out / "references.html");
+  EXPECT_TRUE(contains(refs, "OLE Automation"));
+  EXPECT_TRUE(contains(between(refs, "MSCOMCTL.OCX", "</tr>"), "lvItems</a>")) << refs;
+
+  const std::string search = readBytes(out / "assets/search-index.js");
+  EXPECT_TRUE(search.starts_with("window.QM_SEARCH=["));
+  EXPECT_TRUE(contains(search, "[\"Twice\",\"Function\",\"Util\",\"files/Util.bas.html#L4\"]"));
+  EXPECT_TRUE(contains(search, "[\"lvItems\",\"MSComctlLib.ListView\",\"Main\",\"files/Forms/Main.frm.html#L5\"]"));
+  EXPECT_TRUE(contains(search, "[\"Main.frm\",\"File\",\"Main\",\"files/Forms/Main.frm.html\"]"));
+}
+
+TEST(SiteRun, AGroupIsAnIndexOfItsProjectsEachASiteOfItsOwn) {
+  TempDir tmp;
+  tmp.write("g/G.vbg", "VBGROUP 5.0\r\nStartupProject=A\\P.vbp\r\nProject=A\\P.vbp\r\n"
+                       "Project=Gone\\Gone.vbp\r\nProject=B\\P.vbp\r\n");
+  tmp.write("g/A/P.vbp", "Name=\"P\"\r\nModule=M; M.bas\r\n");
+  tmp.write("g/A/M.bas", "Attribute VB_Name = \"M\"\r\nSub A()\r\nEnd Sub\r\n");
+  tmp.write("g/B/P.vbp", "Name=\"p\"\r\nClass=C; C.cls\r\n");
+  tmp.write("g/B/C.cls", "Attribute VB_Name = \"C\"\r\n");
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  site::SiteResult r = site::writeSite(view, {tmp.text("g/G.vbg"), pathText(out)});
+
+  // The missing project is a row of its own, in the group's order.
+  EXPECT_EQ(r.members, 3);
+  EXPECT_EQ(r.documented, 2);
+  ASSERT_EQ(view.fileCount(), 3);
+  EXPECT_EQ(view.fileStatus(2), FileStatus::Error);
+  ASSERT_FALSE(r.warnings.empty());
+  EXPECT_TRUE(contains(toUtf8(r.warnings[0]), "Gone.vbp")) << toUtf8(r.warnings[0]);
+  EXPECT_EQ(brokenText(out), "");
+
+  // Two projects of one name without regard to case get folders of their own.
+  for (const char* page : {"P/index.html", "P/files/M.bas.html", "P/symbols.html", "P/assets/site.js",
+                           "p-2/index.html", "p-2/files/C.cls.html", "assets/site.css", "assets/manifest.txt"})
+    EXPECT_TRUE(fs::is_regular_file(out / page)) << page;
+  const std::string index = readBytes(out / "index.html");
+  EXPECT_TRUE(contains(index, "<a href=\"P/index.html\">P</a> <span class=\"startup\">(startup project)</span>"))
+      << index;
+  EXPECT_TRUE(contains(index, "<a href=\"p-2/index.html\">p</a></td>"));
+  EXPECT_TRUE(contains(index, "Gone.vbp <span class=\"problem\">missing: file not found</span>"));
+  EXPECT_TRUE(contains(readBytes(out / "P/files/M.bas.html"), "href=\"../../index.html\">Group</a>"));
+}
+
+TEST(SiteRun, StopsBeforeWritingWhenTheCodePageOrTheFolderIsRefused) {
+  TempDir tmp;
+  writeProject(tmp);
+  MemoryView view;
+  try {
+    site::writeSite(view, {tmp.text("p/P.vbp"), tmp.text("site"), "no-such-page"});
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(toUtf8(e.description()), "unknown code page: no-such-page");
+  }
+  EXPECT_FALSE(fs::exists(tmp.file("site")));
+
+  tmp.write("mine/notes.txt", "mine");
+  EXPECT_THROW(site::writeSite(view, {tmp.text("p/P.vbp"), tmp.text("mine")}), Error);
+  EXPECT_FALSE(fs::exists(tmp.file("mine/index.html")));
+  EXPECT_EQ(view.fileCount(), 0);
+}
+
+}  // namespace
+}  // namespace qm::test
