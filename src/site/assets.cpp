@@ -65,12 +65,14 @@ details.designer { margin: 0 0 0; }
 details.designer summary { cursor: pointer; color: var(--muted); padding: .2em 0; }
 pre.src { margin: 0; padding: .5em 0; overflow-x: auto; background: var(--panel);
   font: 13px/1.45 ui-monospace, "Cascadia Mono", Consolas, "DejaVu Sans Mono", monospace;
-  tab-size: 4; counter-reset: ln; border: 1px solid var(--line); }
-pre.src > span { counter-increment: ln; }
-pre.src > span::before { content: counter(ln); display: inline-block; width: 4.5em;
+  tab-size: 4; border: 1px solid var(--line); }
+pre.src > .ch { display: block; content-visibility: auto;
+  contain-intrinsic-size: auto 290em; }
+.ch > span { counter-increment: ln; }
+.ch > span::before { content: counter(ln); display: inline-block; width: 4.5em;
   padding-right: 1em; margin-right: .5em; text-align: right; color: var(--muted);
   border-right: 1px solid var(--line); user-select: none; -webkit-user-select: none; }
-pre.src > span:target { background: var(--target); }
+.ch > span:target { background: var(--target); }
 pre.src .k { color: var(--k); }
 pre.src .c { color: var(--c); font-style: italic; }
 pre.src .s { color: var(--s); }
@@ -86,6 +88,7 @@ pre.src .n { color: var(--n); }
   header, .skip { display: none; }
   body { font-size: 11pt; }
   pre.src { overflow: visible; white-space: pre-wrap; border: none; }
+  pre.src > .ch { content-visibility: visible; }
   details.designer::details-content { content-visibility: visible; display: block; }
   a { color: inherit; text-decoration: none; }
 }

@@ -193,6 +193,11 @@ void fact(std::string& out, const char* term, std::string_view value) {
   out += "</dd>";
 }
 
+// Lines are written in blocks of this many. A browser then lays out and paints only the
+// blocks in view (content-visibility in the stylesheet) instead of the whole source again
+// and again while a long page loads: a member of 20,000 lines opens several times faster.
+constexpr int kLinesPerBlock = 200;
+
 // The source, a span per line, the designer header folded away in its own block.
 void sourceLines(std::string& out, std::string_view text, int headerLastLine,
                  const std::vector<std::pair<int, std::string>>& anchors) {
@@ -210,13 +215,23 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
   std::vector<vb::Token> tokens;
   auto anchor = anchors.begin();
   for (int n = 1; n <= count; ++n) {
-    if (n == header + 1 && header > 0) {
-      out += "</pre></details>\n<pre class=\"src\" tabindex=\"0\" style=\"counter-reset:ln ";
-      appendNumber(out, header);
-      out += "\">";
+    const bool codeStarts = n == header + 1 && header > 0;
+    if (codeStarts) out += "</span></pre></details>\n<pre class=\"src\" tabindex=\"0\">";
+    const bool blockStarts =
+        codeStarts || n == 1 || (n - 1 - (n > header ? header : 0)) % kLinesPerBlock == 0;
+    if (blockStarts) {
+      if (n > 1 && !codeStarts) out += "</span>";
+      out += "<span class=\"ch\">";
     }
     out += "<span id=\"L";
     appendNumber(out, n);
+    if (blockStarts) {
+      // Each block numbers its own lines from its first, since a block the browser skips
+      // counts nothing; the count starts on the line, as the block's own would not reach
+      // inside it.
+      out += "\" style=\"counter-reset:ln ";
+      appendNumber(out, n - 1);
+    }
     out += "\">";
     while (anchor != anchors.end() && anchor->first < n) ++anchor;
     for (; anchor != anchors.end() && anchor->first == n; ++anchor) {
@@ -256,6 +271,7 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
     appendText(out, blank);
     out += "</span>\n";
   }
+  if (count > 0) out += "</span>";
   out += "</pre>\n";
   if (header > 0 && count <= header) out += "</details>\n";
 }

@@ -1,1 +1,252 @@
 #include "vb/lexer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace qm::vb {
+
+namespace {
+
+// The reserved and statement words, in lower case and sorted, so that a word is looked up
+// by binary search without building a string. "Attribute" is a keyword only at the start
+// of a line and is handled apart.
+constexpr std::array<std::string_view, 122> kKeywords = {
+    "addressof", "alias", "and", "any", "append", "as", "base", "binary", "boolean", "byref",
+    "byte", "byval", "call", "case", "close", "compare", "const", "currency", "date", "decimal",
+    "declare", "defbool", "defbyte", "defcur", "defdate", "defdbl", "defdec", "defint", "deflng",
+    "defobj", "defsng", "defstr", "defvar", "dim", "do", "double", "each", "else", "elseif",
+    "empty", "end", "enum", "eqv", "erase", "error", "event", "exit", "explicit", "false", "for",
+    "friend", "function", "get", "global", "gosub", "goto", "if", "imp", "implements", "in",
+    "input", "integer", "is", "let", "lib", "like", "line", "lock", "long", "loop", "lset", "me",
+    "mod", "new", "next", "not", "nothing", "null", "object", "on", "open", "option", "optional",
+    "or", "output", "paramarray", "preserve", "print", "private", "property", "public", "put",
+    "raiseevent", "random", "redim", "rem", "resume", "return", "rset", "seek", "select", "set",
+    "single", "static", "step", "stop", "string", "sub", "then", "to", "true", "type", "typeof",
+    "unlock", "until", "variant", "wend", "while", "with", "withevents", "write", "xor",
+};
+
+constexpr bool sortedTable() {
+  for (std::size_t i = 1; i < kKeywords.size(); ++i) {
+    if (!(kKeywords[i - 1] < kKeywords[i])) return false;
+  }
+  return true;
+}
+
+inline bool isBlank(unsigned char c) noexcept { return c == ' ' || c == '\t'; }
+inline bool isDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
+inline bool isLetter(unsigned char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+inline bool isWordChar(unsigned char c) noexcept { return isLetter(c) || isDigit(c) || c == '_'; }
+inline bool isHexDigit(unsigned char c) noexcept {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline char lower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True when the text between two "#" on a line reads as a date or a time, as the editor
+// writes them: digits with "/", "-", ":", "." or "," between them and blanks, and the
+// letters of AM/PM only.
+bool looksLikeDate(std::string_view s) noexcept {
+  if (s.empty() || !isDigit(static_cast<unsigned char>(s[0]))) return false;
+  bool separator = false;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (isDigit(c) || c == ' ') continue;
+    if (c == '/' || c == '-' || c == ':') {
+      separator = true;
+      continue;
+    }
+    if (c == '.' || c == ',') continue;
+    const char l = lower(ch);
+    if (l == 'a' || l == 'p' || l == 'm') continue;
+    return false;
+  }
+  return separator;
+}
+
+// True when line[pos] is "_" ending the physical line: a blank (or nothing) before it and
+// only blanks after it.
+bool isContinuationAt(std::string_view line, std::size_t pos) noexcept {
+  if (line[pos] != '_') return false;
+  if (pos > 0 && !isBlank(static_cast<unsigned char>(line[pos - 1]))) return false;
+  for (std::size_t k = pos + 1; k < line.size(); ++k) {
+    if (!isBlank(static_cast<unsigned char>(line[k]))) return false;
+  }
+  return true;
+}
+
+// True when a comment running to the end of `line` ends in " _", so that the next
+// physical line goes on with it.
+bool commentContinues(std::string_view line) noexcept {
+  std::size_t end = line.size();
+  while (end > 0 && isBlank(static_cast<unsigned char>(line[end - 1]))) --end;
+  return end >= 2 && line[end - 1] == '_' && isBlank(static_cast<unsigned char>(line[end - 2]));
+}
+
+}  // namespace
+
+static_assert(sortedTable(), "the keyword table must stay sorted");
+
+bool equalsNoCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool isKeyword(std::string_view word) noexcept {
+  constexpr std::size_t kLongest = 12;
+  if (word.empty() || word.size() > kLongest) return false;
+  std::array<char, kLongest> buffer{};
+  for (std::size_t i = 0; i < word.size(); ++i) buffer[i] = lower(word[i]);
+  const std::string_view key(buffer.data(), word.size());
+  const auto end = kKeywords.begin() + kKeywords.size();
+  const auto it = std::lower_bound(kKeywords.begin(), end, key);
+  return it != end && *it == key;
+}
+
+void lexLine(std::string_view line, LexState& state, std::vector<Token>& out) {
+  const std::size_t n = line.size();
+  if (state.inComment) {
+    if (n > 0) out.push_back({TokenKind::Comment, line});
+    state.inComment = commentContinues(line);
+    return;
+  }
+  auto at = [&](std::size_t k) -> unsigned char {
+    return k < n ? static_cast<unsigned char>(line[k]) : 0;
+  };
+  auto push = [&](TokenKind kind, std::size_t from, std::size_t to) {
+    out.push_back({kind, line.substr(from, to - from)});
+  };
+  // The last token that was not a blank, for the choices that depend on what came before.
+  const std::size_t first = out.size();
+  auto previous = [&]() -> const Token* {
+    for (std::size_t k = out.size(); k > first; --k) {
+      if (out[k - 1].kind != TokenKind::Blank) return &out[k - 1];
+    }
+    return nullptr;
+  };
+  auto comment = [&](std::size_t from) {
+    push(TokenKind::Comment, from, n);
+    state.inComment = commentContinues(line.substr(from));
+  };
+
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = at(i);
+    const std::size_t start = i;
+    if (isBlank(c)) {
+      while (i < n && isBlank(at(i))) ++i;
+      push(TokenKind::Blank, start, i);
+    } else if (c == '\'') {
+      comment(start);
+      return;
+    } else if (c == '"') {
+      ++i;
+      while (i < n) {
+        if (at(i) == '"') {
+          if (at(i + 1) == '"') {
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        ++i;
+      }
+      push(TokenKind::String, start, i);
+    } else if (isLetter(c) || (c == '_' && isWordChar(at(i + 1)))) {
+      while (i < n && isWordChar(at(i))) ++i;
+      const std::string_view word = line.substr(start, i - start);
+      // A type suffix belongs to the name; "!" followed by a name is the bang operator.
+      const unsigned char s = at(i);
+      bool suffix = false;
+      if (s == '%' || s == '&' || s == '#' || s == '@' || s == '$') {
+        suffix = true;
+      } else if (s == '!') {
+        suffix = !isWordChar(at(i + 1)) && at(i + 1) != '[';
+      }
+      if (suffix) ++i;
+      if (!suffix && equalsNoCase(word, "rem")) {
+        comment(start);
+        return;
+      }
+      const Token* before = previous();
+      const bool member = before && before->kind == TokenKind::Operator &&
+                          (before->text == "." || before->text == "!");
+      TokenKind kind = TokenKind::Identifier;
+      if (!suffix && !member) {
+        if (isKeyword(word) || (before == nullptr && equalsNoCase(word, "attribute"))) {
+          kind = TokenKind::Keyword;
+        }
+      }
+      push(kind, start, i);
+    } else if (isDigit(c) || (c == '.' && isDigit(at(i + 1)) && [&] {
+                 const Token* before = previous();
+                 return !before || before->kind == TokenKind::Operator ||
+                        before->kind == TokenKind::Keyword;
+               }())) {
+      while (isDigit(at(i))) ++i;
+      if (at(i) == '.' && isDigit(at(i + 1))) {
+        ++i;
+        while (isDigit(at(i))) ++i;
+      }
+      const char e = lower(static_cast<char>(at(i)));
+      if (e == 'e' || e == 'd') {
+        std::size_t k = i + 1;
+        if (at(k) == '+' || at(k) == '-') ++k;
+        if (isDigit(at(k))) {
+          while (isDigit(at(k))) ++k;
+          i = k;
+        }
+      }
+      const unsigned char s = at(i);
+      if (s == '%' || s == '&' || s == '!' || s == '#' || s == '@') ++i;
+      push(TokenKind::Number, start, i);
+    } else if (c == '&' && (lower(static_cast<char>(at(i + 1))) == 'h' ||
+                            lower(static_cast<char>(at(i + 1))) == 'o' || isDigit(at(i + 1)))) {
+      const char base = lower(static_cast<char>(at(i + 1)));
+      std::size_t k = i + (base == 'h' || base == 'o' ? 2 : 1);
+      const std::size_t digits = k;
+      if (base == 'h') {
+        while (isHexDigit(at(k))) ++k;
+      } else {
+        while (at(k) >= '0' && at(k) <= '7') ++k;
+      }
+      if (k == digits) {
+        i = start + 1;
+        push(TokenKind::Operator, start, i);
+        continue;
+      }
+      if (at(k) == '&' || at(k) == '%') ++k;
+      i = k;
+      push(TokenKind::Number, start, i);
+    } else if (c == '#') {
+      const std::size_t close = line.find('#', i + 1);
+      if (close != std::string_view::npos && looksLikeDate(line.substr(i + 1, close - i - 1))) {
+        i = close + 1;
+        push(TokenKind::Number, start, i);
+      } else {
+        ++i;
+        push(TokenKind::Operator, start, i);
+      }
+    } else if (c == '_' && isContinuationAt(line, i)) {
+      ++i;
+      push(TokenKind::Continuation, start, i);
+    } else {
+      ++i;
+      const unsigned char d = at(i);
+      if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') ||
+          (c == ':' && d == '=')) {
+        ++i;
+      }
+      push(TokenKind::Operator, start, i);
+    }
+  }
+}
+
+}  // namespace qm::vb

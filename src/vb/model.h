@@ -40,6 +40,12 @@ enum class DeclKind {
   Implements,
 };
 
+struct Attribute {
+  std::string name;   // "VB_Name", "VB_Exposed", "Value.VB_Description", ...
+  std::string value;  // as written, quotes removed from a string
+  int line = 0;
+};
+
 // A member of an Enum or a field of a Type.
 struct Field {
   std::string name;
@@ -65,6 +71,9 @@ struct Declaration {
   // it; in file order.
   std::vector<std::string> doc;
   std::string description;   // Attribute Name.VB_Description inside or after the block
+  // Every "Attribute Name.X = value" that names this declaration (VB_Description,
+  // VB_UserMemId, VB_MemberFlags, ...), in order.
+  std::vector<Attribute> attributes;
   std::vector<Field> fields; // Enum members, Type fields
 };
 
@@ -77,12 +86,6 @@ struct Control {
   int line = 0;                     // the Begin line
   bool isMenu() const;              // type VB.Menu
   std::vector<Control> children;
-};
-
-struct Attribute {
-  std::string name;   // "VB_Name", "VB_Exposed", "Value.VB_Description", ...
-  std::string value;  // as written, quotes removed from a string
-  int line = 0;
 };
 
 // An "Object = "{GUID}#ver#0"; "file.ocx"" line of a designer header.
@@ -98,10 +101,13 @@ struct Module {
   int codeFirstLine = 1;            // the first line after the header and attributes
   std::optional<Control> root;      // the designer's root control, with its tree
   std::vector<ObjectLine> objects;
-  std::vector<Attribute> attributes;  // module-level attributes, in order
+  // The module's own attributes (VB_Name, VB_Exposed, ...; a class header's settings such
+  // as MultiUse), in order; those that name a declaration are kept with it.
+  std::vector<Attribute> attributes;
   std::vector<std::string> leadingComment;  // the file's first comment block in its code
   std::vector<Declaration> declarations;    // in file order
-  std::vector<std::string> problems;        // what was wrong with the text ("End without Begin at line 12")
+  // What was wrong with the text, each with its line ("line 12: End without Begin").
+  std::vector<std::string> problems;
 };
 
 // A Reference= line: a type library ("*\G{GUID}#ver#lcid#path#description") or a
@@ -121,9 +127,11 @@ struct Component {
 struct Member {
   MemberKind kind = MemberKind::Module;
   std::string listedName;     // the name before ";" where the .vbp gives one (Module=Name; file)
-  std::string value;          // the file value as written in the .vbp
+  std::string value;          // the file part of the value as written in the .vbp (after "Name;")
   std::u16string path;        // the file's path as the tool's text (as the classic rows give it)
-  std::string relativePath;   // UTF-8, "/"-separated, relative to the project's folder; "" for a file outside it
+  // UTF-8, "/"-separated, relative to the project's folder; for a file outside it the
+  // value as written with "\" turned to "/" (the site puts it under _outside/).
+  std::string relativePath;
   bool outside = false;       // the file lies outside the project's folder (.., a drive, a root)
   bool missing = false;       // set by the run when the file cannot be read
   std::string problem;        // why it is missing or unreadable

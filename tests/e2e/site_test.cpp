@@ -13,16 +13,13 @@
 #include "e2e_support.h"
 #include "platform/text.h"
 #include "support/link_check.h"
+#include "support/page_text.h"
 #include "support/temp_dir.h"
 
 namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 std::string repeat(std::string_view piece, std::size_t times) {
   std::string out;
@@ -51,48 +48,6 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 // Windows-1252 bytes as UTF-8, every byte kept as the site keeps it.
 std::string windows1252ToUtf8(const std::string& bytes) { return toUtf8(decodeWindows1252(bytes)); }
-
-// The text content of the element that starts at `open` (its start tag), with the markup
-// taken out and the character references of the page's escaping read back.
-std::string textContent(const std::string& page, std::size_t open) {
-  std::size_t pos = page.find('>', open) + 1;
-  int depth = 1;
-  std::string text;
-  while (pos < page.size() && depth > 0) {
-    if (page[pos] == '<') {
-      const std::size_t end = page.find('>', pos);
-      if (page.compare(pos, 2, "</") == 0) {
-        --depth;
-      } else if (page[end - 1] != '/') {
-        ++depth;
-      }
-      pos = end + 1;
-      continue;
-    }
-    if (page[pos] == '&') {
-      const std::size_t end = page.find(';', pos);
-      const std::string ref = page.substr(pos + 1, end - pos - 1);
-      if (ref == "amp") text += '&';
-      else if (ref == "lt") text += '<';
-      else if (ref == "gt") text += '>';
-      else if (ref == "quot") text += '"';
-      else if (ref == "#39" || ref == "apos") text += '\'';
-      else text += "&" + ref + ";";
-      pos = end + 1;
-      continue;
-    }
-    text += page[pos++];
-  }
-  return text;
-}
-
-// The text content of the element with id="L<n>", or nullopt when the page has none.
-std::optional<std::string> lineText(const std::string& page, int n) {
-  const std::string id = "id=\"L" + std::to_string(n) + "\"";
-  const std::size_t at = page.find(id);
-  if (at == std::string::npos) return std::nullopt;
-  return textContent(page, page.rfind('<', at));
-}
 
 std::string brokenLinksText(const fs::path& site) {
   std::string text;

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "page_text.h"
+#include "support/page_text.h"
 #include "site/member_page.h"
 #include "support/temp_dir.h"
 #include "vb/module_parser.h"
@@ -167,8 +167,8 @@ TEST(MemberPage, AFormShowsItsControlTreeAndFoldsItsDesignerHeader) {
   EXPECT_TRUE(contains(designer, "id=\"L1\""));
   EXPECT_TRUE(contains(designer, "id=\"L14\""));
   EXPECT_FALSE(contains(designer, "id=\"L15\""));
-  EXPECT_TRUE(contains(page, "</details>\n<pre class=\"src\" tabindex=\"0\" style=\"counter-reset:ln 14\">"
-                             "<span id=\"L15\">"));
+  EXPECT_TRUE(contains(page, "</details>\n<pre class=\"src\" tabindex=\"0\">"
+                             "<span class=\"ch\"><span id=\"L15\" style=\"counter-reset:ln 14\">"));
   EXPECT_TRUE(contains(page, "<a class=\"home\" href=\"../../index.html\">Demo</a>"));
   EXPECT_TRUE(contains(page, "href=\"../../assets/site.css\""));
   EXPECT_TRUE(contains(page, "<body data-root=\"../../\">"));
@@ -198,6 +198,30 @@ TEST(MemberPage, NamesWithMarkupAreEscapedEverywhere) {
   EXPECT_TRUE(contains(page, "says &lt;hi&gt; &amp; \"bye\""));
   EXPECT_FALSE(contains(page, "<y>"));
   EXPECT_FALSE(contains(page, "<b>"));
+}
+
+}  // namespace
+}  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// A long source comes in blocks of lines that each number their own lines from where the
+// block before ended, so that numbers run on however many blocks the browser skips.
+TEST(MemberPage, ALongSourceIsWrittenInBlocksThatNumberOnFromTheBlockBefore) {
+  std::string text;
+  for (int n = 1; n <= 450; ++n) text += "x = " + std::to_string(n) + "\r\n";
+  const std::string page = pageOf(memberOf(vb::MemberKind::Module, "M.bas"), text);
+  for (int first : {1, 201, 401})
+    EXPECT_TRUE(contains(page, "<span class=\"ch\"><span id=\"L" + std::to_string(first) +
+                                   "\" style=\"counter-reset:ln " + std::to_string(first - 1) +
+                                   "\">"))
+        << first;
+  std::size_t blocks = 0;
+  for (std::size_t p = page.find("class=\"ch\""); p != std::string::npos; p = page.find("class=\"ch\"", p + 1))
+    ++blocks;
+  EXPECT_EQ(blocks, 3u);
+  EXPECT_EQ(lineText(page, 450).value_or(""), "x = 450");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "page_text.h"
+#include "support/page_text.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/text.h"

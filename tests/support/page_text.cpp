@@ -1,4 +1,4 @@
-#include "page_text.h"
+#include "support/page_text.h"
 
 namespace qm::test {
 
@@ -35,7 +35,7 @@ std::string textContent(const std::string& page, std::size_t open) {
 }
 
 std::optional<std::string> lineText(const std::string& page, int n) {
-  const std::string id = "<span id=\"L" + std::to_string(n) + "\">";
+  const std::string id = "<span id=\"L" + std::to_string(n) + "\"";
   const std::size_t at = page.find(id);
   if (at == std::string::npos) return std::nullopt;
   return textContent(page, at);

@@ -1,0 +1,1 @@
+Attribute VB_Name = "Module1"Private Declare Function GetTickCount Lib "kernel32" Alias "GetTickCount" () As LongPublic Const A = 1, B As String = "x"Global WithEvents w As FooSub Main()  End

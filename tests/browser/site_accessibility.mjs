@@ -1,0 +1,70 @@
+// axe-core in Chromium on the example site's index, a form's page, the symbols page and
+// the index with search results open, in the light and the dark colour scheme: no finding
+// of impact serious or critical.
+//
+//   node tests/browser/site_accessibility.mjs QUILLMARK EXAMPLES_DIR
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  checkArgs, fileUrl, launchBrowser, newPage, npmFile, tempDir, writeSite,
+} from './support.mjs';
+
+const { quillmark, examples } = checkArgs();
+const axe = npmFile('axe-core', 'axe.min.js');
+let browser;
+let site;
+
+before(async () => {
+  site = writeSite(quillmark, path.join(examples, 'Demo', 'Demo.vbp'), tempDir('a11y'));
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+const views = [
+  { name: 'the index', page: 'index.html' },
+  { name: 'a form\'s page', page: 'files/Form1.frm.html' },
+  { name: 'the symbols page', page: 'symbols.html' },
+  { name: 'the index with search results', page: 'index.html', typed: 'Gr' },
+];
+
+function describe(violation) {
+  const nodes = violation.nodes
+    .slice(0, 5)
+    .map((n) => `    ${n.target.join(' ')}: ${n.failureSummary.replace(/\s+/g, ' ')}`)
+    .join('\n');
+  const more = violation.nodes.length > 5 ? `\n    ... and ${violation.nodes.length - 5} more` : '';
+  return `  [${violation.impact}] ${violation.id}: ${violation.help}\n${nodes}${more}`;
+}
+
+for (const scheme of ['light', 'dark']) {
+  for (const view of views) {
+    const name = `${view.name} in the ${scheme} colour scheme has no serious accessibility finding`;
+    test(name, async () => {
+      const page = await newPage(browser);
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      await page.goto(fileUrl(path.join(site, view.page)));
+      if (view.typed) {
+        await page.type('#search', view.typed);
+        await page.waitForSelector('#search-results li a', { timeout: 5000 });
+      }
+      await page.addScriptTag({ path: axe });
+      const violations = await page.evaluate(async () => {
+        // eslint-disable-next-line no-undef
+        const result = await axe.run(document, { resultTypes: ['violations'] });
+        return result.violations;
+      });
+      const serious = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+      assert.equal(serious.length, 0,
+        `${view.page} (${scheme}):\n${serious.map(describe).join('\n')}`);
+      const minor = violations.filter((v) => !serious.includes(v));
+      if (minor.length > 0) {
+        console.log(`# ${view.page} (${scheme}), minor:\n${minor.map(describe).join('\n')}`);
+      }
+      await page.close();
+    });
+  }
+}
