@@ -1,6 +1,7 @@
 #include "site/site_run.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/code_page.h"
 #include "platform/error.h"
 #include "platform/input_guard.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "project/main_view.h"
@@ -223,6 +225,15 @@ class Run {
   std::string bytes_, text_, page_;
 };
 
+// A project's path as the group's index shows it: relative to the group's folder, with
+// "/" between folders, so that the site says nothing of the machine it was written on.
+std::string groupRelative(const std::u16string& project, const std::u16string& group) {
+  const std::filesystem::path folder = nativePath(group).parent_path();
+  std::filesystem::path relative = nativePath(project).lexically_relative(folder);
+  if (relative.empty()) relative = nativePath(project).filename();
+  return toUtf8(relative.generic_u16string());
+}
+
 }  // namespace
 
 SiteResult writeSite(MainView& view, const SiteOptions& options) {
@@ -274,14 +285,14 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
       GroupEntry entry;
       entry.name = toUtf8(splitPath(unit.path, PathPart::BaseName) + splitPath(unit.path, PathPart::Extension));
       entry.problem = unit.problem;
-      entry.path = toUtf8(unit.path);
+      entry.path = groupRelative(unit.path, options.input);
       entry.startup = !startup.empty() && samePath(unit.path, startup);
       entries.push_back(std::move(entry));
       continue;
     }
     if (isGroup) unit.folder = projectFolder(unit.project->name, folders);
     GroupEntry entry = run.project(*unit.project, unit.folder, isGroup);
-    entry.path = toUtf8(unit.path);
+    entry.path = groupRelative(unit.path, options.input);
     entry.startup = !startup.empty() && samePath(unit.path, startup);
     entries.push_back(std::move(entry));
     // What the group's index needs is in its entry now.
