@@ -119,6 +119,9 @@ TEST(QuillmarkSite, AGroupHasAnIndexOfItsProjectsEachASiteOfItsOwn) {
   projectIndexes.erase(std::unique(projectIndexes.begin(), projectIndexes.end()), projectIndexes.end());
   ASSERT_EQ(projectIndexes.size(), 2u) << index;
   for (const auto& p : projectIndexes) EXPECT_TRUE(fs::is_regular_file(out / p)) << p;
+  // The site says nothing of where it was written from, so that it is the same anywhere.
+  for (const auto& [name, bytes] : snapshot(out))
+    EXPECT_FALSE(contains(bytes, tmp.path().string())) << name;
 }
 
 TEST(QuillmarkSite, ASiteIsWrittenAgainOverItselfAndLosesThePagesOfMembersThatAreGone) {
