@@ -171,7 +171,7 @@ TEST(QuillmarkSite, AnUnknownCodePageStopsBeforeAnythingIsWritten) {
   ProcessResult r =
       runQuillmark({"--site", "--encoding", "no-such-page", vbp.string(), tmp.file("site").string()});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.err, "quillmark: unknown code page: no-such-page\n");
+  EXPECT_EQ(portable(r.err), "quillmark: unknown code page: no-such-page\n");
   EXPECT_FALSE(fs::exists(tmp.file("site")));
 }
 

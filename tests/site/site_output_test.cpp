@@ -126,7 +126,7 @@ TEST(SiteOutput, CreatesAMissingFolderWithItsParents) {
   EXPECT_EQ(readBytes(dir.file("a/b/site/files/Forms/Main.frm.html")), "<p>main</p>");
   EXPECT_EQ(manifestOf(dir.file("a/b/site")),
             manifestListing({"files/Forms/Main.frm.html", "index.html"}));
-  EXPECT_EQ(out.pathOf("files/x.html"), (dir.file("a/b/site") / "files" / "x.html").u16string());
+  EXPECT_EQ(out.pathOf("files/x.html"), dir.text("a/b/site/files/x.html"));
 }
 
 TEST(SiteOutput, AcceptsAnEmptyFolderAndOneHoldingOnlyFolders) {
