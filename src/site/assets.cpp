@@ -48,14 +48,23 @@ h2 { margin: 1.5em 0 .5em; font-size: 1.25em; border-bottom: 1px solid var(--lin
 dl.facts { display: grid; grid-template-columns: max-content 1fr; gap: .1em 1em; }
 dl.facts dt { color: var(--muted); }
 dl.facts dd { margin: 0; overflow-wrap: anywhere; }
-table { border-collapse: collapse; margin: .5em 0; max-width: 100%; }
-th, td { text-align: left; vertical-align: top; padding: .25em .6em; border-bottom: 1px solid var(--line);
-  overflow-wrap: anywhere; }
+/* A wide table scrolls sideways in its region rather than squeezing its columns until
+   words break in the middle. */
+.table-wrap { overflow-x: auto; max-width: 100%; margin: .5em 0; }
+.table-wrap:focus-visible { outline: 2px solid var(--link); outline-offset: 2px; }
+table { border-collapse: collapse; }
+th, td { text-align: left; vertical-align: top; padding: .25em .6em;
+  border-bottom: 1px solid var(--line); }
 thead th { background: var(--panel); }
 table.decls code { white-space: pre-wrap; }
+table.refs code { white-space: nowrap; }
+/* Names and code break only where they have blanks, in any script: a name written in
+   Japanese stays whole as a Latin one does. Prose in the documentation wraps as usual. */
+td:first-child, table code { word-break: keep-all; }
 .doc, .vbdesc { white-space: pre-wrap; }
 .vbdesc { color: var(--muted); }
-.summary, .name, .ctl-type, .startup { color: var(--muted); }
+.summary, .name, .ctl-type, .startup, .rw { color: var(--muted); }
+.rw { white-space: nowrap; }
 .missing .file, .problem { color: var(--missing); }
 ul.controls, ul.controls ul { list-style: none; padding-left: 1.2em; }
 ul.controls { padding-left: 0; }
@@ -88,6 +97,10 @@ pre.src .n { color: var(--n); }
   header, .skip { display: none; }
   body { font-size: 11pt; }
   pre.src { overflow: visible; white-space: pre-wrap; border: none; }
+  .table-wrap { overflow: visible; }
+  /* Paper cannot scroll: a table fits the page, breaking a long word where it must. */
+  th, td { overflow-wrap: anywhere; }
+  table.refs code { white-space: normal; }
   pre.src > .ch { content-visibility: visible; }
   details.designer::details-content { content-visibility: visible; display: block; }
   a { color: inherit; text-decoration: none; }

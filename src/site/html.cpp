@@ -203,6 +203,23 @@ void beginPage(std::string& out, const PageHead& head) {
 
 void endPage(std::string& out) { out += "</main>\n</body>\n</html>\n"; }
 
+void beginTable(std::string& out, const char* cls, std::string_view label,
+                std::initializer_list<const char*> columns) {
+  out += "<div class=\"table-wrap\" role=\"region\" tabindex=\"0\" aria-label=\"";
+  appendAttr(out, label);
+  out += "\">\n<table class=\"";
+  out += cls;
+  out += "\">\n<thead><tr>";
+  for (const char* c : columns) {
+    out += "<th scope=\"col\">";
+    out += c;
+    out += "</th>";
+  }
+  out += "</tr></thead>\n<tbody>\n";
+}
+
+void endTable(std::string& out) { out += "</tbody>\n</table>\n</div>\n"; }
+
 void appendDocLines(std::string& out, const std::vector<std::string>& lines) {
   bool first = true;
   for (const std::string& line : lines) {

@@ -24,6 +24,7 @@
 //   which the script opens when the location's fragment points into it.
 // - Search results link to files/...html#L<n> for declarations and controls, and to the
 //   member page for members and files; the index's links are relative to the site root.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -78,6 +79,14 @@ struct PageHead {
 // Writes everything from the doctype to the opening <main>; endPage closes it.
 void beginPage(std::string& out, const PageHead& head);
 void endPage(std::string& out);
+
+// A table inside a region of its own that scrolls sideways when the table is wider than
+// the screen, so that a narrow screen never squeezes its columns into broken words. The
+// region can take the focus (to scroll it from the keyboard) and is named by `label`.
+// beginTable writes up to the opening <tbody>; endTable closes what it opened.
+void beginTable(std::string& out, const char* cls, std::string_view label,
+                std::initializer_list<const char*> columns);
+void endTable(std::string& out);
 
 // The lines of a documentation block, each escaped, joined with <br>.
 void appendDocLines(std::string& out, const std::vector<std::string>& lines);

@@ -73,16 +73,6 @@ void lineLink(std::string& out, int line, std::string_view text) {
   out += "</a>";
 }
 
-void tableHead(std::string& out, std::initializer_list<const char*> columns) {
-  out += "<table class=\"decls\">\n<thead><tr>";
-  for (const char* c : columns) {
-    out += "<th scope=\"col\">";
-    out += c;
-    out += "</th>";
-  }
-  out += "</tr></thead>\n<tbody>\n";
-}
-
 void docCell(std::string& out, const vb::Declaration& d) {
   if (!d.doc.empty()) {
     out += "<div class=\"doc\">";
@@ -139,7 +129,13 @@ void propertyRow(std::string& out, const std::vector<const vb::Declaration*>& ac
     first = false;
     lineLink(out, a->line, accessorName(a->kind));
   }
-  out += "</td><td>";
+  // What a caller may do with it: a Get reads it, a Let or a Set writes it.
+  const auto isGet = [](const vb::Declaration* a) { return a->kind == DeclKind::PropertyGet; };
+  const bool reads = std::any_of(accessors.begin(), accessors.end(), isGet);
+  const bool writes = !std::all_of(accessors.begin(), accessors.end(), isGet);
+  out += " <span class=\"rw\">";
+  out += reads && writes ? "read/write" : (reads ? "read-only" : "write-only");
+  out += "</span></td><td>";
   std::vector<std::string_view> scopes;
   for (const vb::Declaration* a : accessors) {
     const std::string_view s = scopeTitle(a->kind, a->scope);
@@ -317,8 +313,8 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
   }
 
   if (!module.attributes.empty()) {
-    out += "<h2 id=\"sec-attributes\">Attributes</h2>\n<table class=\"attrs\">\n<thead><tr>"
-           "<th scope=\"col\">Attribute</th><th scope=\"col\">Value</th></tr></thead>\n<tbody>\n";
+    out += "<h2 id=\"sec-attributes\">Attributes</h2>\n";
+    beginTable(out, "attrs", "Attributes", {"Attribute", "Value"});
     for (const vb::Attribute& a : module.attributes) {
       out += "<tr><td>";
       lineLink(out, a.line, a.name);
@@ -326,7 +322,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
       appendText(out, a.value);
       out += "</code></td></tr>\n";
     }
-    out += "</tbody>\n</table>\n";
+    endTable(out);
   }
 
   if (!module.problems.empty()) {
@@ -366,13 +362,14 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
     out += kGroups[g].title;
     out += "</h2>\n";
     if (g == Properties) {
-      tableHead(out, {"Name", "Access", "Scope", "Signature", "Documentation"});
+      beginTable(out, "decls", kGroups[g].title,
+                 {"Name", "Access", "Scope", "Signature", "Documentation"});
       for (const auto& p : properties) propertyRow(out, p);
     } else {
-      tableHead(out, {"Name", "Scope", "Signature", "Documentation"});
+      beginTable(out, "decls", kGroups[g].title, {"Name", "Scope", "Signature", "Documentation"});
       for (const vb::Declaration* d : groups[g]) declarationRow(out, *d);
     }
-    out += "</tbody>\n</table>\n";
+    endTable(out);
   }
 
   if (module.root) {

@@ -50,18 +50,6 @@ constexpr vb::MemberKind kKinds[] = {vb::MemberKind::Form,         vb::MemberKin
                                      vb::MemberKind::PropertyPage, vb::MemberKind::Designer,
                                      vb::MemberKind::UserDocument};
 
-void tableHead(std::string& out, const char* cls, std::initializer_list<const char*> columns) {
-  out += "<table class=\"";
-  out += cls;
-  out += "\">\n<thead><tr>";
-  for (const char* c : columns) {
-    out += "<th scope=\"col\">";
-    out += c;
-    out += "</th>";
-  }
-  out += "</tr></thead>\n<tbody>\n";
-}
-
 std::string noBraces(std::string_view guid) {
   std::string g = lowered(guid);
   std::erase(g, '{');
@@ -169,7 +157,7 @@ void writeIndexPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   out += "</dl>\n";
 
   out += "<h2 id=\"sec-counts\">Members and lines</h2>\n";
-  tableHead(out, "counts", {"Kind", "Members", "Lines"});
+  beginTable(out, "counts", "Members and lines by kind", {"Kind", "Members", "Lines"});
   int allMembers = 0, allLines = 0;
   for (vb::MemberKind kind : kKinds) {
     int members = 0, lines = 0;
@@ -193,7 +181,8 @@ void writeIndexPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   appendNumber(out, allMembers);
   out += "</td><td>";
   appendNumber(out, allLines);
-  out += "</td></tr>\n</tbody>\n</table>\n";
+  out += "</td></tr>\n";
+  endTable(out);
 
   out += "<h2 id=\"sec-members\">Members</h2>\n";
   if (p.members.empty()) out += "<p>The project lists no members.</p>\n";
@@ -307,14 +296,15 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   for (const SymbolInfo* s : symbols) {
     const char l = letterOf(s->name);
     if (l != current) {
-      if (current != 1) out += "</tbody>\n</table>\n";
+      if (current != 1) endTable(out);
       current = l;
       out += "<h2 id=\"sym-";
       out += l ? std::string(1, l) : std::string("other");
       out += "\">";
       out += l ? std::string(1, l) : std::string("Other");
       out += "</h2>\n";
-      tableHead(out, "symbols", {"Name", "Kind", "Scope", "Member"});
+      const std::string label = std::string("Symbols: ") + (l ? std::string(1, l) : "Other");
+      beginTable(out, "symbols", label, {"Name", "Kind", "Scope", "Member"});
     }
     // End tags of cells and rows are left out, as HTML allows: this page may hold a
     // hundred thousand rows.
@@ -331,7 +321,7 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
     link(out, m.page, m.name);
     out += '\n';
   }
-  out += "</tbody>\n</table>\n";
+  endTable(out);
   endPage(out);
 }
 
@@ -343,7 +333,7 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   if (project.references.empty()) {
     out += "<p>The project lists no references.</p>\n";
   } else {
-    tableHead(out, "refs", {"Description", "Kind", "GUID", "Version", "Path"});
+    beginTable(out, "refs", "References", {"Description", "Kind", "GUID", "Version", "Path"});
     for (const vb::Reference& r : project.references) {
       out += "<tr><td>";
       appendText(out, r.description);
@@ -357,14 +347,14 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
       appendText(out, r.path);
       out += "</code></td></tr>\n";
     }
-    out += "</tbody>\n</table>\n";
+    endTable(out);
   }
 
   out += "<h2 id=\"sec-components\">Components</h2>\n";
   if (project.components.empty()) {
     out += "<p>The project lists no components.</p>\n";
   } else {
-    tableHead(out, "refs", {"File", "GUID", "Version", "Used by"});
+    beginTable(out, "refs", "Components", {"File", "GUID", "Version", "Used by"});
     for (const vb::Component& c : project.components) {
       out += "<tr><td><code>";
       appendText(out, c.file);
@@ -399,7 +389,7 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
       if (!any) out += "no member found";
       out += "</td></tr>\n";
     }
-    out += "</tbody>\n</table>\n";
+    endTable(out);
   }
 
   if (!project.relatedDocs.empty() || !project.resFile.empty()) {
@@ -429,7 +419,7 @@ void writeGroupIndexPage(std::string& out, const std::string& groupName,
   out += "<h1>";
   appendText(out, groupName);
   out += "</h1>\n<h2 id=\"sec-projects\">Projects</h2>\n";
-  tableHead(out, "projects", {"Project", "Type", "Members", "Lines", "File"});
+  beginTable(out, "projects", "Projects", {"Project", "Type", "Members", "Lines", "File"});
   for (const GroupEntry& e : projects) {
     out += "<tr><td>";
     if (e.folder.empty()) {
@@ -451,7 +441,7 @@ void writeGroupIndexPage(std::string& out, const std::string& groupName,
     appendText(out, e.path);
     out += "</code></td></tr>\n";
   }
-  out += "</tbody>\n</table>\n";
+  endTable(out);
   endPage(out);
 }
 

@@ -142,6 +142,13 @@ class Parser {
 
   Module run() {
     m_.lineCount = static_cast<int>(lines_.size());
+    // Said once, before the notes of the lines: a reader then knows why the rest is odd.
+    if (text_.empty()) {
+      m_.problems.push_back("the file is empty");
+    } else if (std::memchr(text_.data(), '\0', text_.size())) {
+      m_.problems.push_back(
+          "the file holds NUL bytes: it looks like a binary file, not source text");
+    }
     std::size_t i = header();
     m_.codeFirstLine = static_cast<int>(i) + 1;
     while (i < lines_.size()) i = step(i);

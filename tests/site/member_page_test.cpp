@@ -90,6 +90,10 @@ TEST(MemberPage, DeclarationsAreGroupedAndLinkedToTheirLines) {
       "End Enum",  // 20
       "Private Function L5() As Long",
       "End Function",
+      "Public Property Get Total() As Currency",  // 23
+      "End Property",
+      "Public Property Set Owner(ByVal v As Object)",  // 25
+      "End Property",
   });
   const std::string page = pageOf(memberOf(vb::MemberKind::Class, "Account.cls"), text, "files/Account.cls.html");
 
@@ -103,10 +107,19 @@ TEST(MemberPage, DeclarationsAreGroupedAndLinkedToTheirLines) {
   }
   // Get and Let of one name are one row, each accessor linked to its line.
   const std::string properties = between(page, ">Properties<", "</table>");
-  EXPECT_EQ(properties.find("<tr><td>", properties.find("<tr><td>") + 1), std::string::npos) << properties;
+  // Balance (Get and Let), Total and Owner.
+  std::size_t rows = 0;
+  for (std::size_t at = properties.find("<tr><td>"); at != std::string::npos;
+       at = properties.find("<tr><td>", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 3u) << properties;
   EXPECT_TRUE(contains(properties, "<a class=\"line-link\" href=\"#L8\">Get</a> · "
-                                   "<a class=\"line-link\" href=\"#L11\">Let</a>"))
+                                   "<a class=\"line-link\" href=\"#L11\">Let</a> "
+                                   "<span class=\"rw\">read/write</span>"))
       << properties;
+  EXPECT_TRUE(contains(properties, "href=\"#L23\">Get</a> <span class=\"rw\">read-only</span>"));
+  EXPECT_TRUE(contains(properties, "href=\"#L25\">Set</a> <span class=\"rw\">write-only</span>"));
   EXPECT_TRUE(contains(properties, "Public / Friend"));
   EXPECT_TRUE(contains(properties, "The balance."));
   const std::string methods = between(page, ">Methods<", "</table>");
@@ -115,6 +128,24 @@ TEST(MemberPage, DeclarationsAreGroupedAndLinkedToTheirLines) {
   EXPECT_TRUE(contains(methods, "Adds to the balance."));
   EXPECT_TRUE(contains(between(page, ">Enums<", "</table>"), "href=\"#L18\">Red</a>"));
   EXPECT_TRUE(contains(page, "<p class=\"doc lead\">Keeps the balance of one account.</p>"));
+  // Each table sits in a region of its own that scrolls sideways on a narrow screen, named
+  // after its heading and reachable from the keyboard.
+  for (const char* label : {"Attributes", "Events", "Properties", "Methods", "Enums"}) {
+    const std::string region =
+        "<div class=\"table-wrap\" role=\"region\" tabindex=\"0\" aria-label=\"";
+    EXPECT_TRUE(contains(page, region + label + "\">\n<table "))
+        << label;
+  }
+  std::size_t tables = 0, regions = 0;
+  for (std::size_t at = page.find("<table "); at != std::string::npos;
+       at = page.find("<table ", at + 1)) {
+    ++tables;
+  }
+  for (std::size_t at = page.find("</table>\n</div>"); at != std::string::npos;
+       at = page.find("</table>\n</div>", at + 1)) {
+    ++regions;
+  }
+  EXPECT_EQ(regions, tables);
 
   // Every name links to a line that carries the declaration's anchor; ids stay unique,
   // a name that looks like a line's id too.

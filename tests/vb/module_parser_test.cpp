@@ -336,7 +336,7 @@ struct BadCase {
 
 TEST(ModuleParser, BadInputIsNotedAndTheRestRead) {
   const BadCase cases[] = {
-      {"empty", "", {}, 0},
+      {"empty", "", {"the file is empty"}, 0},
       {"Begin without End",
        "VERSION 5.00\nBegin VB.Form F\n   Begin VB.Label L\n   Caption = \"x\"\n"
        "Attribute VB_Name = \"F\"\nSub A()\nEnd Sub\n",
@@ -352,7 +352,10 @@ TEST(ModuleParser, BadInputIsNotedAndTheRestRead) {
       {"class BEGIN without END", "VERSION 1.0 CLASS\nBEGIN\n  MultiUse = -1\nSub A()\nEnd Sub\n",
        {"line 2: BEGIN without END"},
        1},
-      {"binary bytes", std::string("\0\xff\x01\"\r\r\n#'\x80_ \n", 13), {}, 0},
+      {"binary bytes", std::string("\0\xff\x01\"\r\r\n#'\x80_ \n", 13),
+       {"the file holds NUL bytes: it looks like a binary file, not source text"}, 0},
+      {"binary bytes after code", std::string("Sub A()\nEnd Sub\n\0\0", 18),
+       {"the file holds NUL bytes: it looks like a binary file, not source text"}, 1},
   };
   for (const BadCase& c : cases) {
     const Module m = parseModule(c.text);
