@@ -105,7 +105,7 @@ WINDOW_LINE=""
 if [ -x "$BIN/quillmark-window-bench" ]; then
   echo "window against the command line, $WINDOW_ROWS rows ..." >&2
   WINDOW_LINE=$(QT_QPA_PLATFORM=offscreen "$BIN/quillmark-window-bench" "$BIN/gen_vb_project" \
-    "$BIN/quillmark" "$WORK/w" --rows "$WINDOW_ROWS" --lines "$LINES" --runs "$RUNS" | tail -1)
+    "$BIN/quillmark" "$WORK/w" --rows "$WINDOW_ROWS" --lines "$LINES" --runs "$RUNS" | grep '^|')
   rm -rf "$WORK/w"
 fi
 
@@ -136,10 +136,10 @@ awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half=
   printf "| time per MB, half / double size | %.4f / %.4f s (%.1f %% apart) | within 15 %% | %s |\n", \
     half, dbl, d, ok ? "yes" : "NO"
   if (window != "") {
-    printf "| %s |\n", window
-    missed += window ~ /\| NO$/
+    n = split(window, wrows, "\n")
+    for (i = 1; i <= n; ++i) { printf "%s\n", wrows[i]; missed += wrows[i] ~ /\| NO \|$/ }
   } else {
-    printf "| window / quillmark | not built (needs the window, -DQUILLMARK_BUILD_GUI=ON) | at most 1.3 | NO |\n"
+    printf "| window / quillmark | not built (needs the window, -DQUILLMARK_BUILD_GUI=ON) | at most 1.1 | NO |\n"
     missed += 1
   }
   printf "| site (median) | %.3f s, %.1f MB/s | | |\n", ts, mb / ts

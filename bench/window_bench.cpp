@@ -1,18 +1,25 @@
 // The window against the command line: generates a project of N rows, then opens and
 // documents it with the main window (offscreen, its dialogs answered in advance) and
 // documents it with quillmark, in the same run and on the same files, alternately, and
-// compares the median times. While the window documents, it counts the repaints of the
-// file list, the progress bar and the status panel: the run yields once per row so that
-// all three show each row's progress.
+// compares the median times. While the window documents, it counts the frames the file
+// list paints per second of the run: enough for the eye to follow, few enough to cost
+// nothing. After each run it checks that the screen shows where the run ended: every
+// row's icon, "Done", the bar back at its minimum, and nothing a full repaint would change.
 //
 //   quillmark-window-bench GEN_VB_PROJECT QUILLMARK WORKDIR [--rows N] [--lines M] [--runs R]
 //
-// The last line printed is a row of bench/run.sh's table.
+// The lines that start with "|" are rows of bench/run.sh's table.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
-#include <QTreeWidget>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QWindow>
 
 #include <sys/wait.h>
@@ -31,14 +38,16 @@
 #include "platform/memory.h"
 #include "project/project_state.h"
 #include "ui/dialogs.h"
+#include "ui/file_list.h"
 #include "ui/main_window.h"
-#include "ui/progress_widgets.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kAllowedRatio = 1.3;
+constexpr double kAllowedRatio = 1.1;
+constexpr double kFewestFrames = 10;
+constexpr double kMostFrames = 60;
 
 // The Open dialog and the folder chooser answer with the paths given; messages are kept.
 class AnsweredDialogs final : public qm::Dialogs {
@@ -53,6 +62,8 @@ class AnsweredDialogs final : public qm::Dialogs {
     return folder.toStdU16String();
   }
   void message(QWidget*, const QString& text) override { messages << text; }
+  bool question(QWidget*, const QString&, const QString&) override { return false; }
+  bool openInBrowser(const QString&) override { return false; }
 };
 
 // Counts the paint events of the widgets it watches.
@@ -67,6 +78,27 @@ class PaintCounter final : public QObject {
     return false;
   }
 };
+
+// Whether the window shows the end of a run: each row's icon its status, "Done", the bar
+// at its minimum, and on the screen what a full repaint draws now.
+bool showsFinalState(qm::Form1& form, QTreeView* list, QProgressBar* bar, QLabel* panel) {
+  const QAbstractItemModel* rows = list->model();
+  if (rows->rowCount() != form.fileCount()) return false;
+  for (int row = 0; row < rows->rowCount(); ++row) {
+    const QModelIndex at = rows->index(row, 0);
+    const auto status = static_cast<size_t>(form.fileStatus(row + 1));
+    if (rows->data(at, qm::FileListModel::StatusRole).toInt() != static_cast<int>(status) ||
+        rows->data(at, Qt::DecorationRole).value<QIcon>().cacheKey() !=
+            form.statusImages()[status - 1].cacheKey())
+      return false;
+  }
+  if (panel->text() != QStringLiteral("Done") || bar->value() != bar->minimum()) return false;
+  QScreen* screen = form.screen();
+  const QImage shown = screen->grabWindow(form.winId()).toImage();
+  form.repaint();
+  QApplication::processEvents();
+  return !shown.isNull() && screen->grabWindow(form.winId()).toImage() == shown;
+}
 
 // Runs the program with its arguments and waits for it; false when it fails.
 bool runProgram(const std::vector<std::string>& args) {
@@ -134,6 +166,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", type == QtDebugMsg ? "debug" : "warning", qPrintable(text));
   });
   QApplication app(argc, argv);
+  // Settings of its own: the window opens as for a new user, and the user's are left alone.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 
   std::fprintf(stderr, "generating %d files x %d lines ...\n", rows, lines);
   fs::create_directories(work);
@@ -152,7 +187,9 @@ int main(int argc, char** argv) {
   dialogs.project = QString::fromStdString(vbp.string());
 
   std::vector<double> cliTimes, windowTimes, openTimes;
-  long long listPaints = 0, barPaints = 0, panelPaints = 0;
+  long long listPaints = 0;
+  double documenting = 0;  // seconds of the window's runs, reading the project left out
+  bool finalState = true;
   for (int run = 0; run < runs; ++run) {
     std::fprintf(stderr, "run %d of %d: quillmark, then the window ...\n", run + 1, runs);
     const fs::path cliOut = runFolder("cli", run);
@@ -174,9 +211,9 @@ int main(int argc, char** argv) {
     form.show();
     QApplication::processEvents();
     settle();
-    auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    auto* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
     auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-    auto* panel = form.findChild<qm::StatusPanel*>(QStringLiteral("StatusPanel2"));
+    auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
     if (!list || !bar || !panel) fail("the window lacks its list, progress bar or status panel");
     if (run == 0 && !(form.windowHandle() && form.windowHandle()->isExposed()))
       fail("the window is not shown (QT_QPA_PLATFORM=offscreen shows it without a display)");
@@ -186,16 +223,18 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const double opened = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     if (form.fileCount() != rows) fail("the window lists " + std::to_string(form.fileCount()) + " rows");
-    PaintCounter listCounter(list->viewport()), barCounter(bar), panelCounter(panel);
+    PaintCounter listCounter(list->viewport());
+    QElapsedTimer running;
+    running.start();
     form.documentCommand();
+    documenting += static_cast<double>(running.nsecsElapsed()) / 1e9;
+    listPaints += listCounter.count;
     QApplication::processEvents();
     windowTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     openTimes.push_back(opened);
     if (!dialogs.messages.isEmpty()) fail("the window said: " + dialogs.messages.front().toStdString());
     if (form.statusText() != u"Done") fail("the window's run did not end with Done");
-    listPaints += listCounter.count;
-    barPaints += barCounter.count;
-    panelPaints += panelCounter.count;
+    finalState = finalState && showsFinalState(form, list, bar, panel);
   }
   for (int run = 0; run < runs; ++run) {
     fs::remove_all(runFolder("cli", run));
@@ -204,15 +243,20 @@ int main(int argc, char** argv) {
 
   const double cli = median(cliTimes);
   const double window = median(windowTimes);
-  const double perRun = static_cast<double>(runs) * rows;
-  const double list = listPaints / perRun, bar = barPaints / perRun, panel = panelPaints / perRun;
+  const double fps = static_cast<double>(listPaints) / documenting;
   std::printf("quillmark %.3f s; window %.3f s (reading the project %.3f s)\n", cli, window,
               median(openTimes));
-  std::printf("repaints per row: list %.2f, progress bar %.2f, status panel %.2f\n", list, bar, panel);
-  const bool ok = window / cli <= kAllowedRatio && std::min({list, bar, panel}) >= 1.0;
-  std::printf("window / quillmark, %d rows x %d lines | %.2f (%.2f s / %.2f s); repaints per row: "
-              "list %.2f, bar %.2f, status %.2f | at most %.1f, at least 1 repaint each | %s\n",
-              rows, lines, window / cli, window, cli, list, bar, panel, kAllowedRatio,
-              ok ? "yes" : "NO");
+  std::printf("the list painted %lld frames in %.2f s of documenting\n", listPaints, documenting);
+  std::printf("| window / quillmark, %d rows x %d lines | %.2f (%.2f s / %.2f s) | at most %.1f "
+              "| %s |\n",
+              rows, lines, window / cli, window, cli, kAllowedRatio,
+              window / cli <= kAllowedRatio ? "yes" : "NO");
+  std::printf("| window frames per second during the run | %.1f (%lld paints of the list in "
+              "%.2f s) | %.0f to %.0f | %s |\n",
+              fps, listPaints, documenting, kFewestFrames, kMostFrames,
+              fps >= kFewestFrames && fps <= kMostFrames ? "yes" : "NO");
+  std::printf("| window after the run | %s | every icon, Done, the bar at its minimum | %s |\n",
+              finalState ? "shows the final state" : "shows another state",
+              finalState ? "yes" : "NO");
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ui/folder_browser.h"
+#include "ui/tool_settings.h"
 
 namespace qm {
 
@@ -18,8 +19,15 @@ QStringList projectFileFilters() {
           QStringLiteral("Project groups (*.vbg)")};
 }
 
+namespace {
+const QString kLastFolderKey = QStringLiteral("open/lastFolder");
+}  // namespace
+
 QString SystemDialogs::openProjectFile(QWidget* owner) {
-  QFileDialog dialog(owner, QStringLiteral("Open"), lastFolder_);
+  // Where a project was picked last, in this session or an earlier one, else the home folder.
+  QString start = ToolSettings().value(kLastFolderKey).toString();
+  if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+  QFileDialog dialog(owner, QStringLiteral("Open"), start);
   dialog.setObjectName(QStringLiteral("commdlg"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -31,7 +39,7 @@ QString SystemDialogs::openProjectFile(QWidget* owner) {
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty() || files.front().isEmpty()) return {};
   const QFileInfo chosen(files.front());
-  lastFolder_ = chosen.absolutePath();
+  ToolSettings().setValue(kLastFolderKey, chosen.absolutePath());
   return QDir::toNativeSeparators(chosen.absoluteFilePath());
 }
 

@@ -44,7 +44,8 @@ class Dialogs {
 // The Open dialog's filters, in the order shown; the first is selected.
 QStringList projectFileFilters();
 
-// The dialogs of the window system.
+// The dialogs of the window system. The Open dialog starts in the folder of the file
+// picked last (kept between sessions), else in the home folder.
 class SystemDialogs final : public Dialogs {
  public:
   QString openProjectFile(QWidget* owner) override;
@@ -53,11 +54,6 @@ class SystemDialogs final : public Dialogs {
   void message(QWidget* owner, const QString& text) override;
   bool question(QWidget* owner, const QString& text, const QString& details) override;
   bool openInBrowser(const QString& path) override;
-
- private:
-  // The Open dialog starts where the last project was picked, for as long as the program
-  // runs; nothing is kept between runs.
-  QString lastFolder_;
 };
 
 }  // namespace qm

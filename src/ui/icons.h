@@ -1,13 +1,14 @@
 #pragma once
-// The window's images, drawn in code so that they stay sharp at every size and scale.
+// The window's images: SVG files of our own in the program's resources, so that they stay
+// sharp at every size and pixel ratio.
 #include <QIcon>
 
 #include "project/project_state.h"
 
 namespace qm::icons {
 
-// The row icon of a status ("unread", "writing", "ok", "error"), 16 x 16. Each has its
-// own outline as well as its own colour, so the four are told apart at a glance.
+// The row icon of a status ("unread", "writing", "ok", "error"). Each has its own outline
+// as well as its own colour, so the four are told apart at a glance.
 QIcon statusIcon(FileStatus status);
 
 // The images of the toolbar buttons: 1 New, 2 Open, 3 Document, 4 Make Site. Any other

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   if (!projects.isEmpty()) {
     // Opened once the window is up, so that a message about the file has a window to sit on.
     const QString path = QFileInfo(projects.front()).absoluteFilePath();
-    QTimer::singleShot(0, &window, [&window, path] { window.openProjectFile(path); });
+    QTimer::singleShot(0, &window, [&window, path] { window.openFromCommandLine(path); });
   }
   return QApplication::exec();
 }

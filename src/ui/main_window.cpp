@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,16 +22,19 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <climits>
 #include <cmath>
 #include <exception>
 
 #include "docgen/documentation_run.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "project/path_utils.h"
 #include "project/project_reader.h"
@@ -38,7 +43,7 @@
 #include "ui/dialogs.h"
 #include "ui/file_list.h"
 #include "ui/icons.h"
-#include "ui/progress_widgets.h"
+#include "ui/tool_settings.h"
 
 namespace qm {
 
@@ -91,15 +96,6 @@ constexpr CodePageChoice kCodePages[] = {
 constexpr char kDefaultCodePage[] = "windows-1252";
 const QString kCodePageKey = QStringLiteral("site/codePage");
 
-// The user's settings of the tool: an INI file on every system, so that one settings path
-// (QSettings::setPath) places it anywhere, for tests too.
-class ToolSettings final : public QSettings {
- public:
-  ToolSettings()
-      : QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Source Quillmark"),
-                  QStringLiteral("source-quillmark")) {}
-};
-
 QString plural(qsizetype n, const char* one, const char* many) {
   return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
 }
@@ -125,6 +121,44 @@ QString siteDetails(const site::SiteResult& result) {
   return lines.join(u'\n');
 }
 
+// The widgets are brought up to date at most this often during a run: some 25 frames a
+// second, as often as anyone can follow a list of files going by.
+constexpr qint64 kFrameMilliseconds = 40;
+
+const QString kRecentKey = QStringLiteral("recent/projects");
+const QString kGeometryKey = QStringLiteral("window/geometry");
+constexpr int kRecentCount = 8;
+
+#ifndef QUILLMARK_VERSION
+#define QUILLMARK_VERSION "unknown"
+#endif
+
+// Why the classic run gave a row the status Error, in the command line's words: the run
+// itself only says that the row failed.
+QString classicProblem(const std::u16string& rowText) {
+  if (fileExists(rowText))
+    return QStringLiteral("a page could not be written or the file could not be read");
+  std::error_code ec;
+  if (std::filesystem::exists(resolveExisting(rowText), ec))
+    return QStringLiteral("not an ordinary file (a folder, a pipe or a device)");
+  return QStringLiteral("file not found");
+}
+
+// "c:\", "D:/", "e:": the root of a drive.
+bool isDriveRoot(const std::u16string& text) {
+  const char16_t first = text.empty() ? u' ' : text[0];
+  const bool letter = text.size() >= 2 && text[1] == u':' &&
+                      ((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z'));
+  const bool separator = text.size() == 3 && (text[2] == u'\\' || text[2] == u'/');
+  return letter && (text.size() == 2 || separator);
+}
+
+bool isSiteInput(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix();
+  return suffix.compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0 ||
+         suffix.compare(QStringLiteral("vbg"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 Form1::Form1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
@@ -141,6 +175,7 @@ Form1::Form1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(
   createStatusBar();
   placeOnScreen();
   load();
+  showStoredState();
 }
 
 Form1::~Form1() = default;
@@ -154,6 +189,9 @@ void Form1::createMenus() {
   mnuOpen_ = mnuFile_->addAction(QStringLiteral("Open"), this, &Form1::openCommand);
   mnuOpen_->setObjectName(QStringLiteral("mnuOpen"));
   mnuOpen_->setShortcut(QKeySequence::Open);
+  mnuRecent_ = mnuFile_->addMenu(QStringLiteral("Recent Projects"));
+  mnuRecent_->setObjectName(QStringLiteral("mnuRecent"));
+  fillRecentMenu();
   mnuFile_->addSeparator()->setObjectName(QStringLiteral("mnuzz1"));
   mnuExit_ = mnuFile_->addAction(QStringLiteral("Exit"), this, &Form1::exitCommand);
   mnuExit_->setObjectName(QStringLiteral("mnuExit"));
@@ -166,8 +204,17 @@ void Form1::createMenus() {
   mnudo_->setObjectName(QStringLiteral("mnudo"));
   mnuSite_ = mnuDoc_->addAction(QStringLiteral("Make Site…"), this, &Form1::siteCommand);
   mnuSite_->setObjectName(QStringLiteral("mnuSite"));
+  mnuBrowse_ = mnuDoc_->addAction(QStringLiteral("Open in Browser"), this, &Form1::browseCommand);
+  mnuBrowse_->setObjectName(QStringLiteral("mnuBrowse"));
   mnuDoc_->addSeparator()->setObjectName(QStringLiteral("mnuzz2"));
   createCodePageMenu();
+
+  mnuHelp_ = menuBar()->addMenu(QStringLiteral("Help"));
+  mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
+  mnuAbout_ = mnuHelp_->addAction(QStringLiteral("About Source Quillmark"), this,
+                                  &Form1::aboutCommand);
+  mnuAbout_->setObjectName(QStringLiteral("mnuAbout"));
+  mnuAbout_->setMenuRole(QAction::AboutRole);
 }
 
 void Form1::createCodePageMenu() {
@@ -203,6 +250,7 @@ void Form1::chooseCodePage(const std::string& name) {
   settings.sync();
   if (settings.status() != QSettings::NoError)
     setStatusText(u"The code page is used now but could not be kept for the next session");
+  showStoredState();
 }
 
 void Form1::createToolbar() {
@@ -232,7 +280,7 @@ void Form1::createToolbar() {
   auto* layout = new QHBoxLayout(picture_);
   // The bar keeps a margin to the window's right edge, as wide as a frame.
   layout->setContentsMargins(6, 0, 13, 0);
-  progressBar_ = new ProgressBar(picture_);
+  progressBar_ = new QProgressBar(picture_);
   progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
   progressBar_->setFixedHeight(kProgressHeight);
   progressBar_->setTextVisible(false);
@@ -243,10 +291,10 @@ void Form1::createToolbar() {
 }
 
 void Form1::createList() {
-  list_ = new FileList(this);
+  rows_ = new FileListModel(imageList2_, this);
+  list_ = new QTreeView(this);
   list_->setObjectName(QStringLiteral("ListView1"));
-  list_->setColumnCount(1);
-  list_->setHeaderLabels({QStringLiteral("File Name")});
+  list_->setModel(rows_);
   list_->setRootIsDecorated(false);
   list_->setItemsExpandable(false);
   list_->setUniformRowHeights(true);
@@ -268,15 +316,22 @@ void Form1::createStatusBar() {
   bar->setObjectName(QStringLiteral("StatusBar1"));
   statusTitle_ = new QLabel(QStringLiteral("Status:"), bar);
   statusTitle_->setObjectName(QStringLiteral("StatusPanel1"));
-  statusPanel_ = new StatusPanel(QStringLiteral("Idle"), bar);
+  statusPanel_ = new QLabel(QStringLiteral("Idle"), bar);
   statusPanel_->setObjectName(QStringLiteral("StatusPanel2"));
   statusPanel_->setMinimumWidth(0);
   statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  summaryPanel_ = new QLabel(bar);
+  summaryPanel_->setObjectName(QStringLiteral("StatusPanel3"));
+  summaryPanel_->setVisible(false);
   bar->addWidget(statusTitle_);
   bar->addWidget(statusPanel_, 1);
+  bar->addPermanentWidget(summaryPanel_);
 }
 
 void Form1::placeOnScreen() {
+  // Where the user left the window last time, if it fits a screen of this session.
+  const ToolSettings settings;
+  if (restoreGeometry(settings.value(kGeometryKey).toByteArray())) return;
   // The design gives the client area below the menu bar: toolbar, list and status bar.
   const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
   resize(kClientWidth, kClientHeight + menuHeight);
@@ -286,53 +341,48 @@ void Form1::placeOnScreen() {
   }
 }
 
-void Form1::load() { resetProject(*this); }
-
-// View operations.
-
-void Form1::clearFiles() { list_->clear(); }
-
-void Form1::addFile(const std::u16string& text) {
-  list_->addTopLevelItem(new FileRow(QString::fromStdU16String(text),
-                                     static_cast<int>(FileStatus::Listed), imageList2_[0]));
+void Form1::closeEvent(QCloseEvent* event) {
+  ToolSettings settings;
+  settings.setValue(kGeometryKey, saveGeometry());
+  QMainWindow::closeEvent(event);
 }
 
-int Form1::fileCount() const { return list_->topLevelItemCount(); }
+void Form1::load() { resetProject(*this); }
+
+// View operations: they store; showStoredState shows.
+
+void Form1::clearFiles() {
+  rows_->clear();
+  currentRow_ = -1;
+}
+
+void Form1::addFile(const std::u16string& text) { rows_->append(QString::fromStdU16String(text)); }
+
+int Form1::fileCount() const { return rows_->size(); }
 
 std::u16string Form1::fileText(int row) const {
-  const QTreeWidgetItem* item = list_->topLevelItem(row - 1);
-  return item ? item->text(0).toStdU16String() : std::u16string();
+  if (row < 1 || row > rows_->size()) return {};
+  return rows_->path(row - 1).toStdU16String();
 }
 
 void Form1::setFileStatus(int row, FileStatus status) {
-  if (!list_->row(row - 1) || !isStatus(status)) return;
-  const int value = static_cast<int>(status);
-  list_->setRowStatus(row - 1, value, imageList2_[value - 1]);
-  // During a run the list follows the row being documented, so that its icon shows.
-  if (running_) list_->keepInSight(row - 1);
+  if (row < 1 || row > rows_->size() || !isStatus(status)) return;
+  rows_->setStatus(row - 1, status);
+  if (running_) currentRow_ = row - 1;
 }
 
 FileStatus Form1::fileStatus(int row) const {
-  const FileRow* item = list_->row(row - 1);
-  return item ? static_cast<FileStatus>(item->status()) : FileStatus::Listed;
+  if (row < 1 || row > rows_->size()) return FileStatus::Listed;
+  return rows_->status(row - 1);
 }
 
-void Form1::setProgressMin(double value) {
-  progressMin_ = value;
-  showProgress();
-}
+void Form1::setProgressMin(double value) { progressMin_ = value; }
 
-void Form1::setProgressMax(double value) {
-  progressMax_ = value;
-  showProgress();
-}
+void Form1::setProgressMax(double value) { progressMax_ = value; }
 
 double Form1::progressMin() const { return progressMin_; }
 
-void Form1::setProgressValue(double value) {
-  progressValue_ = value;
-  showProgress();
-}
+void Form1::setProgressValue(double value) { progressValue_ = value; }
 
 void Form1::showProgress() {
   const int low = wholeNumber(progressMin_);
@@ -346,14 +396,12 @@ void Form1::showProgress() {
     barHigh = 1;
     barValue = value > low ? 1 : 0;
   }
-  progressBar_->setProgress(barLow, barHigh, barValue);
+  if (progressBar_->minimum() != barLow || progressBar_->maximum() != barHigh)
+    progressBar_->setRange(barLow, barHigh);
+  progressBar_->setValue(barValue);
 }
 
-void Form1::setStatusText(const std::u16string& text) {
-  statusPanel_->setText(QString::fromStdU16String(text));
-}
-
-std::u16string Form1::statusText() const { return statusPanel_->text().toStdU16String(); }
+void Form1::setStatusText(const std::u16string& text) { statusText_ = text; }
 
 std::u16string Form1::caption() const { return caption_; }
 
@@ -370,24 +418,39 @@ void Form1::setBusy(bool busy) {
 }
 
 void Form1::showMessage(const std::u16string& text) {
-  // A message in a run shows over the run's last status text.
-  statusPanel_->showNewText();
+  // The message shows over what the logic has done so far.
+  showStoredState();
   dialogs_.message(this, QString::fromStdU16String(text));
 }
 
 void Form1::yieldToEvents() {
-  // The run's last status text is shown with this yield's repaint.
-  statusPanel_->showNewText();
+  if (frameClock_.isValid() && frameClock_.elapsed() < kFrameMilliseconds) return;
+  showStoredState();
   QCoreApplication::processEvents();
+}
+
+void Form1::showStoredState() {
+  rows_->push();
+  if (running_ && currentRow_ >= 0 && currentRow_ < rows_->rowCount())
+    list_->scrollTo(rows_->index(currentRow_), QAbstractItemView::EnsureVisible);
+  showProgress();
+  const QString status = QString::fromStdU16String(statusText_);
+  if (statusPanel_->text() != status) statusPanel_->setText(status);
+  updateCommands();
+  frameClock_.restart();
 }
 
 // Commands.
 
 void Form1::newCommand() {
   resetProject(*this);
+  setCaption(kAppTitle);
+  opened_.clear();
   siteInput_.clear();
   siteRows_ = false;
   classicRows_.clear();
+  clearRunSummary();
+  showStoredState();
 }
 
 void Form1::openCommand() {
@@ -403,13 +466,21 @@ void Form1::openProjectFile(const QString& path) {
     setBusy(true);
     ProjectState& state = projectState();
     state.projectType = toLower(extension);
+    opened_ = QFileInfo(path).absoluteFilePath();
     const bool site = state.projectType == u".vbp" || state.projectType == u".vbg";
-    siteInput_ = site ? QFileInfo(path).absoluteFilePath() : QString();
+    siteInput_ = site ? opened_ : QString();
+    if (site) rememberProject(QDir::toNativeSeparators(opened_));
     if (state.projectType == u".vbp") {
       // The reader lists the project's rows anew, whether it reads the file or not.
       siteRows_ = false;
       classicRows_.clear();
+      clearRunSummary();
+      const std::u16string before = caption_;
       readProject(*this, fullPath);
+      // The reader adds every name it meets to the caption; the window names the project
+      // read last only.
+      if (caption_ != before)
+        setCaption(std::u16string(kAppTitle) + u" - " + state.projectName);
     }
   } catch (const Error& e) {
     showMessage(e.description());
@@ -417,22 +488,36 @@ void Form1::openProjectFile(const QString& path) {
     showMessage(fromUtf8(e.what()));
   }
   setBusy(false);
+  showStoredState();
+}
+
+void Form1::openFromCommandLine(const QString& path) {
+  if (isSiteInput(path)) {
+    openProjectFile(path);
+    return;
+  }
+  showMessage(u"Only Visual Basic projects (.vbp) and project groups (.vbg) can be opened: " +
+              QDir::toNativeSeparators(path).toStdU16String());
 }
 
 void Form1::exitCommand() { close(); }
 
-// The commands are off until the run is over, whichever way it ends.
+// The commands are off until the run is over, whichever way it ends; the window then
+// shows how it ended.
 class Form1::RunningCommand {
  public:
   explicit RunningCommand(Form1& window) : window_(window) {
     window_.running_ = true;
-    window_.setCommandsEnabled(false);
-    window_.statusPanel_->holdNewTexts(true);
+    window_.currentRow_ = -1;
+    window_.updateCommands();
+    // The run's first yield shows its first row.
+    window_.frameClock_.invalidate();
   }
   ~RunningCommand() {
-    window_.statusPanel_->holdNewTexts(false);
-    window_.setCommandsEnabled(true);
+    // The last frame of the run keeps its last row in sight too.
+    window_.showStoredState();
     window_.running_ = false;
+    window_.updateCommands();
   }
   RunningCommand(const RunningCommand&) = delete;
   RunningCommand& operator=(const RunningCommand&) = delete;
@@ -444,20 +529,33 @@ class Form1::RunningCommand {
 void Form1::documentCommand() {
   if (running_) return;
   putBackClassicRows();
-  const RunningCommand commandsOff(*this);
-
-  const FolderChooser chooseFolder = [this](WindowHandle owner, const std::u16string& title,
-                                            const FolderLocation& initial,
-                                            const FolderLocation& root) {
-    return dialogs_.chooseFolder(static_cast<QWidget*>(owner), title, initial, root);
-  };
-  try {
-    qm::documentCommand(*this, chooseFolder, static_cast<QWidget*>(this));
-  } catch (const Error& e) {
-    showMessage(e.description());
-  } catch (const std::exception& e) {
-    showMessage(fromUtf8(e.what()));
+  bool ran = false;
+  {
+    const RunningCommand commandsOff(*this);
+    const FolderChooser chooseFolder = [this](WindowHandle owner, const std::u16string& title,
+                                              const FolderLocation& initial,
+                                              const FolderLocation& root) {
+      return dialogs_.chooseFolder(static_cast<QWidget*>(owner), title,
+                                   FolderLocation::folder(startFolder(initial)), root);
+    };
+    try {
+      ran = qm::documentCommand(*this, chooseFolder, static_cast<QWidget*>(this));
+    } catch (const Error& e) {
+      showMessage(e.description());
+    } catch (const std::exception& e) {
+      showMessage(fromUtf8(e.what()));
+    }
+    if (ran)
+      for (int row = 0; row < rows_->size(); ++row)
+        if (rows_->status(row) == FileStatus::Error)
+          rows_->setProblem(row, classicProblem(rows_->path(row).toStdU16String()));
   }
+  if (!ran) return;
+  showRunSummary();
+  const QString index = QDir::toNativeSeparators(
+      QString::fromStdU16String(pathText(nativePath(projectState().outputFolder + u"index.html"))));
+  if (QFileInfo(index).isFile()) lastIndex_ = index;
+  showStoredState();
 }
 
 void Form1::putBackClassicRows() {
@@ -466,20 +564,38 @@ void Form1::putBackClassicRows() {
   clearFiles();
   for (const std::u16string& row : classicRows_) addFile(row);
   classicRows_.clear();
+  clearRunSummary();
+}
+
+int Form1::classicRowCount() const {
+  return siteRows_ ? static_cast<int>(classicRows_.size()) : fileCount();
+}
+
+std::u16string Form1::startFolder(const FolderLocation& initial) const {
+#ifndef _WIN32
+  // Without drive letters the root of a drive is the file system's root, no place to
+  // write documentation: the open project's folder is where the user means to.
+  if (initial.kind == FolderLocation::Kind::Path && isDriveRoot(initial.path) &&
+      !opened_.isEmpty())
+    return QDir::toNativeSeparators(QFileInfo(opened_).absolutePath()).toStdU16String();
+#endif
+  return initial.kind == FolderLocation::Kind::Path ? initial.path : std::u16string();
 }
 
 void Form1::siteCommand() {
   if (running_) return;
   if (siteInput_.isEmpty()) {
     setStatusText(u"Open a project or a project group first");
+    showStoredState();
     return;
   }
   site::SiteResult result;
   {
     const RunningCommand commandsOff(*this);
-    const std::u16string chosen =
-        dialogs_.chooseFolder(this, u"Choose the Folder for the Site",
-                              FolderLocation::folder(u"c:\\"), FolderLocation::missing());
+    const std::u16string chosen = dialogs_.chooseFolder(
+        this, u"Choose the Folder for the Site",
+        FolderLocation::folder(startFolder(FolderLocation::folder(u"c:\\"))),
+        FolderLocation::missing());
     if (chosen.empty()) return;
 
     if (!siteRows_) {
@@ -511,15 +627,63 @@ void Form1::siteCommand() {
       return;
     }
     setStatusText(siteSummary(result).toStdU16String());
+    // Each problem line is the member's row text, ": " and the reason.
+    for (int row = 0; row < rows_->size(); ++row) {
+      if (rows_->status(row) != FileStatus::Error) continue;
+      const std::u16string prefix = rows_->path(row).toStdU16String() + u": ";
+      for (const std::u16string& problem : result.problems)
+        if (problem.starts_with(prefix)) {
+          rows_->setProblem(row, QString::fromStdU16String(problem.substr(prefix.size())));
+          break;
+        }
+    }
   }
+  showRunSummary();
+  lastIndex_ = QDir::toNativeSeparators(QString::fromStdU16String(result.indexPath));
+  showStoredState();
 
   // Asked once the run is over, so that the window shows how it ended meanwhile.
-  const QString index = QDir::toNativeSeparators(QString::fromStdU16String(result.indexPath));
-  if (!dialogs_.question(this, QStringLiteral("The site is written. Open it in the browser?"),
-                         siteDetails(result)))
+  if (dialogs_.question(this, QStringLiteral("The site is written. Open it in the browser?"),
+                        siteDetails(result)))
+    openIndexInBrowser();
+}
+
+void Form1::browseCommand() {
+  if (running_ || lastIndex_.isEmpty()) return;
+  if (!QFileInfo(lastIndex_).isFile()) {
+    showMessage(u"The pages are no longer there: " + lastIndex_.toStdU16String());
     return;
-  if (!dialogs_.openInBrowser(index))
-    showMessage(u"No browser could be started for " + index.toStdU16String());
+  }
+  openIndexInBrowser();
+}
+
+bool Form1::openIndexInBrowser() {
+  if (dialogs_.openInBrowser(lastIndex_)) return true;
+  showMessage(u"No browser could be started for " + lastIndex_.toStdU16String());
+  return false;
+}
+
+void Form1::aboutCommand() {
+  dialogs_.message(this, QStringLiteral("Source Quillmark %1\n\nTurns Visual Basic 6 projects "
+                                        "into HTML documentation: the classic pages with Do it "
+                                        "now, a searchable site with Make Site.")
+                             .arg(QStringLiteral(QUILLMARK_VERSION)));
+}
+
+void Form1::showRunSummary() {
+  int documented = 0, errors = 0;
+  for (int row = 0; row < rows_->size(); ++row) {
+    documented += rows_->status(row) == FileStatus::Ok;
+    errors += rows_->status(row) == FileStatus::Error;
+  }
+  summaryPanel_->setText(plural(documented, "file", "files") +
+                         QStringLiteral(" documented, %1 with errors").arg(errors));
+  summaryPanel_->setVisible(true);
+}
+
+void Form1::clearRunSummary() {
+  summaryPanel_->clear();
+  summaryPanel_->setVisible(false);
 }
 
 void Form1::toolbarButtonClick(int index) {
@@ -532,11 +696,66 @@ void Form1::toolbarButtonClick(int index) {
   }
 }
 
-void Form1::setCommandsEnabled(bool enabled) {
-  for (QAction* action : {mnuFile_->menuAction(), mnuDoc_->menuAction(), mnuNew_, mnuOpen_,
-                          mnuExit_, mnudo_, mnuSite_, mnuCodePage_->menuAction()})
-    action->setEnabled(enabled);
-  for (QAction* button : buttons_) button->setEnabled(enabled);
+void Form1::updateCommands() {
+  const bool idle = !running_;
+  for (QAction* action : {mnuFile_->menuAction(), mnuDoc_->menuAction(), mnuHelp_->menuAction(),
+                          mnuNew_, mnuOpen_, mnuExit_, mnuAbout_, mnuCodePage_->menuAction()})
+    action->setEnabled(idle);
+  // A group lists no rows until Make Site lists its members; a project of classes alone
+  // neither: Make Site is there for whatever Open took that it can document.
+  const bool rows = classicRowCount() > 0;
+  const bool site = !siteInput_.isEmpty();
+  mnudo_->setEnabled(idle && rows);
+  mnuSite_->setEnabled(idle && site);
+  mnuBrowse_->setEnabled(idle && !lastIndex_.isEmpty());
+  mnuRecent_->menuAction()->setEnabled(idle && !mnuRecent_->isEmpty());
+  buttons_[0]->setEnabled(idle);
+  buttons_[1]->setEnabled(idle);
+  buttons_[2]->setEnabled(idle && rows);
+  buttons_[3]->setEnabled(idle && site);
+}
+
+// File > Recent Projects.
+
+QStringList Form1::recentProjects() const {
+  return ToolSettings().value(kRecentKey).toStringList();
+}
+
+void Form1::rememberProject(const QString& path) {
+  QStringList recent = recentProjects();
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kRecentCount) recent.removeLast();
+  ToolSettings().setValue(kRecentKey, recent);
+  fillRecentMenu();
+}
+
+void Form1::fillRecentMenu() {
+  mnuRecent_->clear();
+  const QStringList recent = recentProjects();
+  for (int i = 0; i < recent.size(); ++i) {
+    QString shown = recent[i];
+    shown.replace(u'&', QStringLiteral("&&"));
+    QAction* item = mnuRecent_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+    item->setData(recent[i]);
+    connect(item, &QAction::triggered, this, [this, path = recent[i]] { openRecent(path); });
+  }
+  if (summaryPanel_) updateCommands();
+}
+
+void Form1::openRecent(const QString& path) {
+  if (running_) return;
+  if (QFileInfo(path).isFile()) {
+    openProjectFile(path);
+    return;
+  }
+  QStringList recent = recentProjects();
+  recent.removeAll(path);
+  ToolSettings().setValue(kRecentKey, recent);
+  // Later, so that the menu whose item is being triggered is not emptied under it.
+  QTimer::singleShot(0, this, &Form1::fillRecentMenu);
+  showMessage(u"The project is no longer there and is taken off the recent projects: " +
+              path.toStdU16String());
 }
 
 // A project file dropped onto the window opens as if chosen in the Open dialog.
@@ -546,10 +765,7 @@ QString Form1::droppedProject(const QMimeData* data) const {
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) continue;
     const QFileInfo file(url.toLocalFile());
-    const QString suffix = file.suffix();
-    if (file.isFile() && (suffix.compare(QStringLiteral("vbp"), Qt::CaseInsensitive) == 0 ||
-                          suffix.compare(QStringLiteral("vbg"), Qt::CaseInsensitive) == 0))
-      return file.absoluteFilePath();
+    if (file.isFile() && isSiteInput(file.fileName())) return file.absoluteFilePath();
   }
   return {};
 }

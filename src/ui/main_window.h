@@ -2,32 +2,39 @@
 // Form1, the tool's only window: menus, a toolbar that carries the progress bar, the file
 // list with a status icon per row, and the status bar. It carries out the view operations
 // of the logic on these widgets and starts the commands.
+//
+// The view operations store what they are told; the widgets are brought up to date at
+// most once a frame (yieldToEvents), and at once after every command and before every
+// message, so that a run of thousands of rows is not held up by repainting each of them.
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "docgen/folder_chooser.h"
 #include "project/main_view.h"
 
 class QAction;
 class QActionGroup;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QProgressBar;
 class QToolBar;
-class QTreeWidget;
+class QTreeView;
 class QWidget;
 
 namespace qm {
 
 class Dialogs;
-class FileList;
-class ProgressBar;
-class StatusPanel;
+class FileListModel;
 
 class Form1 : public QMainWindow, public MainView {
   Q_OBJECT
@@ -52,7 +59,12 @@ class Form1 : public QMainWindow, public MainView {
   void setCaption(const std::u16string& text) override;
   void setBusy(bool busy) override;
   void showMessage(const std::u16string& text) override;
+  // Brings the widgets up to date and answers the window's events when a frame's time
+  // (40 ms) has passed since the last; returns at once otherwise.
   void yieldToEvents() override;
+
+  // Brings the widgets up to date with what the view operations stored, at once.
+  void showStoredState();
 
   // Commands.
   void newCommand();
@@ -62,6 +74,9 @@ class Form1 : public QMainWindow, public MainView {
   // Make Site: asks for the output folder and writes the documentation site of the open
   // project or group, with every member as a row, then offers to open its index.html.
   void siteCommand();
+  // Document > Open in Browser: the index.html the last run wrote.
+  void browseCommand();
+  void aboutCommand();
   // A toolbar button by its 1-based index: 1 New, 2 Open, 3 Document, 4 Make Site; others
   // do nothing.
   void toolbarButtonClick(int index);
@@ -69,6 +84,9 @@ class Form1 : public QMainWindow, public MainView {
   // extension becomes the project type, and a Visual Basic project is read. A project or
   // a group (.vbg) is what Make Site documents.
   void openProjectFile(const QString& path);
+  // A file named on the command line: a project or a group opens, anything else is
+  // answered with a message.
+  void openFromCommandLine(const QString& path);
 
   // The code page that Make Site decodes the sources from, as the converter names it;
   // chosen in Document > Code Page and kept between sessions.
@@ -78,15 +96,19 @@ class Form1 : public QMainWindow, public MainView {
   // meanwhile.
   bool commandRunning() const { return running_; }
 
-  // What the widgets show, for the screenshot program and tests.
+  // The projects and groups opened last, newest first, as File > Recent Projects lists them.
+  QStringList recentProjects() const;
+
+  // What the view operations stored, for the screenshot program and tests.
   FileStatus fileStatus(int row) const;
   double progressMax() const { return progressMax_; }
   double progressValue() const { return progressValue_; }
-  std::u16string statusText() const;
+  std::u16string statusText() const { return statusText_; }
   // ImageList2: the row icons, by FileStatus value - 1.
   const std::array<QIcon, 4>& statusImages() const { return imageList2_; }
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -104,9 +126,18 @@ class Form1 : public QMainWindow, public MainView {
 
   void createCodePageMenu();
   void chooseCodePage(const std::string& name);
-  void setCommandsEnabled(bool enabled);
+  void updateCommands();
+  void rememberProject(const QString& path);
+  void fillRecentMenu();
+  void openRecent(const QString& path);
   void putBackClassicRows();
+  int classicRowCount() const;
   void showProgress();
+  void showRunSummary();
+  void clearRunSummary();
+  void offerIndex(const QString& index);
+  bool openIndexInBrowser();
+  std::u16string startFolder(const FolderLocation& initial) const;
   QString droppedProject(const QMimeData* data) const;
 
   Dialogs& dialogs_;
@@ -114,30 +145,44 @@ class Form1 : public QMainWindow, public MainView {
   std::array<QIcon, 4> imageList2_;
 
   QMenu* mnuFile_ = nullptr;
+  QMenu* mnuRecent_ = nullptr;
   QMenu* mnuDoc_ = nullptr;
+  QMenu* mnuHelp_ = nullptr;
   QAction* mnuNew_ = nullptr;
   QAction* mnuOpen_ = nullptr;
   QAction* mnuExit_ = nullptr;
   QAction* mnudo_ = nullptr;
   QAction* mnuSite_ = nullptr;
+  QAction* mnuBrowse_ = nullptr;
+  QAction* mnuAbout_ = nullptr;
   QMenu* mnuCodePage_ = nullptr;
   QActionGroup* codePages_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   std::array<QAction*, 4> buttons_{};
   QWidget* picture_ = nullptr;
-  ProgressBar* progressBar_ = nullptr;
-  FileList* list_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  FileListModel* rows_ = nullptr;
+  QTreeView* list_ = nullptr;
   QLabel* statusTitle_ = nullptr;
-  StatusPanel* statusPanel_ = nullptr;
+  QLabel* statusPanel_ = nullptr;
+  QLabel* summaryPanel_ = nullptr;
 
-  // The progress indicator's range and position as the logic set them; the bar shows
-  // them as far as its whole-number range allows.
+  // What the view operations stored, shown by showStoredState. The progress indicator's
+  // range and position are kept as the logic set them; the bar shows them as far as its
+  // whole-number range allows.
   double progressMin_ = 0;
   double progressMax_ = 100;
   double progressValue_ = 0;
+  std::u16string statusText_ = u"Idle";
   std::u16string caption_;
+  // The row a run set last, kept in sight while it runs; -1 for none.
+  int currentRow_ = -1;
+  QElapsedTimer frameClock_;
   bool running_ = false;
 
+  // The file Open took last, of any kind: its folder is where the output folder chooser
+  // starts.
+  QString opened_;
   // What Make Site documents: the project or group file Open took last, if of either kind.
   QString siteInput_;
   std::string codePage_;
@@ -145,6 +190,8 @@ class Form1 : public QMainWindow, public MainView {
   // listed, so those are kept while the site's rows are shown.
   bool siteRows_ = false;
   std::vector<std::u16string> classicRows_;
+  // The index.html the last run wrote, in native form; empty before.
+  QString lastIndex_;
 };
 
 }  // namespace qm

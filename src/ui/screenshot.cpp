@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -54,6 +56,11 @@ int main(int argc, char** argv) {
                  args[3].toUtf8().constData());
     return 1;
   }
+
+  // Settings of its own, so that the picture shows the window as a new user sees it and the
+  // user's recent projects and window place stay as they were.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 
   AnsweredDialogs dialogs(QDir::toNativeSeparators(outDir));
   qm::Form1 window(dialogs);

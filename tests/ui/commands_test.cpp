@@ -2,6 +2,10 @@
 // buttons, dropped project files, and the menus held back while a run is under way.
 #include <QAction>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,7 +15,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
 
 #ifndef _WIN32
@@ -57,6 +60,8 @@ class CommandsTest : public QObject {
 
  private slots:
   void openReadsTheExample();
+  void captionNamesTheProjectReadLast_data();
+  void captionNamesTheProjectReadLast();
   void openCancelledChangesNothing();
   void theExtensionDecidesWhatIsRead_data();
   void theExtensionDecidesWhatIsRead();
@@ -71,6 +76,9 @@ class CommandsTest : public QObject {
   void unwritableOutputFolder_data();
   void unwritableOutputFolder();
   void droppedProjectOpens();
+  void commandLineFile_data();
+  void commandLineFile();
+  void aLongRunShowsFewFramesAndEndsOnTheFinalState();
 };
 
 void CommandsTest::openReadsTheExample() {
@@ -90,11 +98,49 @@ void CommandsTest::openReadsTheExample() {
   QCOMPARE(state.projectName, u"Demo");
   QCOMPARE(state.majorVersion + state.minorVersion, u"1.0");
   QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+  // Open shows what it read at once.
+  form.show();
+  QCOMPARE(form.findChild<QTreeView*>(QStringLiteral("ListView1"))->model()->rowCount(), 3);
+  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
+           QStringLiteral("3 Files in Project"));
 
-  // Each project read adds its name to the caption once more; the rows are the new ones.
+  // Read again: the rows are the new ones, the caption names the project once.
   action(form, "mnuOpen")->trigger();
-  QCOMPARE(form.caption(), u"Source Quillmark - Demo - Demo");
+  QCOMPARE(form.caption(), u"Source Quillmark - Demo");
   QCOMPARE(rowTexts(form), exampleRows());
+  QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+void CommandsTest::captionNamesTheProjectReadLast_data() {
+  QTest::addColumn<QByteArray>("second");  // the name lines of the second project
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("another project") << QByteArray("Name=\"Second\"\r\n")
+                                   << "Source Quillmark - Second";
+  QTest::newRow("an empty name still gets the dash") << QByteArray("Name=\"\"\r\n")
+                                                     << "Source Quillmark - ";
+  QTest::newRow("two name lines: the last") << QByteArray("Name=\"A\"\r\nName=\"B\"\r\n")
+                                            << "Source Quillmark - B";
+  QTest::newRow("no name line: the caption stays") << QByteArray("Form=A.frm\r\n")
+                                                   << "Source Quillmark - First";
+}
+
+void CommandsTest::captionNamesTheProjectReadLast() {
+  QFETCH(QByteArray, second);
+  QFETCH(QString, caption);
+  QTemporaryDir dir;
+  QVERIFY(writeFile(dir.filePath("First.vbp"), "Name=\"First\"\r\n"));
+  QVERIFY(writeFile(dir.filePath("Second.vbp"), second));
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  w.dialogs.openAnswers = {dir.filePath("First.vbp"), dir.filePath("Second.vbp")};
+  action(form, "mnuOpen")->trigger();
+  QCOMPARE(form.caption(), u"Source Quillmark - First");
+  action(form, "mnuOpen")->trigger();
+  QCOMPARE(toQ(form.caption()), caption);
+  QCOMPARE(form.windowTitle(), caption);
+  // New gives the title back.
+  action(form, "mnuNew")->trigger();
+  QCOMPARE(form.caption(), u"Source Quillmark");
   QVERIFY(w.dialogs.messages.isEmpty());
 }
 
@@ -144,7 +190,7 @@ void CommandsTest::theExtensionDecidesWhatIsRead() {
   QCOMPARE(toQ(projectState().projectType), projectType);
   if (read) {
     QCOMPARE(rowTexts(form), QStringList{dir.filePath("Other.frm")});
-    QCOMPARE(form.caption(), u"Source Quillmark - Demo - Other");
+    QCOMPARE(form.caption(), u"Source Quillmark - Other");
     QCOMPARE(projectState().majorVersion, u"4");
   } else {
     // Another kind of file leaves the project that was read as it is.
@@ -185,9 +231,10 @@ void CommandsTest::newEmptiesTheProject() {
   const ProjectState& state = projectState();
   QVERIFY(state.projectName.empty() && state.majorVersion.empty() && state.projectType.empty());
   QCOMPARE(state.minorVersion, u".0");
-  // What New leaves: the caption, the status text, the progress bar, the output folder.
+  // What New leaves: the status text, the progress bar, the output folder; the caption
+  // names no project any more.
   QCOMPARE(state.outputFolder, u"/out/");
-  QCOMPARE(form.caption(), u"Source Quillmark - Demo");
+  QCOMPARE(form.caption(), u"Source Quillmark");
   QCOMPARE(form.statusText(), u"3 Files in Project");
   QCOMPARE(form.progressValue(), 2.0);
 }
@@ -223,21 +270,32 @@ void CommandsTest::documentOfAnotherKindWritesNothing() {
   QCOMPARE(call.owner, static_cast<QWidget*>(&form));
   QCOMPARE(call.title, u"Select a Folder to Write to");
   QCOMPARE(call.initial.kind, FolderLocation::Kind::Path);
+#ifdef _WIN32
   QCOMPARE(call.initial.path, u"c:\\");
+#else
+  // Without drive letters "c:\" is the folder of the file opened last, not the root.
+  QCOMPARE(toQ(call.initial.path), QDir::toNativeSeparators(dir.path()));
+#endif
   QCOMPARE(call.root.kind, FolderLocation::Kind::Missing);
   QCOMPARE(toQ(projectState().outputFolder), QDir::toNativeSeparators(out) + u'\\');
   QVERIFY(QDir(out).isEmpty());
   QCOMPARE(form.statusText(), u"3 Files in Project");
   for (int row = 1; row <= 3; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Listed);
   QVERIFY(w.dialogs.messages.isEmpty());
-  QCOMPARE(commandsOn(form), kAllOn);
+  // All on but Make Site, which has no project or group to document.
+  QList<bool> on = kAllOn;
+  on[4] = on[14] = false;
+  QCOMPARE(commandsOn(form), on);
 }
 
 void CommandsTest::documentWithoutRowsOrFolderDoesNothing() {
   test::WindowFixture w;
   Form1& form = *w.form;
-  action(form, "mnudo")->trigger();
-  QVERIFY(w.dialogs.folderCalls.empty());  // no rows: no folder asked for
+  // No rows: nothing to document, the command is off, and given anyway asks for nothing.
+  QVERIFY(!action(form, "mnudo")->isEnabled());
+  QVERIFY(!button(form, 3)->isEnabled());
+  form.toolbarButtonClick(3);
+  QVERIFY(w.dialogs.folderCalls.empty());
 
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
@@ -276,8 +334,14 @@ void CommandsTest::documentWritesEveryPage() {
   QCOMPARE(form.fileStatus(1), FileStatus::Ok);
   QCOMPARE(form.fileStatus(2), FileStatus::Error);
   QCOMPARE(form.fileStatus(3), FileStatus::Ok);
-  auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
-  QCOMPARE(list->topLevelItem(1)->icon(0).cacheKey(), form.statusImages()[3].cacheKey());
+  QCOMPARE(test::shownIcon(form, 2), form.statusImages()[3].cacheKey());
+  // The failed row says why, as the command line does; the others show their path.
+  QCOMPARE(test::shown(form, 2, Qt::ToolTipRole).toString(),
+           dir.filePath("proj/Missing.frm") + QStringLiteral(": file not found"));
+  QCOMPARE(test::shown(form, 1, Qt::ToolTipRole).toString(), dir.filePath("proj/Form1.frm"));
+  auto* summary = form.findChild<QLabel*>(QStringLiteral("StatusPanel3"));
+  QCOMPARE(summary->text(), QStringLiteral("2 files documented, 1 with errors"));
+  QVERIFY(!summary->isHidden());
   QCOMPARE(form.statusText(), u"Done");
   QCOMPARE(form.progressMin(), 1.0);
   QCOMPARE(form.progressMax(), 3.0);
@@ -291,6 +355,27 @@ void CommandsTest::documentWritesEveryPage() {
   QVERIFY(index.contains(QStringLiteral("<P> Mini 2.3 Source Code Documentation</P>")));
   QVERIFY(index.contains(QStringLiteral("\">Missing.frm</A>")));  // listed, though it failed
   QCOMPARE(commandsOn(form), kAllOn);
+
+  // Document > Open in Browser opens the index the run wrote, through the system's browser.
+  QAction* browse = action(form, "mnuBrowse");
+  QVERIFY(browse->isEnabled());
+  const QString written = QDir::toNativeSeparators(dir.filePath("out/index.html"));
+  browse->trigger();
+  QCOMPARE(w.dialogs.openedInBrowser, QStringList{written});
+  w.dialogs.browserStarts = false;
+  browse->trigger();
+  QCOMPARE(w.dialogs.messages,
+           QStringList{QStringLiteral("No browser could be started for ") + written});
+
+  // A second run clears the reason of a row that is documented now; New the summary.
+  QVERIFY(QFile::copy(inExampleFolder("Form1.frm"), dir.filePath("proj/Missing.frm")));
+  w.dialogs.folderAnswers = {out};
+  action(form, "mnudo")->trigger();
+  QCOMPARE(form.fileStatus(2), FileStatus::Ok);
+  QCOMPARE(test::shown(form, 2, Qt::ToolTipRole).toString(), dir.filePath("proj/Missing.frm"));
+  QCOMPARE(summary->text(), QStringLiteral("3 files documented, 0 with errors"));
+  action(form, "mnuNew")->trigger();
+  QVERIFY(summary->isHidden());
 }
 
 void CommandsTest::toolbarButtonsDoWhatTheMenusDo() {
@@ -335,6 +420,7 @@ void CommandsTest::commandsWaitForTheRun() {
   w.dialogs.folderAnswers = {dir.path()};
 
   QList<bool> whileChoosing, duringRun;
+  bool browseDuringRun = true;
   std::u16string statusDuringRun;
   int rowsAfterTries = -1;
   w.dialogs.whileChoosing = [&] { whileChoosing = commandsOn(form); };
@@ -342,6 +428,7 @@ void CommandsTest::commandsWaitForTheRun() {
   QTimer::singleShot(0, &form, [&] {
     statusDuringRun = form.statusText();
     duringRun = commandsOn(form);
+    browseDuringRun = action(form, "mnuBrowse")->isEnabled();
     // What a user might try meanwhile: New by button and by key, Open, a dropped project.
     QTest::mouseClick(button(form, 1), Qt::LeftButton);
     QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
@@ -358,6 +445,7 @@ void CommandsTest::commandsWaitForTheRun() {
   QCOMPARE(statusDuringRun, u"Finishing File 1 of 3");
   QCOMPARE(whileChoosing, kAllOff);
   QCOMPARE(duringRun, kAllOff);
+  QVERIFY(!browseDuringRun);
   QCOMPARE(rowsAfterTries, 3);
   QCOMPARE(w.dialogs.openCalls, 1);
   QCOMPARE(form.statusText(), u"Done");
@@ -452,6 +540,107 @@ void CommandsTest::droppedProjectOpens() {
   QCOMPARE(rowTexts(form), exampleRows());
   QCOMPARE(w.dialogs.openCalls, 0);
   QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+void CommandsTest::commandLineFile_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("projectType");  // empty: not opened, a message instead
+  QTest::newRow("a project") << "Demo.vbp" << ".vbp";
+  QTest::newRow("a group in capitals") << "DEMO.VBG" << ".vbg";
+  QTest::newRow("a text file") << "notes.txt" << "";
+  QTest::newRow("a Delphi project") << "Legacy.dpr" << "";
+}
+
+void CommandsTest::commandLineFile() {
+  QFETCH(QString, name);
+  QFETCH(QString, projectType);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(name);
+  QVERIFY(writeFile(path, "Name=\"Given\"\r\n"));
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  form.openFromCommandLine(path);
+  QCOMPARE(toQ(projectState().projectType), projectType);
+  if (projectType.isEmpty()) {
+    QCOMPARE(w.dialogs.messages,
+             QStringList{QStringLiteral("Only Visual Basic projects (.vbp) and project groups "
+                                        "(.vbg) can be opened: ") +
+                         QDir::toNativeSeparators(path)});
+    QVERIFY(!action(form, "mnuSite")->isEnabled());
+  } else {
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QVERIFY(action(form, "mnuSite")->isEnabled());
+  }
+}
+
+void CommandsTest::aLongRunShowsFewFramesAndEndsOnTheFinalState() {
+  // 400 small modules, every fifth missing.
+  constexpr int kRows = 400;
+  QTemporaryDir dir;
+  QByteArray vbp = "Name=\"Many\"\r\n";
+  for (int i = 1; i <= kRows; ++i) {
+    const QByteArray name = "M" + QByteArray::number(i) + ".bas";
+    vbp += "Module=M" + QByteArray::number(i) + "; " + name + "\r\n";
+    if (i % 5 != 0)
+      QVERIFY(writeFile(dir.filePath("p/" + name),
+                        "Attribute VB_Name = \"M\"\r\nPublic Sub A()\r\nEnd Sub\r\n"));
+  }
+  QVERIFY(writeFile(dir.filePath("p/Many.vbp"), vbp));
+  QVERIFY(QDir().mkpath(dir.filePath("out")));
+
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  w.dialogs.openAnswers = {dir.filePath("p/Many.vbp")};
+  action(form, "mnuOpen")->trigger();
+  QApplication::processEvents();
+  auto* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
+
+  struct PaintCounter final : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      paints += event->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  list->viewport()->installEventFilter(&counter);
+  w.dialogs.folderAnswers = {dir.filePath("out")};
+  QElapsedTimer clock;
+  clock.start();
+  action(form, "mnudo")->trigger();
+  const qint64 ran = clock.elapsed();
+  list->viewport()->removeEventFilter(&counter);
+  QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.messages.join('\n')));
+
+  // At most a frame per 40 ms of the run, and the first; far fewer than rows.
+  QVERIFY2(counter.paints <= ran / 40 + 2,
+           qPrintable(QStringLiteral("%1 paints in %2 ms").arg(counter.paints).arg(ran)));
+  QVERIFY(counter.paints < kRows / 4);
+  QVERIFY(counter.paints >= 1);
+
+  // Then the window shows exactly where the run ended: every row's icon, Done, the bar
+  // back at its minimum, the list scrolled to the last row.
+  QApplication::processEvents();
+  for (int row = 1; row <= kRows; ++row) {
+    const FileStatus status = row % 5 == 0 ? FileStatus::Error : FileStatus::Ok;
+    QCOMPARE(form.fileStatus(row), status);
+    QCOMPARE(test::shownIcon(form, row), form.statusImages()[size_t(status) - 1].cacheKey());
+  }
+  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(), QStringLiteral("Done"));
+  auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+  QCOMPARE(bar->value(), bar->minimum());
+  QCOMPARE(bar->minimum(), 1);
+  QCOMPARE(bar->maximum(), kRows);
+  QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(kRows - 1, 0))));
+  // What is on the screen is what a full repaint draws now: no change was left unpainted.
+  QScreen* screen = form.screen();
+  const QImage onScreen = screen->grabWindow(form.winId()).toImage();
+  QVERIFY(!onScreen.isNull());
+  list->viewport()->repaint();
+  form.repaint();
+  QApplication::processEvents();
+  QCOMPARE(screen->grabWindow(form.winId()).toImage(), onScreen);
 }
 
 QTEST_MAIN(CommandsTest)

@@ -72,6 +72,7 @@ void DialogsTest::initTestCase() {
   QVERIFY(QDir(home_.path()).mkpath("Desktop"));
   QVERIFY(QDir(home_.path()).mkpath("Documents"));
   QVERIFY(QDir(home_.path()).mkpath("Work/Projects"));
+  test::settingsIn(home_.path() + "/settings");
 }
 
 void DialogsTest::openDialog() {
@@ -82,7 +83,7 @@ void DialogsTest::openDialog() {
   SystemDialogs dialogs;
 
   QStringList filters;
-  QString selectedFilter, title;
+  QString selectedFilter, title, firstStart;
   QFileDialog::FileMode mode{};
   bool modal = false, owned = false;
   WhenOpens<QFileDialog> cancel([&](QFileDialog* d) {
@@ -92,10 +93,12 @@ void DialogsTest::openDialog() {
     modal = d->isModal();
     owned = d->parentWidget() == &owner;
     title = d->windowTitle();
+    firstStart = d->directory().absolutePath();
     d->reject();
   });
   QVERIFY(dialogs.openProjectFile(&owner).isEmpty());
   QVERIFY(cancel.opened());
+  QCOMPARE(firstStart, QDir(home_.path()).absolutePath());  // nothing picked yet: home
   QCOMPARE(filters, (QStringList{"Visual Basic Project (*.vbp)", "Delphi Project (*.dpr)",
                                  "Visual C++ Project (*.dsw)", "Project groups (*.vbg)"}));
   QCOMPARE(selectedFilter, filters.front());
@@ -112,14 +115,17 @@ void DialogsTest::openDialog() {
   QCOMPARE(dialogs.openProjectFile(&owner), native(project));
   QVERIFY(pick.opened());
 
-  // The next time the dialog opens where the last project was.
-  QString startedIn;
-  WhenOpens<QFileDialog> again([&](QFileDialog* d) {
-    startedIn = d->directory().absolutePath();
-    d->reject();
-  });
-  QVERIFY(dialogs.openProjectFile(&owner).isEmpty());
-  QCOMPARE(startedIn, QDir(dir.path()).absolutePath());
+  // The next time, in the next session too, the dialog opens where the last project was.
+  for (int session = 0; session < 2; ++session) {
+    SystemDialogs next;
+    QString startedIn;
+    WhenOpens<QFileDialog> again([&](QFileDialog* d) {
+      startedIn = d->directory().absolutePath();
+      d->reject();
+    });
+    QVERIFY((session == 0 ? dialogs : next).openProjectFile(&owner).isEmpty());
+    QCOMPARE(startedIn, QDir(dir.path()).absolutePath());
+  }
 }
 
 void DialogsTest::openDialogTakesExistingFilesOnly() {

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 
 #include <deque>
@@ -157,18 +158,29 @@ inline QStringList exampleRows() {
           inExampleFolder("Gauge.ctl")};
 }
 
-// Every command a user can reach, with whether it is on.
+// Every command a user can reach but Open in Browser (on once a run wrote pages), with
+// whether it is on.
 inline QList<bool> commandsOn(Form1& form) {
   QList<bool> on;
-  for (const char* name : {"mnuNew", "mnuOpen", "mnuExit", "mnudo", "mnuSite"})
+  for (const char* name : {"mnuNew", "mnuOpen", "mnuExit", "mnudo", "mnuSite", "mnuAbout"})
     on << action(form, name)->isEnabled();
-  for (const char* name : {"mnuFile", "mnuDoc", "mnuCodePage"})
+  for (const char* name : {"mnuFile", "mnuDoc", "mnuCodePage", "mnuRecent", "mnuHelp"})
     on << form.findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled();
   for (int i = 1; i <= 4; ++i) on << button(form, i)->isEnabled();
   return on;
 }
 
-inline const QList<bool> kAllOn(12, true);
-inline const QList<bool> kAllOff(12, false);
+inline const QList<bool> kAllOn(15, true);
+inline const QList<bool> kAllOff(15, false);
+
+// What the list shows for a row (1-based) in a role.
+inline QVariant shown(Form1& form, int row, int role) {
+  const QAbstractItemModel* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"))->model();
+  return list->data(list->index(row - 1, 0), role);
+}
+
+inline qint64 shownIcon(Form1& form, int row) {
+  return shown(form, row, Qt::DecorationRole).value<QIcon>().cacheKey();
+}
 
 }  // namespace qm::test

@@ -2,10 +2,10 @@
 // the closing question and the browser, refused folders, the code page kept between
 // sessions, project groups, and Do it now afterwards.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 
 #include "scripted_dialogs.h"
 
@@ -93,9 +93,14 @@ void SiteTest::makeSiteWritesEveryMember() {
   const auto& call = w.dialogs.folderCalls.front();
   QCOMPARE(call.owner, static_cast<QWidget*>(&form));
   QCOMPARE(call.title, u"Choose the Folder for the Site");
-  // Where Do it now's chooser starts.
+  // Where Do it now's chooser starts: "c:\", which without drive letters is the project's
+  // folder.
   QCOMPARE(call.initial.kind, FolderLocation::Kind::Path);
+#ifdef _WIN32
   QCOMPARE(call.initial.path, u"c:\\");
+#else
+  QCOMPARE(toQ(call.initial.path), native(QFileInfo(exampleProject()).absolutePath()));
+#endif
   QCOMPARE(call.root.kind, FolderLocation::Kind::Missing);
   QCOMPARE(whileChoosing, kAllOff);
   QCOMPARE(duringRun, kAllOff);
@@ -150,6 +155,13 @@ void SiteTest::theClosingQuestion() {
   QCOMPARE(w.dialogs.messages.size(), messages);
   if (messages)
     QCOMPARE(w.dialogs.messages[0], QStringLiteral("No browser could be started for ") + index);
+
+  // Document > Open in Browser opens the same page later, whatever the answer was.
+  w.dialogs.openedInBrowser.clear();
+  w.dialogs.browserStarts = true;
+  QVERIFY(action(form, "mnuBrowse")->isEnabled());
+  action(form, "mnuBrowse")->trigger();
+  QCOMPARE(w.dialogs.openedInBrowser, QStringList{index});
 }
 
 void SiteTest::aMissingMemberIsAnErrorRow() {
@@ -169,8 +181,14 @@ void SiteTest::aMissingMemberIsAnErrorRow() {
   QVERIFY(rowsAreMembers(form, {"Here.bas", "Gone.cls"}));
   QCOMPARE(form.fileStatus(1), FileStatus::Ok);
   QCOMPARE(form.fileStatus(2), FileStatus::Error);
-  auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
-  QCOMPARE(list->topLevelItem(1)->icon(0).cacheKey(), form.statusImages()[3].cacheKey());
+  QCOMPARE(test::shownIcon(form, 2), form.statusImages()[3].cacheKey());
+  // The row says why, in the run's own words.
+  const QString tip = test::shown(form, 2, Qt::ToolTipRole).toString();
+  QVERIFY2(tip.startsWith(toQ(form.fileText(2)) + QStringLiteral(": ")) &&
+               tip.contains(QStringLiteral("not found")),
+           qPrintable(tip));
+  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->text(),
+           QStringLiteral("1 file documented, 1 with errors"));
   QCOMPARE(form.statusText(), u"Site: 1 member documented, 1 with errors");
   // The site is still written, and the question says what went wrong.
   QVERIFY(QFileInfo(dir.filePath("site/index.html")).isFile());
@@ -246,11 +264,15 @@ void SiteTest::nothingToDocument() {
     action(form, "mnuOpen")->trigger();
     action(form, "mnuOpen")->trigger();
   }
-  action(form, "mnuSite")->trigger();
+  // Make Site is off; given anyway (its toolbar button's number), it says what it needs.
+  QVERIFY(!action(form, "mnuSite")->isEnabled());
+  QVERIFY(!button(form, 4)->isEnabled());
+  form.toolbarButtonClick(4);
   QVERIFY(w.dialogs.folderCalls.empty());
   QCOMPARE(form.statusText(), u"Open a project or a project group first");
   QVERIFY(w.dialogs.messages.isEmpty());
-  QCOMPARE(commandsOn(form), kAllOn);
+  // Do it now stays on for the rows a project listed before the other file.
+  QCOMPARE(action(form, "mnudo")->isEnabled(), !opened.isEmpty());
 }
 
 void SiteTest::theCodePageIsRemembered() {
@@ -312,6 +334,9 @@ void SiteTest::aGroupIsDocumented() {
   QCOMPARE(form.fileCount(), 0);
   QCOMPARE(projectState().projectType, u".vbg");
   QCOMPARE(form.caption(), u"Source Quillmark");
+  // An empty list does not hold Make Site back from a group; Do it now has nothing to do.
+  QVERIFY(action(form, "mnuSite")->isEnabled());
+  QVERIFY(!action(form, "mnudo")->isEnabled());
 
   w.dialogs.folderAnswers = {dir.path()};
   action(form, "mnuSite")->trigger();
@@ -324,7 +349,8 @@ void SiteTest::aGroupIsDocumented() {
   QCOMPARE(form.statusText(), u"Site: 6 members documented");
 
   // Do it now on a group lists nothing, as before, and asks for no folder.
-  action(form, "mnudo")->trigger();
+  QVERIFY(!action(form, "mnudo")->isEnabled());
+  form.toolbarButtonClick(3);
   QCOMPARE(form.fileCount(), 0);
   QCOMPARE(w.dialogs.folderCalls.size(), size_t(1));
 }
@@ -359,7 +385,8 @@ void SiteTest::doItNowAfterMakeSiteDocumentsTheClassicRows() {
   QVERIFY(rowsAreMembers(form, kExampleMembers));
   action(form, "mnuNew")->trigger();
   QCOMPARE(form.fileCount(), 0);
-  action(form, "mnudo")->trigger();
+  QVERIFY(!action(form, "mnuSite")->isEnabled());
+  form.toolbarButtonClick(3);
   QCOMPARE(form.fileCount(), 0);
   QCOMPARE(w.dialogs.folderCalls.size(), size_t(3));  // no rows: no folder asked for
 }

@@ -12,12 +12,17 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWindow>
 
 #include "scripted_dialogs.h"
+#include "ui/file_list.h"
 #include "ui/icons.h"
-#include "ui/progress_widgets.h"
+
+#include <chrono>
+#include <functional>
+#include <utility>
+#include <thread>
 
 using namespace qm;
 using qm::test::toQ;
@@ -31,13 +36,25 @@ QStringList texts(const QList<QAction*>& actions) {
 }
 
 // Pixels that an image covers (alpha above half), so that shapes compare without colour.
-QImage coverage(const QIcon& icon) {
-  const QImage image = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+QImage coverage(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
   QImage mask(image.size(), QImage::Format_Mono);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) mask.setPixel(x, y, qAlpha(image.pixel(x, y)) > 127);
   return mask;
 }
+
+QImage coverage(const QIcon& icon) { return coverage(icon.pixmap(QSize(16, 16)).toImage()); }
+
+int coveredPixels(const QImage& mask) {
+  int n = 0;
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x) n += mask.pixelIndex(x, y);
+  return n;
+}
+
+// Waits out the rest of the window's frame, without answering events meanwhile.
+void waitAFrame() { std::this_thread::sleep_for(std::chrono::milliseconds(45)); }
 
 int differingPixels(const QImage& a, const QImage& b) {
   int n = 0;
@@ -62,6 +79,8 @@ class WindowTest : public QObject {
   void captionShowsAsGiven();
   void busyPointer();
   void messagesAndYield();
+  void iconsStaySharpAtTwiceThePixels();
+  void storedChangesReachTheScreen();
   void listFillsTheRoomBetweenToolbarAndStatusBar();
 };
 
@@ -87,11 +106,11 @@ void WindowTest::startState() {
   QVERIFY(state.projectType.empty());
   QCOMPARE(state.outputFolder, u"/kept/");
 
-  auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  auto* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
   QVERIFY(list);
-  QCOMPARE(list->columnCount(), 1);
-  QCOMPARE(list->headerItem()->text(0), QStringLiteral("File Name"));
-  QCOMPARE(list->topLevelItemCount(), 0);
+  QCOMPARE(list->model()->columnCount(), 1);
+  QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File Name"));
+  QCOMPARE(list->model()->rowCount(), 0);
   QCOMPARE(form.fileCount(), 0);
 
   auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
@@ -105,14 +124,16 @@ void WindowTest::startState() {
   auto* status = form.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
   QVERIFY(status);
   QCOMPARE(form.statusBar(), status);
-  const auto titles = status->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  QCOMPARE(titles.size(), 1);
-  QCOMPARE(titles[0]->objectName(), QStringLiteral("StatusPanel1"));
-  QCOMPARE(titles[0]->text(), QStringLiteral("Status:"));
-  const auto panels = status->findChildren<StatusPanel*>(QString(), Qt::FindDirectChildrenOnly);
-  QCOMPARE(panels.size(), 1);
-  QCOMPARE(panels[0]->objectName(), QStringLiteral("StatusPanel2"));
-  QCOMPARE(panels[0]->text(), QStringLiteral("Idle"));
+  const auto panels = status->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  QCOMPARE(panels.size(), 3);
+  QCOMPARE(panels[0]->objectName(), QStringLiteral("StatusPanel1"));
+  QCOMPARE(panels[0]->text(), QStringLiteral("Status:"));
+  QCOMPARE(panels[1]->objectName(), QStringLiteral("StatusPanel2"));
+  QCOMPARE(panels[1]->text(), QStringLiteral("Idle"));
+  // The run's summary shows once there was a run.
+  QCOMPARE(panels[2]->objectName(), QStringLiteral("StatusPanel3"));
+  QVERIFY(panels[2]->text().isEmpty());
+  QVERIFY(panels[2]->isHidden());
   QVERIFY(dialogs.messages.isEmpty());
 }
 
@@ -121,23 +142,34 @@ void WindowTest::menusAndToolbar() {
   Form1& form = *w.form;
 
   const QList<QAction*> menus = form.menuBar()->actions();
-  QCOMPARE(texts(menus), (QStringList{"File", "Document"}));
+  QCOMPARE(texts(menus), (QStringList{"File", "Document", "Help"}));
   QCOMPARE(menus[0]->menu()->objectName(), QStringLiteral("mnuFile"));
   QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("mnuDoc"));
 
   const QList<QAction*> file = menus[0]->menu()->actions();
-  QCOMPARE(texts(file), (QStringList{"New", "Open", "-", "Exit"}));
+  QCOMPARE(texts(file), (QStringList{"New", "Open", "Recent Projects", "-", "Exit"}));
   QStringList names;
   for (const QAction* a : file) names << a->objectName();
-  QCOMPARE(names, (QStringList{"mnuNew", "mnuOpen", "mnuzz1", "mnuExit"}));
+  QCOMPARE(names, (QStringList{"mnuNew", "mnuOpen", "", "mnuzz1", "mnuExit"}));
+  QCOMPARE(file[2]->menu()->objectName(), QStringLiteral("mnuRecent"));
   const QList<QAction*> doc = menus[1]->menu()->actions();
-  QCOMPARE(texts(doc), (QStringList{"Do it now", "Make Site…", "-", "Code Page"}));
+  QCOMPARE(texts(doc),
+           (QStringList{"Do it now", "Make Site…", "Open in Browser", "-", "Code Page"}));
   QCOMPARE(doc[0]->objectName(), QStringLiteral("mnudo"));
   QCOMPARE(doc[1]->objectName(), QStringLiteral("mnuSite"));
-  QCOMPARE(doc[3]->menu()->objectName(), QStringLiteral("mnuCodePage"));
+  QCOMPARE(doc[2]->objectName(), QStringLiteral("mnuBrowse"));
+  QCOMPARE(doc[4]->menu()->objectName(), QStringLiteral("mnuCodePage"));
+  const QList<QAction*> help = menus[2]->menu()->actions();
+  QCOMPARE(texts(help), QStringList{"About Source Quillmark"});
+  QCOMPARE(help[0]->objectName(), QStringLiteral("mnuAbout"));
+
+  // At start nothing is open: nothing to document, no pages to browse, no recent projects.
+  for (const char* off : {"mnudo", "mnuSite", "mnuBrowse"})
+    QVERIFY2(!test::action(form, off)->isEnabled(), off);
+  QVERIFY(!file[2]->isEnabled());
 
   // The code pages, one checked at a time, Western first and checked at start.
-  const QList<QAction*> pages = doc[3]->menu()->actions();
+  const QList<QAction*> pages = doc[4]->menu()->actions();
   QCOMPARE(texts(pages),
            (QStringList{"Western (windows-1252)", "Central European (windows-1250)",
                         "Cyrillic (windows-1251)", "Greek (windows-1253)", "Turkish (windows-1254)",
@@ -167,7 +199,7 @@ void WindowTest::menusAndToolbar() {
     QCOMPARE(b->toolTip(), b->text());
     QVERIFY(!b->icon().isNull());
     QVERIFY(qobject_cast<QToolButton*>(toolbar->widgetForAction(b)));
-    QVERIFY(b->isEnabled());
+    QCOMPARE(b->isEnabled(), i < 2);  // Document and Make Site wait for a project
   }
   QVERIFY(buttons[0]->icon().cacheKey() != buttons[1]->icon().cacheKey());
 }
@@ -188,9 +220,11 @@ void WindowTest::sizeAndPlace() {
 void WindowTest::rowImagesDifferInShape() {
   test::WindowFixture w;
   const auto& images = w.form->statusImages();
+  // Drawn, not merely named: an icon whose picture cannot be read shows nothing.
   for (const QIcon& icon : images) {
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
+    QVERIFY(coveredPixels(coverage(icon)) >= 100);
   }
   // Told apart by outline, not by colour alone: any two cover visibly different pixels.
   for (size_t a = 0; a < images.size(); ++a)
@@ -201,21 +235,42 @@ void WindowTest::rowImagesDifferInShape() {
                                             .arg(iconKey(FileStatus(b + 1)))
                                             .arg(differ)));
     }
-  for (int button = 1; button <= 4; ++button) QVERIFY(!icons::toolbarIcon(button).isNull());
+  for (int button = 1; button <= 4; ++button)
+    QVERIFY(coveredPixels(coverage(icons::toolbarIcon(button))) >= 60);
   // Make Site's image is its own, not Document's with another colour.
   QVERIFY(differingPixels(coverage(icons::toolbarIcon(3)), coverage(icons::toolbarIcon(4))) >= 12);
   QVERIFY(icons::toolbarIcon(5).isNull());
-  QCOMPARE(icons::windowIcon().pixmap(QSize(256, 256)).size(), QSize(256, 256));
+  const QImage big = icons::windowIcon().pixmap(QSize(256, 256)).toImage();
+  QCOMPARE(big.size(), QSize(256, 256));
+  QVERIFY(coveredPixels(coverage(big)) >= 256 * 256 / 4);
+}
+
+void WindowTest::iconsStaySharpAtTwiceThePixels() {
+  // At a pixel ratio of 2 each icon is drawn anew at 32 x 32, not its 16 x 16 picture
+  // blown up: the two differ along every slanted or round edge.
+  for (int status = 1; status <= 4; ++status) {
+    const QIcon icon = icons::statusIcon(static_cast<FileStatus>(status));
+    const QPixmap sharp = icon.pixmap(QSize(16, 16), 2.0);
+    QCOMPARE(sharp.deviceIndependentSize().toSize(), QSize(16, 16));
+    QCOMPARE(sharp.size(), QSize(32, 32));
+    const QImage blownUp = icon.pixmap(QSize(16, 16), 1.0).toImage().scaled(32, 32);
+    QVERIFY2(differingPixels(coverage(sharp.toImage()), coverage(blownUp)) > 0,
+             qPrintable(iconKey(FileStatus(status))));
+  }
 }
 
 void WindowTest::rowsAreNumberedFromOne() {
   test::WindowFixture w;
   Form1& form = *w.form;
-  auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  QAbstractItemModel* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"))->model();
   const auto& images = form.statusImages();
+  // What the list shows, once the window has shown what was stored.
   auto shows = [&](int row, FileStatus status) {
-    return list->topLevelItem(row - 1)->icon(0).cacheKey() ==
+    form.showStoredState();
+    const QModelIndex at = list->index(row - 1, 0);
+    return list->data(at, Qt::DecorationRole).value<QIcon>().cacheKey() ==
                images[static_cast<size_t>(status) - 1].cacheKey() &&
+           list->data(at, FileListModel::StatusRole).toInt() == static_cast<int>(status) &&
            form.fileStatus(row) == status;
   };
 
@@ -223,7 +278,10 @@ void WindowTest::rowsAreNumberedFromOne() {
   QCOMPARE(form.fileCount(), 3);
   QCOMPARE(form.fileText(1), u"/p/A.frm");
   QCOMPARE(form.fileText(3), u"/p/C.ctl");
-  QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("/p/B.bas"));
+  form.showStoredState();
+  QCOMPARE(list->rowCount(), 3);
+  QCOMPARE(list->data(list->index(1, 0)).toString(), QStringLiteral("/p/B.bas"));
+  QCOMPARE(list->data(list->index(1, 0), Qt::ToolTipRole).toString(), QStringLiteral("/p/B.bas"));
   QVERIFY(form.fileText(0).empty());
   QVERIFY(form.fileText(4).empty());
   for (int row = 1; row <= 3; ++row) QVERIFY(shows(row, FileStatus::Listed));
@@ -242,6 +300,7 @@ void WindowTest::rowsAreNumberedFromOne() {
 
   form.clearFiles();
   QCOMPARE(form.fileCount(), 0);
+  QCOMPARE(list->rowCount(), 0);  // at once: no row the logic removed stays on screen
   form.addFile(u"/q/Next.frm");
   QCOMPARE(form.fileText(1), u"/q/Next.frm");
   QVERIFY(shows(1, FileStatus::Listed));
@@ -277,6 +336,7 @@ void WindowTest::progressKeepsTheLogicalRange() {
   form.setProgressMin(low);
   form.setProgressMax(high);
   form.setProgressValue(value);
+  form.showStoredState();
   QCOMPARE(form.progressMin(), low);
   QCOMPARE(form.progressMax(), high);
   QCOMPARE(form.progressValue(), value);
@@ -312,29 +372,71 @@ void WindowTest::busyPointer() {
 void WindowTest::messagesAndYield() {
   test::WindowFixture w;
   Form1& form = *w.form;
+  auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+
+  // A message shows over what was stored before it.
+  form.setStatusText(u"Reading Line 7");
+  QCOMPARE(panel->text(), QStringLiteral("Idle"));
   form.showMessage(u"File not found: /nowhere/Demo.vbp");
   QCOMPARE(w.dialogs.messages, QStringList{"File not found: /nowhere/Demo.vbp"});
-
-  bool ran = false;
-  QTimer::singleShot(0, &form, [&] { ran = true; });
-  form.yieldToEvents();
-  QVERIFY(ran);
-
-  form.setStatusText(u"Reading Line 7");
-  QCOMPARE(form.findChild<StatusPanel*>(QStringLiteral("StatusPanel2"))->text(),
-           QStringLiteral("Reading Line 7"));
+  QCOMPARE(panel->text(), QStringLiteral("Reading Line 7"));
   QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
            QStringLiteral("Status:"));
+
+  // A yield within a frame of the last returns at once; one after a frame shows what was
+  // stored and answers the events.
+  bool ran = false;
+  QTimer::singleShot(0, &form, [&] { ran = true; });
+  form.setStatusText(u"Finishing File 1 of 3");
+  form.yieldToEvents();
+  QVERIFY(!ran);
+  QCOMPARE(panel->text(), QStringLiteral("Reading Line 7"));
+  waitAFrame();
+  form.yieldToEvents();
+  QVERIFY(ran);
+  QCOMPARE(panel->text(), QStringLiteral("Finishing File 1 of 3"));
+}
+
+void WindowTest::storedChangesReachTheScreen() {
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  for (const char16_t* name : {u"/p/A.frm", u"/p/B.bas", u"/p/C.ctl"}) form.addFile(name);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.showStoredState();
+  QTest::qWait(50);  // the list lays its rows out once they are in
+  QScreen* screen = form.screen();
+
+  // Each change alone, once the window has shown what was stored: the screen changed, and
+  // it shows what a full repaint draws.
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a row's icon", [&] { form.setFileStatus(2, FileStatus::Error); }},
+      {"the bar", [&] { form.setProgressValue(60); }},
+      {"the status text", [&] { form.setStatusText(u"Finishing File 2 of 3"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    const QImage before = screen->grabWindow(form.winId()).toImage();
+    QVERIFY(!before.isNull());
+    change();
+    form.showStoredState();
+    QApplication::processEvents();
+    const QImage shown = screen->grabWindow(form.winId()).toImage();
+    QVERIFY2(shown != before, what);
+    form.repaint();
+    QApplication::processEvents();
+    QVERIFY2(screen->grabWindow(form.winId()).toImage() == shown, what);
+  }
 }
 
 void WindowTest::listFillsTheRoomBetweenToolbarAndStatusBar() {
   test::WindowFixture w;
   Form1& form = *w.form;
-  auto* list = form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  auto* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
   auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
   auto* picture = form.findChild<QWidget*>(QStringLiteral("Picture1"));
   auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
   form.addFile(u"/p/A.frm");
+  form.showStoredState();
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
