@@ -68,6 +68,11 @@ td:first-child, table code { word-break: keep-all; }
 .missing .file, .problem { color: var(--missing); }
 ul.controls, ul.controls ul { list-style: none; padding-left: 1.2em; }
 ul.controls { padding-left: 0; }
+ul.controls .handlers { color: var(--muted); }
+ul.controls .handlers a { margin-left: .2em; }
+ul.controls .handlers.none { font-style: italic; }
+ul.controls li:has(> a:target) { background: var(--target); }
+ul.orphans { padding-left: 1.2em; }
 ul.fields { margin: .2em 0; padding-left: 1.2em; }
 .letters a { margin-right: .4em; }
 details.designer { margin: 0 0 0; }

@@ -22,6 +22,13 @@
 //   number: CSS counts the lines). A declaration's header line starts with an empty
 //   <a id="<name>"></a>. The designer header's lines sit in <details class="designer">,
 //   which the script opens when the location's fragment points into it.
+// - A name of the source that stands for a definition of the project (or of a project of
+//   the group it references) is an <a href> inside its line's span, its text the name as
+//   written: to "#L<n>" of the same page, "<way back>files/...html#L<n>" of another
+//   member, "<way back>../<project folder>/files/...html#L<n>" of another project, and
+//   "#ctl-<name>" (or that of another form's page) for a control of the control tree. A
+//   declaration's row in its table may end with <details class="uses">, whose <summary>
+//   counts the lines that use it and whose list links to each (member, procedure, line).
 // - Search results link to files/...html#L<n> for declarations and controls, and to the
 //   member page for members and files; the index's links are relative to the site root.
 #include <initializer_list>

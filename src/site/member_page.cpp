@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "site/wiring_page.h"
 #include "vb/lexer.h"
 #include "vb/module_parser.h"
 
@@ -92,7 +93,52 @@ void signature(std::string& out, const vb::Declaration& d) {
   out += "</code>";
 }
 
-void declarationRow(std::string& out, const vb::Declaration& d) {
+// The places that use a declaration, folded under their count.
+struct Uses {
+  const vb::Module& module;
+  const std::vector<std::vector<UsePlace>>* lists;
+
+  const std::vector<UsePlace>* of(const vb::Declaration& d) const {
+    if (!lists) return nullptr;
+    const auto i = static_cast<std::size_t>(&d - module.declarations.data());
+    return i < lists->size() && !(*lists)[i].empty() ? &(*lists)[i] : nullptr;
+  }
+};
+
+const char* usedWord(DeclKind kind) {
+  switch (kind) {
+    case DeclKind::Sub:
+    case DeclKind::Function:
+    case DeclKind::Declare: return "Called from";
+    case DeclKind::Event: return "Raised in";
+    default: return "Used in";
+  }
+}
+
+void usePlaces(std::string& out, DeclKind kind, const std::vector<UsePlace>& places) {
+  out += "<details class=\"uses\"><summary>";
+  out += usedWord(kind);
+  out += ' ';
+  appendNumber(out, static_cast<long long>(places.size()));
+  out += places.size() == 1 ? " place" : " places";
+  out += "</summary><ul>";
+  for (const UsePlace& p : places) {
+    out += "<li><a href=\"";
+    out += p.href;
+    out += "\">";
+    appendText(out, p.member);
+    if (!p.procedure.empty()) {
+      out += " › ";
+      appendText(out, p.procedure);
+    }
+    out += ", line ";
+    appendNumber(out, p.line);
+    out += "</a></li>";
+  }
+  out += "</ul></details>";
+}
+
+void declarationRow(std::string& out, const vb::Declaration& d, const Uses& uses) {
   out += "<tr><td>";
   lineLink(out, d.line, d.name);
   out += "</td><td>";
@@ -101,6 +147,7 @@ void declarationRow(std::string& out, const vb::Declaration& d) {
   signature(out, d);
   out += "</td><td>";
   docCell(out, d);
+  if (const auto* places = uses.of(d)) usePlaces(out, d.kind, *places);
   if (!d.fields.empty()) {
     out += "<ul class=\"fields\">";
     for (const vb::Field& f : d.fields) {
@@ -119,7 +166,8 @@ void declarationRow(std::string& out, const vb::Declaration& d) {
 }
 
 // One row for the Get, Let and Set of one name, in the order they are written.
-void propertyRow(std::string& out, const std::vector<const vb::Declaration*>& accessors) {
+void propertyRow(std::string& out, const std::vector<const vb::Declaration*>& accessors,
+                 const Uses& uses) {
   out += "<tr><td>";
   lineLink(out, accessors.front()->line, accessors.front()->name);
   out += "</td><td>";
@@ -152,33 +200,9 @@ void propertyRow(std::string& out, const std::vector<const vb::Declaration*>& ac
   }
   out += "</td><td>";
   for (const vb::Declaration* a : accessors) docCell(out, *a);
+  // Uses of a property are counted at its first accessor, which every link names.
+  if (const auto* places = uses.of(*accessors.front())) usePlaces(out, DeclKind::PropertyGet, *places);
   out += "</td></tr>\n";
-}
-
-void controlTree(std::string& out, const vb::Control& c) {
-  out += c.isMenu() ? "<li class=\"menu\"><span class=\"ctl-type\">Menu</span> "
-                    : "<li><span class=\"ctl-type\">";
-  if (!c.isMenu()) {
-    appendText(out, c.type);
-    out += "</span> ";
-  }
-  lineLink(out, c.line, c.name);
-  if (c.index) {
-    out += " (";
-    appendNumber(out, *c.index);
-    out += ")";
-  }
-  if (!c.caption.empty()) {
-    out += " <q>";
-    appendText(out, c.caption);
-    out += "</q>";
-  }
-  if (!c.children.empty()) {
-    out += "\n<ul>\n";
-    for (const vb::Control& child : c.children) controlTree(out, child);
-    out += "</ul>\n";
-  }
-  out += "</li>\n";
 }
 
 void fact(std::string& out, const char* term, std::string_view value) {
@@ -196,7 +220,8 @@ constexpr int kLinesPerBlock = 200;
 
 // The source, a span per line, the designer header folded away in its own block.
 void sourceLines(std::string& out, std::string_view text, int headerLastLine,
-                 const std::vector<std::pair<int, std::string>>& anchors) {
+                 const std::vector<std::pair<int, std::string>>& anchors,
+                 const std::vector<SourceLink>* links) {
   const std::vector<vb::LineSpan> lines = vb::splitLines(text);
   const int count = static_cast<int>(lines.size());
   const int header = std::min(headerLastLine, count);
@@ -210,6 +235,9 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
   vb::LexState state;
   std::vector<vb::Token> tokens;
   auto anchor = anchors.begin();
+  static const std::vector<SourceLink> kNoLinks;
+  const std::vector<SourceLink>& linkList = links ? *links : kNoLinks;
+  auto link = linkList.begin();
   for (int n = 1; n <= count; ++n) {
     const bool codeStarts = n == header + 1 && header > 0;
     if (codeStarts) out += "</span></pre></details>\n<pre class=\"src\" tabindex=\"0\">";
@@ -236,8 +264,10 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
       out += "\"></a>";
     }
     const vb::LineSpan& span = lines[static_cast<std::size_t>(n - 1)];
+    const std::string_view lineText = text.substr(span.start, span.length);
     tokens.clear();
-    vb::lexLine(text.substr(span.start, span.length), state, tokens);
+    vb::lexLine(lineText, state, tokens);
+    while (link != linkList.end() && link->line < n) ++link;
     // Blanks between two tokens of one colour stay inside its span, so that "End Sub"
     // is one span, not two; other blanks stay outside.
     const char* open = nullptr;
@@ -261,6 +291,19 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
         appendText(out, blank);
       }
       blank = {};
+      const auto column = t.text.data() - lineText.data();
+      while (link != linkList.end() && link->line == n && link->column < column) ++link;
+      if (link != linkList.end() && link->line == n && t.kind == vb::TokenKind::Identifier &&
+          link->column == column &&
+          static_cast<std::size_t>(link->length) == t.text.size()) {
+        out += "<a href=\"";
+        out += link->href;
+        out += "\">";
+        appendText(out, t.text);
+        out += "</a>";
+        ++link;
+        continue;
+      }
       appendText(out, t.text);
     }
     if (open) out += "</span>";
@@ -354,6 +397,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
       same->push_back(&d);
     }
   }
+  const Uses uses{module, in.uses};
   for (int g = 0; g < GroupCount; ++g) {
     if (g == Properties ? properties.empty() : groups[g].empty()) continue;
     out += "<h2 id=\"";
@@ -364,19 +408,15 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
     if (g == Properties) {
       beginTable(out, "decls", kGroups[g].title,
                  {"Name", "Access", "Scope", "Signature", "Documentation"});
-      for (const auto& p : properties) propertyRow(out, p);
+      for (const auto& p : properties) propertyRow(out, p, uses);
     } else {
       beginTable(out, "decls", kGroups[g].title, {"Name", "Scope", "Signature", "Documentation"});
-      for (const vb::Declaration* d : groups[g]) declarationRow(out, *d);
+      for (const vb::Declaration* d : groups[g]) declarationRow(out, *d, uses);
     }
     endTable(out);
   }
 
-  if (module.root) {
-    out += "<h2 id=\"sec-controls\">Controls</h2>\n<ul class=\"controls\">\n";
-    controlTree(out, *module.root);
-    out += "</ul>\n";
-  }
+  writeControlTree(out, module);
 
   // Each declaration's header line carries an anchor named after it.
   PageIds ids;
@@ -390,7 +430,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
   out += "<h2 id=\"sec-source\">Source</h2>\n";
-  sourceLines(out, in.text, module.headerLastLine, anchors);
+  sourceLines(out, in.text, module.headerLastLine, anchors, in.links);
   endPage(out);
 }
 

@@ -64,15 +64,119 @@ std::string baseName(std::string_view file) {
   return lowered(f);
 }
 
-// A control's type library ("MSComctlLib" of "MSComctlLib.ListView") is named much like
-// the component's file (MSCOMCTL.OCX) more often than not; a first guess until the
-// libraries themselves are read.
-bool libraryMatchesFile(std::string_view type, const std::string& fileBase) {
+// The library of a control's type, lower case ("mscomctllib" of "MSComctlLib.ListView"),
+// "" for VB's own controls and a type without one.
+std::string libraryOf(std::string_view type) {
   const auto dot = type.find('.');
-  if (dot == std::string_view::npos || fileBase.size() < 3) return false;
-  const std::string lib = lowered(type.substr(0, dot));
-  if (lib == "vb" || lib.size() < 3) return false;
+  if (dot == std::string_view::npos) return {};
+  std::string lib = lowered(type.substr(0, dot));
+  return lib == "vb" ? std::string() : lib;
+}
+
+// A control's type library ("MSComctlLib" of "MSComctlLib.ListView") is named much like
+// the component's file (MSCOMCTL.OCX) more often than not: the guess for a control whose
+// member lists no Object line for its library.
+bool libraryMatchesFile(const std::string& lib, const std::string& fileBase) {
+  if (fileBase.size() < 3 || lib.size() < 3) return false;
   return lib.starts_with(fileBase) || fileBase.starts_with(lib);
+}
+
+// Looser, to pair a member's libraries with its own Object lines, where the choice is
+// among a few: the file's base name without a trailing "32" is a subsequence of the
+// library's ("msflxgrd" in "msflexgridlib", "comdlg" of COMDLG32 in "mscomdlg"). Other
+// digits stay: "mscomct2" is MSComCtl2's, not MSComctlLib's.
+bool libraryLooksLikeFile(const std::string& lib, const std::string& fileBase) {
+  if (libraryMatchesFile(lib, fileBase)) return true;
+  std::string_view base = fileBase;
+  if (base.ends_with("32")) base.remove_suffix(2);
+  if (base.size() < 3) return false;
+  std::size_t at = 0;
+  for (char c : lib)
+    if (at < base.size() && c == base[at]) ++at;
+  return at == base.size();
+}
+
+// Which of the project's components each library of a member's controls comes from.
+// A designer header names its components by GUID and file (Object = "{GUID}#2.0#0";
+// "MSCOMCTL.OCX") but not their libraries, so the member's libraries are paired with its
+// Object lines one to one: first where a name fits only one, then the last one left with
+// the last library left. A library left unpaired is absent from the map; its controls go
+// by name to a component the member does not list.
+struct MemberComponents {
+  std::vector<std::size_t> listed;            // the components its Object lines name
+  std::map<std::string, std::size_t> ofLibrary;
+};
+
+MemberComponents componentsOf(const MemberInfo& m, const vb::Project& project) {
+  MemberComponents mc;
+  for (const std::string& g : m.objectGuids) {
+    const std::string guid = noBraces(g);
+    for (std::size_t c = 0; c < project.components.size(); ++c) {
+      if (guid.empty() || noBraces(project.components[c].guid) != guid) continue;
+      if (std::find(mc.listed.begin(), mc.listed.end(), c) == mc.listed.end()) mc.listed.push_back(c);
+    }
+  }
+  std::vector<std::string> libs;
+  for (const ControlInfo& ctl : m.controls) {
+    std::string lib = libraryOf(ctl.type);
+    if (!lib.empty() && std::find(libs.begin(), libs.end(), lib) == libs.end())
+      libs.push_back(std::move(lib));
+  }
+  std::vector<bool> libDone(libs.size()), objDone(mc.listed.size());
+  const auto fits = [&](std::size_t l, std::size_t o) {
+    return libraryLooksLikeFile(libs[l], baseName(project.components[mc.listed[o]].file));
+  };
+  const auto pair = [&](std::size_t l, std::size_t o) {
+    mc.ofLibrary[libs[l]] = mc.listed[o];
+    libDone[l] = objDone[o] = true;
+  };
+  // The only free one of `n` that `ok` accepts, or n when none or several do.
+  const auto only = [](std::size_t n, const std::vector<bool>& done, auto ok) {
+    std::size_t found = n;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (done[i] || !ok(i)) continue;
+      if (found != n) return n;
+      found = i;
+    }
+    return found;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t l = 0; l < libs.size(); ++l) {
+      if (libDone[l]) continue;
+      const std::size_t o = only(mc.listed.size(), objDone, [&](std::size_t i) { return fits(l, i); });
+      if (o != mc.listed.size()) {
+        pair(l, o);
+        changed = true;
+      }
+    }
+    for (std::size_t o = 0; o < mc.listed.size(); ++o) {
+      if (objDone[o]) continue;
+      const std::size_t l = only(libs.size(), libDone, [&](std::size_t i) { return fits(i, o); });
+      if (l != libs.size()) {
+        pair(l, o);
+        changed = true;
+      }
+    }
+  }
+  // The last library with the last Object line, unless the library reads like a component
+  // the member does not list: the header may keep a line for a component it no longer uses.
+  const auto all = [](std::size_t) { return true; };
+  const std::size_t l = only(libs.size(), libDone, all);
+  const std::size_t o = only(mc.listed.size(), objDone, all);
+  if (l == libs.size() || o == mc.listed.size()) return mc;
+  for (std::size_t c = 0; c < project.components.size(); ++c) {
+    const bool listed = std::find(mc.listed.begin(), mc.listed.end(), c) != mc.listed.end();
+    if (!listed && libraryMatchesFile(libs[l], baseName(project.components[c].file))) return mc;
+  }
+  pair(l, o);
+  return mc;
+}
+
+// The control's type after its library ("ListView" of "MSComctlLib.ListView").
+std::string_view typeName(std::string_view type) {
+  const auto dot = type.find('.');
+  return dot == std::string_view::npos ? type : type.substr(dot + 1);
 }
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -304,7 +408,7 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
       out += l ? std::string(1, l) : std::string("Other");
       out += "</h2>\n";
       const std::string label = std::string("Symbols: ") + (l ? std::string(1, l) : "Other");
-      beginTable(out, "symbols", label, {"Name", "Kind", "Scope", "Member"});
+      beginTable(out, "symbols", label, {"Name", "Kind", "Scope", "Member", "Uses"});
     }
     // End tags of cells and rows are left out, as HTML allows: this page may hold a
     // hundred thousand rows.
@@ -319,6 +423,8 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
     out += scopeTitle(s->kind, s->scope);
     out += "<td>";
     link(out, m.page, m.name);
+    out += "<td>";
+    appendNumber(out, s->uses);
     out += '\n';
   }
   endTable(out);
@@ -336,7 +442,11 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
     beginTable(out, "refs", "References", {"Description", "Kind", "GUID", "Version", "Path"});
     for (const vb::Reference& r : project.references) {
       out += "<tr><td>";
-      appendText(out, r.description);
+      // A project of the group has no description: its file names it.
+      const std::string_view path = r.path;
+      appendText(out, r.isProject && r.description.empty()
+                          ? path.substr(path.find_last_of("/\\") + 1)
+                          : std::string_view(r.description));
       out += "</td><td>";
       out += r.isProject ? "Project" : "Type library";
       out += "</td><td><code>";
@@ -354,39 +464,80 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   if (project.components.empty()) {
     out += "<p>The project lists no components.</p>\n";
   } else {
+    std::vector<MemberComponents> ofMember;
+    ofMember.reserve(p.members.size());
+    for (const MemberInfo& m : p.members) ofMember.push_back(componentsOf(m, project));
     beginTable(out, "refs", "Components", {"File", "GUID", "Version", "Used by"});
-    for (const vb::Component& c : project.components) {
+    for (std::size_t c = 0; c < project.components.size(); ++c) {
+      const vb::Component& component = project.components[c];
       out += "<tr><td><code>";
-      appendText(out, c.file);
+      appendText(out, component.file);
       out += "</code></td><td><code>";
-      appendText(out, c.guid);
+      appendText(out, component.guid);
       out += "</code></td><td>";
-      appendText(out, c.version);
+      appendText(out, component.version);
       out += "</td><td>";
-      const std::string guid = noBraces(c.guid);
-      const std::string fileBase = baseName(c.file);
-      bool any = false;
-      for (const MemberInfo& m : p.members) {
+      const std::string fileBase = baseName(component.file);
+      std::string users;      // the members with the controls of it they hold
+      std::string listedBy;   // the members whose header names it without using it
+      for (std::size_t i = 0; i < p.members.size(); ++i) {
+        const MemberInfo& m = p.members[i];
+        const MemberComponents& mc = ofMember[i];
         if (m.page.empty()) continue;
-        const bool objectLine = std::any_of(m.objectGuids.begin(), m.objectGuids.end(),
-                                            [&](const std::string& g) { return noBraces(g) == guid; });
-        std::vector<const ControlInfo*> controls;
-        for (const ControlInfo& ctl : m.controls)
-          if (libraryMatchesFile(ctl.type, fileBase)) controls.push_back(&ctl);
-        if (!objectLine && controls.empty()) continue;
-        out += any ? "<br>" : "";
-        any = true;
-        link(out, m.page, m.name);
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-          out += i ? ", " : ": ";
-          out += "<a href=\"";
-          out += lineHref(m.page, controls[i]->line);
-          out += "\">";
-          appendText(out, controls[i]->name);
-          out += "</a>";
+        const bool listed = std::find(mc.listed.begin(), mc.listed.end(), c) != mc.listed.end();
+        // The controls of it, an array once with its count of elements.
+        std::vector<std::pair<const ControlInfo*, int>> controls;
+        for (const ControlInfo& ctl : m.controls) {
+          const std::string lib = libraryOf(ctl.type);
+          if (lib.empty()) continue;
+          const auto paired = mc.ofLibrary.find(lib);
+          const bool ofThis = paired != mc.ofLibrary.end()
+                                  ? paired->second == c
+                                  : !listed && libraryMatchesFile(lib, fileBase);
+          if (!ofThis) continue;
+          auto same = std::find_if(controls.begin(), controls.end(), [&](const auto& e) {
+            return vb::equalsNoCase(e.first->name, ctl.name);
+          });
+          if (same == controls.end()) {
+            controls.emplace_back(&ctl, 1);
+          } else {
+            ++same->second;
+          }
+        }
+        if (controls.empty()) {
+          if (listed) {
+            if (!listedBy.empty()) listedBy += ", ";
+            link(listedBy, m.page, m.name);
+          }
+          continue;
+        }
+        if (!users.empty()) users += "<br>";
+        link(users, m.page, m.name);
+        for (std::size_t k = 0; k < controls.size(); ++k) {
+          const ControlInfo& ctl = *controls[k].first;
+          users += k ? ", " : ": ";
+          users += "<a href=\"";
+          users += lineHref(m.page, ctl.line);
+          users += "\">";
+          appendText(users, ctl.name);
+          users += "</a> <span class=\"ctl-type\">";
+          appendText(users, typeName(ctl.type));
+          users += "</span>";
+          if (controls[k].second > 1) {
+            users += " (";
+            appendNumber(users, controls[k].second);
+            users += " elements)";
+          }
         }
       }
-      if (!any) out += "no member found";
+      if (users.empty()) {
+        out += "<span class=\"problem\">unused</span>";
+        if (!listedBy.empty()) out += ", listed by ";
+      } else {
+        out += users;
+        if (!listedBy.empty()) out += "<br>Listed, no control of it: ";
+      }
+      out += listedBy;
       out += "</td></tr>\n";
     }
     endTable(out);
@@ -419,7 +570,7 @@ void writeGroupIndexPage(std::string& out, const std::string& groupName,
   out += "<h1>";
   appendText(out, groupName);
   out += "</h1>\n<h2 id=\"sec-projects\">Projects</h2>\n";
-  beginTable(out, "projects", "Projects", {"Project", "Type", "Members", "Lines", "File"});
+  beginTable(out, "projects", "Projects", {"Project", "Type", "Members", "Lines", "References", "File"});
   for (const GroupEntry& e : projects) {
     out += "<tr><td>";
     if (e.folder.empty()) {
@@ -437,6 +588,11 @@ void writeGroupIndexPage(std::string& out, const std::string& groupName,
     if (!e.folder.empty()) appendNumber(out, e.members);
     out += "</td><td>";
     if (!e.folder.empty()) appendNumber(out, e.lines);
+    out += "</td><td>";
+    for (std::size_t i = 0; i < e.references.size(); ++i) {
+      if (i) out += ", ";
+      link(out, e.references[i].second + "index.html", e.references[i].first);
+    }
     out += "</td><td><code>";
     appendText(out, e.path);
     out += "</code></td></tr>\n";

@@ -24,6 +24,8 @@ struct GroupEntry {
   int lines = 0;
   bool startup = false;
   std::string problem;       // why it is missing
+  // The projects of the group it references, each as (name, folder of its site).
+  std::vector<std::pair<std::string, std::string>> references;
 };
 void writeGroupIndexPage(std::string& out, const std::string& groupName,
                          const std::vector<GroupEntry>& projects);

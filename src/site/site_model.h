@@ -13,7 +13,20 @@ struct SymbolInfo {
   vb::DeclKind kind = vb::DeclKind::Sub;
   vb::Scope scope = vb::Scope::None;
   int line = 0;
+  int lastLine = 0;
   int member = 0;  // the index into ProjectInfo::members
+  // Its places of use: ProjectInfo::uses[firstUse, firstUse + uses).
+  int firstUse = 0;
+  int uses = 0;
+};
+
+// A line of code that uses a declaration (several uses on one line are one place).
+struct UseInfo {
+  int symbol = 0;      // the declaration used: an index into the ProjectInfo's symbols
+  int project = 0;     // where it is used: the project's number in the run,
+  int member = 0;      // its member,
+  int line = 0;        // the line
+  int procedure = -1;  // and the procedure's declaration index in that member, -1 outside one
 };
 
 struct ControlInfo {
@@ -32,6 +45,7 @@ struct MemberInfo {
   bool documented = false;
   std::vector<ControlInfo> controls;      // flattened, the root left out
   std::vector<std::string> objectGuids;   // of its designer's Object lines
+  int firstSymbol = 0;  // its declarations are ProjectInfo::symbols from here, in file order
 };
 
 struct ProjectInfo {
@@ -39,6 +53,7 @@ struct ProjectInfo {
   std::string folder;  // "" for a lone project, "<folder>/" inside a group
   std::vector<MemberInfo> members;
   std::vector<SymbolInfo> symbols;
+  std::vector<UseInfo> uses;  // ordered by symbol, then project, member and line
 };
 
 // A declaration kind for readers ("Sub", "Property Get", "Declare", ...).

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "vb/lexer.h"
 #include "vb/module_parser.h"
 #include "vb/project_reader.h"
+#include "vb/resolver.h"
 
 namespace qm::site {
 
@@ -90,8 +92,27 @@ std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n);
 
 bool samePath(const std::u16string& a, const std::u16string& b) { return toLower(a) == toLower(b); }
 
+// A project of the run from its first pass to its last: what its pages need.
+struct ProjectRun {
+  vb::Project* project = nullptr;
+  ProjectInfo info;
+  PagePaths pages;
+  std::vector<int> rows;          // each member's row
+  std::vector<int> references;    // the runs of the group it references, in its order
+  // Each member's names that link, found by the second pass and used by the last.
+  std::vector<std::vector<vb::Link>> links;
+  bool inGroup = false;
+};
+
+// The run goes over the members three times: it reads every member's declarations into
+// one table of the whole group, then finds where each declaration is used, and only then
+// writes the pages, whose names link to their definitions and whose declarations list
+// their uses. Each pass reads the member's file again rather than keeping its text, so
+// that the run holds one member's text at a time.
 class Run {
  public:
+  static constexpr int kPasses = 3;
+
   Run(MainView& view, const CodePage& codePage, SiteOutput& output, SiteResult& result)
       : view_(view), codePage_(codePage), output_(output), result_(result) {}
 
@@ -112,75 +133,282 @@ class Run {
     rows_ = view_.fileCount();
     result_.members = rows_;
     view_.setProgressMin(1);
-    view_.setProgressMax(std::max(rows_, 1));
+    view_.setProgressMax(std::max(rows_ * kPasses, 1));
     view_.setProgressValue(1);
   }
 
   void missingProject(const Unit& unit) {
     ++row_;
+    steps_ += kPasses;
     view_.setFileStatus(row_, FileStatus::Error);
-    view_.setProgressValue(row_);
+    view_.setProgressValue(steps_);
     result_.problems.push_back(unit.path + u": " + fromUtf8(unit.problem));
     view_.yieldToEvents();
   }
 
-  // Writes the member pages and then the project's own pages; returns what the group's
-  // index tells of it.
-  GroupEntry project(vb::Project& project, const std::string& folder, bool inGroup) {
-    ProjectInfo info;
-    info.project = &project;
-    info.folder = folder;
+  // The first pass over a project: every member read, its page named, its declarations
+  // in the table.
+  void gather(ProjectRun& run, int number, const std::string& folder, bool inGroup) {
+    vb::Project& project = *run.project;
+    run.info.project = &project;
+    run.info.folder = folder;
+    run.inGroup = inGroup;
+    table_.addProject(project.name);
     for (const std::string& p : project.problems)
       result_.warnings.push_back(project.path + u": " + fromUtf8(p));
-
-    PagePaths pages;
     for (vb::Member& member : project.members) {
       ++row_;
+      run.rows.push_back(row_);
       view_.setFileStatus(row_, FileStatus::Writing);
-      view_.setProgressValue(row_);
-      view_.setStatusText(u"Writing " + ofCount(row_, rows_) + u": " + member.path);
-      MemberInfo m = describe(member);
-      m.page = "files/" + pages.claim(memberPagePath(member.outside || member.relativePath.empty()
-                                                         ? member.value
-                                                         : member.relativePath));
-      const int index = static_cast<int>(info.members.size());
+      step(u"Reading ", row_, member);
+      const int index = static_cast<int>(run.info.members.size());
+      MemberInfo& m = run.info.members.emplace_back(describe(member));
+      m.page = "files/" + run.pages.claim(memberPagePath(member.outside || member.relativePath.empty()
+                                                             ? member.value
+                                                             : member.relativePath));
       try {
-        document(member, m, info, index, inGroup);
-        view_.setFileStatus(row_, FileStatus::Ok);
+        const vb::Module module = readModule(member);
+        if (!module.name.empty()) m.name = module.name;
+        m.lines = module.lineCount;
+        m.summary = summaryOf(module);
+        if (module.root) flattenControls(*module.root, m.controls);
+        for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
+        m.firstSymbol = static_cast<int>(run.info.symbols.size());
+        for (const vb::Declaration& d : module.declarations)
+          run.info.symbols.push_back({d.name, d.kind, d.scope, d.line, d.lastLine, index});
+        for (const std::string& p : module.problems)
+          result_.warnings.push_back(member.path + u": " + fromUtf8(p));
+        table_.addMember(number, index, member.kind, m.name, module);
+      } catch (const Error& e) {
+        fail(run, static_cast<std::size_t>(index), e);
+      }
+      view_.yieldToEvents();
+    }
+  }
+
+  // Which projects of the group each one references ("Reference=*\A..\Tools\Tools.vbp").
+  void linkProjects(std::vector<ProjectRun>& runs) {
+    std::vector<std::u16string> paths;
+    for (const ProjectRun& r : runs) paths.push_back(normalPath(r.project->path));
+    for (std::size_t from = 0; from < runs.size(); ++from) {
+      for (const vb::Reference& ref : runs[from].project->references) {
+        if (!ref.isProject || ref.path.empty()) continue;
+        const std::u16string target = normalPath(runs[from].project->folder + fromUtf8(ref.path));
+        for (std::size_t to = 0; to < runs.size(); ++to) {
+          if (to == from || !samePath(paths[to], target)) continue;
+          table_.addReference(static_cast<int>(from), static_cast<int>(to));
+          runs[from].references.push_back(static_cast<int>(to));
+        }
+      }
+    }
+  }
+
+  // The second pass: the uses of every declaration, kept with the project that declares it.
+  void findUses(std::vector<ProjectRun>& runs, int number) {
+    ProjectRun& run = runs[static_cast<std::size_t>(number)];
+    for (std::size_t i = 0; i < run.info.members.size(); ++i) {
+      MemberInfo& m = run.info.members[i];
+      const vb::Member& member = *m.member;
+      step(u"Finding the uses in ", run.rows[i], member);
+      if (m.page.empty()) continue;
+      try {
+        readText(member);
+        if (run.links.size() <= i) run.links.resize(run.info.members.size());
+        std::vector<vb::Link>& links = run.links[i];
+        links = table_.resolve(number, static_cast<int>(i), text_);
+        links.shrink_to_fit();
+        for (const vb::Link& l : links) {
+          const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
+          if (d.declaration < 0) continue;
+          ProjectInfo& target = runs[static_cast<std::size_t>(d.project)].info;
+          const MemberInfo& owner = target.members[static_cast<std::size_t>(d.member)];
+          target.uses.push_back(
+              {owner.firstSymbol + d.declaration, number, static_cast<int>(i), l.line, l.procedure});
+        }
+      } catch (const Error& e) {
+        fail(run, i, e);
+      }
+      view_.yieldToEvents();
+    }
+  }
+
+  // Orders each project's uses by declaration and counts them.
+  static void countUses(ProjectInfo& info) {
+    auto key = [](const UseInfo& u) { return std::tuple(u.symbol, u.project, u.member, u.line); };
+    std::sort(info.uses.begin(), info.uses.end(),
+              [&](const UseInfo& a, const UseInfo& b) { return key(a) < key(b); });
+    info.uses.erase(std::unique(info.uses.begin(), info.uses.end(),
+                                [&](const UseInfo& a, const UseInfo& b) { return key(a) == key(b); }),
+                    info.uses.end());
+    for (std::size_t k = 0; k < info.uses.size(); ++k) {
+      SymbolInfo& s = info.symbols[static_cast<std::size_t>(info.uses[k].symbol)];
+      if (s.uses == 0) s.firstUse = static_cast<int>(k);
+      ++s.uses;
+    }
+  }
+
+  // The last pass: the member pages, then the project's own pages; returns what the
+  // group's index tells of it.
+  GroupEntry write(std::vector<ProjectRun>& runs, int number) {
+    ProjectRun& run = runs[static_cast<std::size_t>(number)];
+    ProjectInfo& info = run.info;
+    const vb::Project& project = *run.project;
+    for (std::size_t i = 0; i < info.members.size(); ++i) {
+      MemberInfo& m = info.members[i];
+      const vb::Member& member = *m.member;
+      step(u"Writing ", run.rows[i], member);
+      if (m.page.empty()) continue;
+      try {
+        const vb::Module module = readModule(member);
+        links_.clear();
+        if (i < run.links.size()) {
+          for (const vb::Link& l : run.links[i]) {
+            const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
+            std::string href = hrefOf(runs, run, m.page, d);
+            if (!href.empty()) links_.push_back({l.line, l.column, l.length, std::move(href)});
+          }
+          std::vector<vb::Link>().swap(run.links[i]);
+        }
+        usePlaces(runs, run, m, module);
+        MemberPageInput in{member, module, text_, m.page, project.name, run.inGroup};
+        in.links = &links_;
+        in.uses = &places_;
+        writeMemberPage(page_, in);
+        output_.write(info.folder + m.page, page_);
+        m.documented = true;
+        view_.setFileStatus(run.rows[i], FileStatus::Ok);
         ++result_.documented;
       } catch (const Error& e) {
-        member.missing = true;
-        member.problem = readProblem(e);
-        m.page.clear();
-        view_.setFileStatus(row_, FileStatus::Error);
-        result_.problems.push_back(member.path + u": " + fromUtf8(member.problem));
+        fail(run, i, e);
       }
-      info.members.push_back(std::move(m));
       view_.yieldToEvents();
     }
 
     view_.setStatusText(u"Writing the index, symbols and references of " + fromUtf8(project.name));
-    writeIndexPage(page_, info, inGroup);
-    output_.write(folder + "index.html", page_);
-    writeSymbolsPage(page_, info, inGroup);
-    output_.write(folder + "symbols.html", page_);
-    writeReferencesPage(page_, info, inGroup);
-    output_.write(folder + "references.html", page_);
+    writeIndexPage(page_, info, run.inGroup);
+    output_.write(info.folder + "index.html", page_);
+    writeSymbolsPage(page_, info, run.inGroup);
+    output_.write(info.folder + "symbols.html", page_);
+    writeReferencesPage(page_, info, run.inGroup);
+    output_.write(info.folder + "references.html", page_);
     writeSearchIndex(page_, info);
-    output_.write(folder + "assets/search-index.js", page_);
-    output_.write(folder + "assets/site.css", siteCss());
-    output_.write(folder + "assets/site.js", siteJs());
+    output_.write(info.folder + "assets/search-index.js", page_);
+    output_.write(info.folder + "assets/site.css", siteCss());
+    output_.write(info.folder + "assets/site.js", siteJs());
 
     GroupEntry entry;
     entry.name = project.name;
     entry.type = project.type;
-    entry.folder = folder;
+    entry.folder = info.folder;
     entry.members = static_cast<int>(info.members.size());
     for (const MemberInfo& mi : info.members) entry.lines += mi.lines;
+    for (const int r : run.references) {
+      const ProjectRun& other = runs[static_cast<std::size_t>(r)];
+      entry.references.push_back({other.project->name, other.info.folder});
+    }
     return entry;
   }
 
  private:
+  // One member's step of a pass: the bar moves on, the status names the member by its row.
+  void step(std::u16string_view what, int row, const vb::Member& member) {
+    ++steps_;
+    view_.setProgressValue(steps_);
+    view_.setStatusText(std::u16string(what) + ofCount(row, rows_) + u": " + member.path);
+  }
+
+  // Reads a member's decoded text into text_. Raises the read's error.
+  void readText(const vb::Member& member) {
+    const std::size_t size = readWholeFileInto(member.path, TextReader::Role::Input, bytes_);
+    text_.clear();
+    codePage_.appendUtf8(std::string_view(bytes_.data(), size), text_);
+  }
+  // The same, and its model.
+  vb::Module readModule(const vb::Member& member) {
+    readText(member);
+    return vb::parseModule(text_);
+  }
+
+  // Member `i` cannot be read or written: an Error row and a problem, and no page.
+  void fail(ProjectRun& run, std::size_t i, const Error& e) {
+    MemberInfo& m = run.info.members[i];
+    if (m.page.empty()) return;  // said already
+    vb::Member& member = run.project->members[i];
+    member.missing = true;
+    member.problem = readProblem(e);
+    m.page.clear();
+    view_.setFileStatus(run.rows[i], FileStatus::Error);
+    result_.problems.push_back(member.path + u": " + fromUtf8(member.problem));
+  }
+
+  static std::u16string normalPath(const std::u16string& path) {
+    return pathText(resolveExisting(path).lexically_normal());
+  }
+
+  // The way from page `fromPage` of `from` to `toPage` of `to`, then `fragment`.
+  static std::string way(const ProjectRun& from, std::string_view fromPage, const ProjectRun& to,
+                         std::string_view toPage, std::string_view fragment) {
+    std::string href;
+    if (&from == &to && fromPage == toPage) {
+      href = fragment;
+      return href;
+    }
+    href = wayBack(fromPage);
+    if (&from != &to) {
+      href += "../";
+      appendUrl(href, to.info.folder);
+    }
+    appendUrl(href, toPage);
+    href += fragment;
+    return href;
+  }
+
+  // Where a link to the definition goes, "" when its member has no page.
+  static std::string hrefOf(const std::vector<ProjectRun>& runs, const ProjectRun& from,
+                            std::string_view fromPage, const vb::Definition& d) {
+    const ProjectRun& to = runs[static_cast<std::size_t>(d.project)];
+    const MemberInfo& target = to.info.members[static_cast<std::size_t>(d.member)];
+    if (target.page.empty()) return {};
+    std::string fragment;
+    if (d.what == vb::Definition::What::Control) {
+      fragment = "#ctl-";
+      appendUrl(fragment, d.name);
+    } else {
+      fragment = "#L";
+      appendNumber(fragment, d.line);
+    }
+    return way(from, fromPage, to, target.page, fragment);
+  }
+
+  // The places that use each declaration of member `m`, for its page.
+  void usePlaces(const std::vector<ProjectRun>& runs, const ProjectRun& run, const MemberInfo& m,
+                 const vb::Module& module) {
+    places_.assign(module.declarations.size(), {});
+    const ProjectInfo& info = run.info;
+    for (std::size_t d = 0; d < module.declarations.size(); ++d) {
+      const auto symbol = static_cast<std::size_t>(m.firstSymbol) + d;
+      if (symbol >= info.symbols.size()) break;
+      const SymbolInfo& s = info.symbols[symbol];
+      for (int k = s.firstUse; k < s.firstUse + s.uses; ++k) {
+        const UseInfo& u = info.uses[static_cast<std::size_t>(k)];
+        const ProjectRun& at = runs[static_cast<std::size_t>(u.project)];
+        const MemberInfo& user = at.info.members[static_cast<std::size_t>(u.member)];
+        if (user.page.empty()) continue;
+        UsePlace p;
+        p.member = &at == &run ? user.name : at.project->name + " › " + user.name;
+        if (u.procedure >= 0) {
+          const auto ps = static_cast<std::size_t>(user.firstSymbol + u.procedure);
+          if (ps < at.info.symbols.size()) p.procedure = at.info.symbols[ps].name;
+        }
+        p.line = u.line;
+        std::string fragment = "#L";
+        appendNumber(fragment, u.line);
+        p.href = way(run, m.page, at, user.page, fragment);
+        places_[d].push_back(std::move(p));
+      }
+    }
+  }
+
   MemberInfo describe(const vb::Member& member) {
     MemberInfo m;
     m.member = &member;
@@ -193,36 +421,18 @@ class Run {
     return m;
   }
 
-  // Reads, parses and writes one member's page, keeping only its small model. Raises the
-  // read's or the write's error.
-  void document(const vb::Member& member, MemberInfo& m, ProjectInfo& info, int index, bool inGroup) {
-    const std::size_t size = readWholeFileInto(member.path, TextReader::Role::Input, bytes_);
-    text_.clear();
-    codePage_.appendUtf8(std::string_view(bytes_.data(), size), text_);
-    const vb::Module module = vb::parseModule(text_);
-    writeMemberPage(page_, {member, module, text_, m.page, info.project->name, inGroup});
-    output_.write(info.folder + m.page, page_);
-
-    if (!module.name.empty()) m.name = module.name;
-    m.lines = module.lineCount;
-    m.summary = summaryOf(module);
-    m.documented = true;
-    if (module.root) flattenControls(*module.root, m.controls);
-    for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
-    for (const vb::Declaration& d : module.declarations)
-      info.symbols.push_back({d.name, d.kind, d.scope, d.line, index});
-    for (const std::string& p : module.problems)
-      result_.warnings.push_back(member.path + u": " + fromUtf8(p));
-  }
-
   MainView& view_;
   const CodePage& codePage_;
   SiteOutput& output_;
   SiteResult& result_;
+  vb::SymbolTable table_;
   int rows_ = 0;
   int row_ = 0;
+  int steps_ = 0;
   // Kept from member to member, so that a run allocates them once and not per page.
   std::string bytes_, text_, page_;
+  std::vector<SourceLink> links_;
+  std::vector<std::vector<UsePlace>> places_;
 };
 
 // A project's path as the group's index shows it: relative to the group's folder, with
@@ -278,25 +488,39 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   run.listRows(units);
 
   std::set<std::string> folders = {"assets"};
-  std::vector<GroupEntry> entries;
+  // The projects that could be read, in the group's order; each unit's run, -1 for none.
+  std::vector<ProjectRun> runs;
+  std::vector<int> runOf;
   for (Unit& unit : units) {
+    runOf.push_back(unit.project ? static_cast<int>(runs.size()) : -1);
+    if (unit.project) runs.emplace_back().project = &*unit.project;
+  }
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    Unit& unit = units[u];
     if (!unit.project) {
       run.missingProject(unit);
-      GroupEntry entry;
-      entry.name = toUtf8(splitPath(unit.path, PathPart::BaseName) + splitPath(unit.path, PathPart::Extension));
-      entry.problem = unit.problem;
-      entry.path = groupRelative(unit.path, options.input);
-      entry.startup = !startup.empty() && samePath(unit.path, startup);
-      entries.push_back(std::move(entry));
       continue;
     }
     if (isGroup) unit.folder = projectFolder(unit.project->name, folders);
-    GroupEntry entry = run.project(*unit.project, unit.folder, isGroup);
+    run.gather(runs[static_cast<std::size_t>(runOf[u])], runOf[u], unit.folder, isGroup);
+  }
+  run.linkProjects(runs);
+  for (std::size_t r = 0; r < runs.size(); ++r) run.findUses(runs, static_cast<int>(r));
+  for (ProjectRun& r : runs) Run::countUses(r.info);
+
+  std::vector<GroupEntry> entries;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    Unit& unit = units[u];
+    GroupEntry entry;
+    if (!unit.project) {
+      entry.name = toUtf8(splitPath(unit.path, PathPart::BaseName) + splitPath(unit.path, PathPart::Extension));
+      entry.problem = unit.problem;
+    } else {
+      entry = run.write(runs, runOf[u]);
+    }
     entry.path = groupRelative(unit.path, options.input);
     entry.startup = !startup.empty() && samePath(unit.path, startup);
     entries.push_back(std::move(entry));
-    // What the group's index needs is in its entry now.
-    unit.project.reset();
   }
 
   if (isGroup) {

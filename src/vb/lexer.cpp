@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace qm::vb {
 
@@ -98,9 +99,20 @@ bool equalsNoCase(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
+// For each length, the first letters that a keyword of that length has, one bit a letter:
+// most names of a program are told apart from every keyword by these two alone.
+constexpr std::size_t kLongest = 12;
+constexpr std::array<std::uint32_t, kLongest + 1> kFirstLetters = [] {
+  std::array<std::uint32_t, kLongest + 1> letters{};
+  for (std::string_view k : kKeywords) letters[k.size()] |= 1u << (k[0] - 'a');
+  return letters;
+}();
+
 bool isKeyword(std::string_view word) noexcept {
-  constexpr std::size_t kLongest = 12;
   if (word.empty() || word.size() > kLongest) return false;
+  const char first = lower(word[0]);
+  if (first < 'a' || first > 'z' || !(kFirstLetters[word.size()] >> (first - 'a') & 1u))
+    return false;
   std::array<char, kLongest> buffer{};
   for (std::size_t i = 0; i < word.size(); ++i) buffer[i] = lower(word[i]);
   const std::string_view key(buffer.data(), word.size());

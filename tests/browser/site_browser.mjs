@@ -1,6 +1,6 @@
 // The example's site as a reader uses it in Chromium, from file:// with no server: search
-// for a procedure and follow the result to its line, follow a declaration to its line, go
-// back to the index, open a line of the folded designer header by its fragment, and walk
+// for a procedure and follow the result to its line, follow a declaration to its line,
+// click a name in the code and land on its definition, go back to the index, open a line of the folded designer header by its fragment, and walk
 // from a group's index into one of its projects.
 //
 //   node tests/browser/site_browser.mjs QUILLMARK EXAMPLES_DIR
@@ -151,6 +151,55 @@ test('a declaration\'s link scrolls its header line into view', async () => {
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });
+
+// A name in the source is a link to its definition: on the same page (a function the
+// form's handler calls) and in another project of the group (a method of the Tools class).
+const definitions = [
+  { project: () => site, member: 'Form1.frm', from: 'Form_Load', name: 'Greeting',
+    lands: 'Form1.frm', header: 'Public Function Greeting(' },
+  { project: () => path.join(group, 'Demo'), member: 'Account.cls', from: 'Marked',
+    name: 'Repeat', lands: 'Strings.cls', header: 'Public Function Repeat(' },
+];
+
+for (const { project, member, from, name, lands, header } of definitions) {
+  test(`clicking ${name} in ${from} of ${member} lands on its definition in ${lands}`, async () => {
+    const page = await newPage(browser);
+    await page.setViewport({ width: 1280, height: 400 });
+    await page.goto(fileUrl(path.join(project(), 'files', `${member}.html`)));
+    // The procedure's own lines: from its header's anchor to the next header's.
+    const selector = await page.evaluate((from, name) => {
+      const spans = [...document.querySelectorAll('pre.src span[id^="L"]')];
+      const first = spans.findIndex((s) => s.querySelector(`a[id="${from}"]`));
+      for (const s of spans.slice(first + 1)) {
+        const a = [...s.querySelectorAll('a[href]')].find((l) => l.textContent === name);
+        if (a) {
+          a.setAttribute('data-picked', '');
+          return `a[data-picked]`;
+        }
+      }
+      return null;
+    }, from, name);
+    assert.ok(selector, `no link named ${name} in ${from} of ${member}`);
+    const href = await page.$eval(selector, (a) => a.getAttribute('href'));
+    // The blocks of the source are laid out as they come into view: the link is brought
+    // there, and left to settle, before the click aims at it.
+    await page.$eval(selector, (a) => a.scrollIntoView({ block: 'center' }));
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    if (href.startsWith('#')) {
+      await page.click(selector);
+      await page.waitForFunction((h) => location.hash === h, { timeout: 5000 }, href);
+    } else {
+      await follow(page, selector);
+    }
+    assert.equal(path.basename(pathOf(page.url())), `${lands}.html`);
+    const id = new URL(page.url()).hash.slice(1);
+    const line = await page.$eval(`[id="${id}"]`, (el) => el.textContent);
+    assert.ok(line.trimStart().startsWith(header), `#${id} holds "${line}"`);
+    await expectInView(page, id);
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
+  });
+}
 
 test('the home link of a member page leads back to the index', async () => {
   const page = await newPage(browser);

@@ -1,0 +1,149 @@
+#include "site/wiring_page.h"
+
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "site/html.h"
+#include "vb/wiring.h"
+
+namespace qm::site {
+
+namespace {
+
+void lineLink(std::string& out, int line, std::string_view text) {
+  out += "<a class=\"line-link\" href=\"#L";
+  appendNumber(out, line);
+  out += "\">";
+  appendText(out, text);
+  out += "</a>";
+}
+
+// The controls' ids. A name VB took never repeats in one tree (an array's elements differ
+// by Index), but a damaged header can repeat one: the repeat gets ".2", ".3", ..., which
+// no name or index holds.
+class ControlIds {
+ public:
+  std::string claim(std::string_view name, const std::optional<int>& index) {
+    std::string base = "ctl-";
+    for (char c : name) base += static_cast<unsigned char>(c) <= ' ' ? '_' : c;
+    if (index) {
+      base += '-';
+      base += std::to_string(*index);
+    }
+    std::string id = base;
+    for (int n = 2; taken_.contains(id); ++n) id = base + "." + std::to_string(n);
+    taken_.insert(id);
+    return id;
+  }
+  // True the first time an array of this name (without regard to case) is met.
+  bool firstOfArray(std::string_view name) { return arrays_.insert(lowered(name)).second; }
+
+ private:
+  std::unordered_set<std::string> taken_;
+  std::unordered_set<std::string> arrays_;
+};
+
+void anchor(std::string& out, const std::string& id) {
+  out += "<a id=\"";
+  appendAttr(out, id);
+  out += "\"></a>";
+}
+
+void handlerList(std::string& out, const std::vector<vb::Handler>& handlers, bool array) {
+  if (handlers.empty()) {
+    out += " <span class=\"handlers none\">no handlers</span>";
+    return;
+  }
+  out += " <span class=\"handlers\">handled by ";
+  for (std::size_t i = 0; i < handlers.size(); ++i) {
+    if (i) out += ", ";
+    lineLink(out, handlers[i].sub->line, handlers[i].sub->name);
+    if (array && !handlers[i].hasIndex) out += " (no Index parameter)";
+  }
+  out += "</span>";
+}
+
+struct TreeWriter {
+  std::string& out;
+  const vb::Wiring& wiring;
+  std::size_t next = 0;  // the next control of wiring.controls, which are in tree order
+  ControlIds ids;
+
+  void write(const vb::Control& c) {
+    const vb::ControlWiring& wired = wiring.controls[next++];
+    out += c.isMenu() ? "<li class=\"menu\"><span class=\"ctl-type\">Menu</span> "
+                      : "<li><span class=\"ctl-type\">";
+    if (!c.isMenu()) {
+      appendText(out, c.type);
+      out += "</span> ";
+    }
+    lineLink(out, c.line, c.name);
+    if (c.index) {
+      out += " (";
+      appendNumber(out, *c.index);
+      out += ")";
+    }
+    if (!c.caption.empty()) {
+      out += " <q>";
+      appendText(out, c.caption);
+      out += "</q>";
+    }
+    if (c.index && ids.firstOfArray(c.name)) anchor(out, ids.claim(c.name, std::nullopt));
+    anchor(out, ids.claim(c.name, c.index));
+    if (wiring.wired) handlerList(out, wired.handlers, c.index.has_value());
+    if (!c.children.empty()) {
+      out += "\n<ul>\n";
+      for (const vb::Control& child : c.children) write(child);
+      out += "</ul>\n";
+    }
+    out += "</li>\n";
+  }
+};
+
+}  // namespace
+
+void writeControlTree(std::string& out, const vb::Module& module) {
+  if (!module.root) return;
+  const vb::Wiring wiring = vb::wire(module);
+  out += "<h2 id=\"sec-controls\">Controls</h2>\n<ul class=\"controls\">\n";
+  TreeWriter tree{out, wiring, 0, {}};
+  tree.write(*module.root);
+  out += "</ul>\n";
+
+  if (!wiring.variables.empty()) {
+    out += "<h3>WithEvents variables</h3>\n<ul class=\"controls\">\n";
+    for (const vb::VariableWiring& v : wiring.variables) {
+      out += "<li><span class=\"ctl-type\">";
+      appendText(out, v.variable->asType);
+      out += "</span> ";
+      lineLink(out, v.variable->line, v.variable->name);
+      handlerList(out, v.handlers, false);
+      out += "</li>\n";
+    }
+    out += "</ul>\n";
+  }
+
+  if (!wiring.orphans.empty()) {
+    out += "<h3>Handlers with no control</h3>\n<ul class=\"orphans\">\n";
+    for (const vb::Handler& h : wiring.orphans) {
+      out += "<li>";
+      lineLink(out, h.sub->line, h.sub->name);
+      out += "</li>\n";
+    }
+    out += "</ul>\n";
+  }
+
+  if (!wiring.problems.empty()) {
+    out += "<ul class=\"notes\">\n";
+    for (const std::string& p : wiring.problems) {
+      out += "<li>";
+      appendText(out, p);
+      out += "</li>\n";
+    }
+    out += "</ul>\n";
+  }
+}
+
+}  // namespace qm::site

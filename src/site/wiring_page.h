@@ -1,0 +1,17 @@
+#pragma once
+// The wiring of a member with a designer: its control tree, each control with the event
+// handlers of the code beside it, and the handlers whose control is gone.
+#include <string>
+
+#include "vb/model.h"
+
+namespace qm::site {
+
+// Appends the "Controls" section of a member page (nothing for a module without a
+// designer). Each control carries the id "ctl-<name>", an element of a control array
+// "ctl-<name>-<index>", the first element of an array "ctl-<name>" as well. No other id of
+// the page has a letter after "ctl-" (declaration names have no "-"; a repeated one gets
+// "-2", "-3", ...), so these cannot clash with them.
+void writeControlTree(std::string& out, const vb::Module& module);
+
+}  // namespace qm::site

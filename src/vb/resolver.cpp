@@ -1,0 +1,809 @@
+#include "vb/resolver.h"
+
+#include <algorithm>
+#include <span>
+
+#include "vb/lexer.h"
+#include "vb/module_parser.h"
+
+namespace qm::vb {
+
+namespace {
+
+inline char lower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// equalsNoCase, inline: the resolution compares words at every token.
+inline bool same(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// A name without its type suffix: "Name$" and "Name" are one name.
+std::string_view bare(std::string_view name) noexcept {
+  if (!name.empty()) {
+    const char c = name.back();
+    if (c == '%' || c == '&' || c == '!' || c == '#' || c == '@' || c == '$') name.remove_suffix(1);
+  }
+  return name;
+}
+
+bool isProcedure(DeclKind k) noexcept {
+  return k == DeclKind::Sub || k == DeclKind::Function || k == DeclKind::PropertyGet ||
+         k == DeclKind::PropertyLet || k == DeclKind::PropertySet;
+}
+
+bool isProperty(DeclKind k) noexcept {
+  return k == DeclKind::PropertyGet || k == DeclKind::PropertyLet || k == DeclKind::PropertySet;
+}
+
+// Whether code outside the member may use the declaration.
+bool isPublic(const Declaration& d) noexcept {
+  switch (d.kind) {
+    case DeclKind::Const:
+    case DeclKind::Variable: return d.scope == Scope::Public || d.scope == Scope::Global;
+    case DeclKind::Event:
+    case DeclKind::Implements: return false;
+    default: return d.scope != Scope::Private;
+  }
+}
+
+bool exposed(const Module& module) {
+  for (const Attribute& a : module.attributes)
+    if (equalsNoCase(a.name, "VB_Exposed")) return equalsNoCase(a.value, "True");
+  return false;
+}
+
+int nameLine(const Module& module) {
+  for (const Attribute& a : module.attributes)
+    if (equalsNoCase(a.name, "VB_Name")) return a.line;
+  return 1;
+}
+
+// The type's name as a declaration gives it: "Account", "Tools.Strings"; "String * 10"
+// is "String".
+std::string_view typeName(std::string_view type) noexcept {
+  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+  std::size_t k = 0;
+  while (k < type.size() && type[k] != ' ' && type[k] != '\t' && type[k] != '(') ++k;
+  return type.substr(0, k);
+}
+
+struct Tok {
+  TokenKind kind;
+  std::string_view text;
+  int line;    // physical, from 1
+  int column;  // bytes from the start of the physical line
+};
+
+bool isOp(const Tok& t, std::string_view op) noexcept {
+  return t.kind == TokenKind::Operator && t.text == op;
+}
+bool isKw(const Tok& t, std::string_view word) noexcept {
+  return t.kind == TokenKind::Keyword && same(t.text, word);
+}
+
+struct Local {
+  std::string_view name;  // without its suffix
+  std::string_view type;
+};
+
+// The type named at toks[k]: "Account", or "Tools.Strings" in one piece.
+std::string_view typeAt(std::span<const Tok> toks, std::size_t k) {
+  const Tok& t = toks[k];
+  if (k + 2 < toks.size() && isOp(toks[k + 1], ".") && toks[k + 2].line == t.line &&
+      toks[k + 2].kind == TokenKind::Identifier) {
+    const char* begin = t.text.data();
+    const Tok& last = toks[k + 2];
+    return {begin, static_cast<std::size_t>(last.text.data() + last.text.size() - begin)};
+  }
+  return t.text;
+}
+
+// The parameters of a header: "(ByVal a As T, Optional b() As U = 1, ParamArray c())".
+void parameters(std::span<const Tok> toks, std::vector<Local>& out) {
+  std::size_t k = 0;
+  while (k < toks.size() && !isOp(toks[k], "(")) ++k;
+  int depth = 0;
+  bool expectName = false;
+  Local* current = nullptr;
+  bool afterAs = false;
+  for (; k < toks.size(); ++k) {
+    const Tok& t = toks[k];
+    if (t.kind == TokenKind::Blank) continue;
+    if (isOp(t, "(")) {
+      if (++depth == 1) expectName = true;
+      continue;
+    }
+    if (isOp(t, ")")) {
+      if (--depth == 0) break;
+      continue;
+    }
+    if (depth != 1) continue;
+    if (isOp(t, ",")) {
+      expectName = true;
+      current = nullptr;
+      afterAs = false;
+      continue;
+    }
+    if (expectName) {
+      if (isKw(t, "optional") || isKw(t, "byval") || isKw(t, "byref") || isKw(t, "paramarray"))
+        continue;
+      if (t.kind == TokenKind::Identifier || t.kind == TokenKind::Keyword) {
+        out.push_back({bare(t.text), {}});
+        current = &out.back();
+      }
+      expectName = false;
+      continue;
+    }
+    if (isKw(t, "as")) {
+      afterAs = true;
+      continue;
+    }
+    if (afterAs && current && !isKw(t, "new")) {
+      current->type = typeAt(toks, k);
+      afterAs = false;
+    }
+  }
+}
+
+// The names a Dim, Static or Const statement of a procedure declares (ReDim declares none:
+// it names an array declared elsewhere, most often at module level), from the
+// word after the keyword: "a As T, b(1 To 3) As New U, c".
+void declaredNames(std::span<const Tok> toks, std::size_t k, std::vector<Local>& out) {
+  int depth = 0;
+  bool expectName = true;
+  bool afterAs = false;
+  Local* current = nullptr;
+  for (; k < toks.size(); ++k) {
+    const Tok& t = toks[k];
+    if (t.kind == TokenKind::Blank) continue;
+    if (depth == 0 && isOp(t, ":")) return;  // the next statement
+    if (isOp(t, "(")) {
+      ++depth;
+      continue;
+    }
+    if (isOp(t, ")")) {
+      --depth;
+      continue;
+    }
+    if (depth != 0) continue;
+    if (isOp(t, ",")) {
+      expectName = true;
+      afterAs = false;
+      current = nullptr;
+      continue;
+    }
+    if (expectName) {
+      if (isKw(t, "withevents")) continue;
+      if (t.kind == TokenKind::Identifier || t.kind == TokenKind::Keyword) {
+        out.push_back({bare(t.text), {}});
+        current = &out.back();
+      }
+      expectName = false;
+      continue;
+    }
+    if (isKw(t, "as")) {
+      afterAs = true;
+      continue;
+    }
+    if (afterAs && current && !isKw(t, "new")) {
+      current->type = typeAt(toks, k);
+      afterAs = false;
+    }
+  }
+}
+
+}  // namespace
+
+std::size_t NoCaseHash::operator()(std::string_view s) const {
+  // FNV-1a over the lower-cased bytes.
+  std::size_t h = 1469598103934665603ull & static_cast<std::size_t>(-1);
+  for (const char c : s) {
+    h ^= static_cast<unsigned char>(lower(c));
+    h *= static_cast<std::size_t>(1099511628211ull);
+  }
+  return h;
+}
+
+bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  return same(a, b);
+}
+
+int SymbolTable::addProject(std::string_view name) {
+  projects_.emplace_back();
+  projects_.back().name = std::string(name);
+  return static_cast<int>(projects_.size()) - 1;
+}
+
+void SymbolTable::addReference(int from, int to) {
+  if (from == to) return;
+  std::vector<int>& refs = projects_[static_cast<std::size_t>(from)].references;
+  if (std::find(refs.begin(), refs.end(), to) == refs.end()) refs.push_back(to);
+}
+
+int SymbolTable::define(Definition d) {
+  known_.emplace(bare(d.name));
+  definitions_.push_back(std::move(d));
+  return static_cast<int>(definitions_.size()) - 1;
+}
+
+void SymbolTable::put(NameMap& map, const std::vector<Definition>& defs, int index) {
+  const Definition& d = defs[static_cast<std::size_t>(index)];
+  std::vector<int>& found = map[std::string(bare(d.name))];
+  // The Get, Let and Set of one property are one name; a control array is one control.
+  for (const int other : found) {
+    const Definition& o = defs[static_cast<std::size_t>(other)];
+    if (o.project != d.project || o.member != d.member) continue;
+    if (o.what == Definition::What::Declaration && d.what == Definition::What::Declaration &&
+        isProperty(o.kind) && isProperty(d.kind))
+      return;
+    if (o.what == Definition::What::Control && d.what == Definition::What::Control) return;
+  }
+  found.push_back(index);
+}
+
+void SymbolTable::addMember(int project, int member, MemberKind kind, std::string_view name,
+                            const Module& module) {
+  ProjectScope& p = projects_[static_cast<std::size_t>(project)];
+  MemberScope s;
+  s.project = project;
+  s.member = member;
+  s.kind = kind;
+  s.headerLastLine = module.headerLastLine;
+  Definition self;
+  self.what = Definition::What::Member;
+  self.project = project;
+  self.member = member;
+  self.line = nameLine(module);
+  self.name = std::string(name);
+  s.self = define(std::move(self));
+  put(p.globals, definitions_, s.self);
+  const bool isExposed = exposed(module);
+  if (isExposed && (kind == MemberKind::Class || kind == MemberKind::UserControl))
+    put(p.exported, definitions_, s.self);
+
+  for (std::size_t i = 0; i < module.declarations.size(); ++i) {
+    const Declaration& decl = module.declarations[i];
+    if (decl.kind == DeclKind::Implements) continue;
+    Definition d;
+    d.kind = decl.kind;
+    d.project = project;
+    d.member = member;
+    d.declaration = static_cast<int>(i);
+    d.line = decl.line;
+    d.name = decl.name;
+    d.asType = std::string(typeName(decl.asType));
+    const int index = define(std::move(d));
+    s.outline.push_back({decl.kind, static_cast<int>(i), decl.line, decl.lastLine, index});
+    put(s.own, definitions_, index);
+    const bool pub = isPublic(decl);
+    if (pub) put(s.published, definitions_, index);
+    const bool typeLike = decl.kind == DeclKind::Enum || decl.kind == DeclKind::Type;
+    const bool global = pub && (kind == MemberKind::Module || typeLike);
+    if (global) {
+      put(p.globals, definitions_, index);
+      put(p.exported, definitions_, index);
+    }
+    if (decl.kind != DeclKind::Enum) continue;
+    for (const Field& f : decl.fields) {
+      Definition e;
+      e.what = Definition::What::EnumMember;
+      e.kind = DeclKind::Enum;
+      e.project = project;
+      e.member = member;
+      e.declaration = static_cast<int>(i);
+      e.line = f.line;
+      e.name = f.name;
+      const int fi = define(std::move(e));
+      put(s.own, definitions_, fi);
+      if (global) {
+        put(p.globals, definitions_, fi);
+        put(p.exported, definitions_, fi);
+      }
+    }
+  }
+
+  if (module.root && hasDesigner(kind)) {
+    std::vector<const Control*> todo;
+    for (const Control& c : module.root->children) todo.push_back(&c);
+    // In the header's order, so that a control array's first element is its target.
+    std::reverse(todo.begin(), todo.end());
+    while (!todo.empty()) {
+      const Control* c = todo.back();
+      todo.pop_back();
+      for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) todo.push_back(&*it);
+      Definition d;
+      d.what = Definition::What::Control;
+      d.project = project;
+      d.member = member;
+      d.line = c->line;
+      d.name = c->name;
+      d.asType = c->type;
+      const int index = define(std::move(d));
+      put(s.own, definitions_, index);
+      // A form's controls are reached from outside as Form1.Text1; a user control keeps its own.
+      if (kind == MemberKind::Form) put(s.published, definitions_, index);
+    }
+  }
+  p.scopeOfMember[member] = static_cast<int>(scopes_.size());
+  scopes_.push_back(std::move(s));
+}
+
+const SymbolTable::MemberScope* SymbolTable::scopeOf(int project, int member) const {
+  const ProjectScope& p = projects_[static_cast<std::size_t>(project)];
+  const auto it = p.scopeOfMember.find(member);
+  return it == p.scopeOfMember.end() ? nullptr : &scopes_[static_cast<std::size_t>(it->second)];
+}
+
+int SymbolTable::typeScope(int project, std::string_view type) const {
+  type = typeName(type);
+  if (type.empty()) return -1;
+  const ProjectScope& own = projects_[static_cast<std::size_t>(project)];
+  // The one member of that name among `map`'s definitions, -2 when there are several.
+  auto memberIn = [&](const NameMap& map, std::string_view name) -> int {
+    const auto it = map.find(name);
+    if (it == map.end()) return -1;
+    int found = -1;
+    for (const int i : it->second) {
+      const Definition& d = definitions_[static_cast<std::size_t>(i)];
+      if (d.what != Definition::What::Member) continue;
+      if (found != -1) return -2;
+      found = i;
+    }
+    return found;
+  };
+  auto scopeOfDef = [&](int def) -> int {
+    const Definition& d = definitions_[static_cast<std::size_t>(def)];
+    const auto& members = projects_[static_cast<std::size_t>(d.project)].scopeOfMember;
+    const auto it = members.find(d.member);
+    return it == members.end() ? -1 : it->second;
+  };
+  const std::size_t dot = type.find('.');
+  if (dot != std::string_view::npos) {
+    // "Project.Class": the project itself or one it references.
+    const std::string_view qualifier = type.substr(0, dot);
+    const std::string_view name = type.substr(dot + 1);
+    if (equalsNoCase(qualifier, own.name)) {
+      const int def = memberIn(own.globals, name);
+      return def >= 0 ? scopeOfDef(def) : -1;
+    }
+    for (const int r : own.references) {
+      const ProjectScope& other = projects_[static_cast<std::size_t>(r)];
+      if (!equalsNoCase(qualifier, other.name)) continue;
+      const int def = memberIn(other.exported, name);
+      return def >= 0 ? scopeOfDef(def) : -1;
+    }
+    return -1;
+  }
+  int def = memberIn(own.globals, type);
+  if (def == -2) return -1;
+  for (std::size_t k = 0; def == -1 && k < own.references.size(); ++k) {
+    def = memberIn(projects_[static_cast<std::size_t>(own.references[k])].exported, type);
+    if (def == -2) return -1;
+  }
+  return def >= 0 ? scopeOfDef(def) : -1;
+}
+
+// Resolves the names of one member's text.
+class Resolver {
+ public:
+  Resolver(const SymbolTable& table, int project, int member, std::string_view text)
+      : t_(table), project_(project), text_(text), lines_(splitLines(text)) {
+    self_ = table.scopeOf(project, member);
+    if (!self_) return;
+    for (std::size_t i = 0; i < self_->outline.size(); ++i) {
+      const SymbolTable::Outline& d = self_->outline[i];
+      if (isProcedure(d.kind) || d.kind == DeclKind::Type)
+        blocks_.push_back({d.line, d.lastLine, static_cast<int>(i)});
+    }
+  }
+
+  std::vector<Link> run() {
+    if (!self_) return {};
+    std::size_t i = static_cast<std::size_t>(std::max(self_->headerLastLine, 0));
+    std::size_t block = 0;
+    while (i < lines_.size()) {
+      const int lineNo = static_cast<int>(i) + 1;
+      while (block < blocks_.size() && blocks_[block].last < lineNo) ++block;
+      const Block* in = block < blocks_.size() && blocks_[block].first <= lineNo ? &blocks_[block]
+                                                                                  : nullptr;
+      if (in != current_) enter(in);
+      if (procedure_ < 0) {
+        if (skippable(i)) {
+          ++i;
+          continue;
+        }
+        toks_.clear();
+        i = logical(i, toks_);
+        statement(toks_, lineNo);
+        continue;
+      }
+      // A procedure is lexed whole before any of it is resolved: a local may be declared
+      // below its first use.
+      toks_.clear();
+      statements_.clear();
+      const std::size_t end = std::min(static_cast<std::size_t>(in->last), lines_.size());
+      while (i < end) {
+        // The header is always read, for the parameters.
+        if (!statements_.empty() && skippable(i)) {
+          ++i;
+          continue;
+        }
+        const std::size_t from = toks_.size();
+        const int first = static_cast<int>(i) + 1;
+        i = logical(i, toks_);
+        statements_.push_back({from, toks_.size(), first});
+      }
+      const std::span<const Tok> all(toks_);
+      for (std::size_t k = 0; k < statements_.size(); ++k) {
+        const std::span<const Tok> st = all.subspan(statements_[k].from, statements_[k].to - statements_[k].from);
+        if (k == 0) {
+          parameters(st, locals_);
+          continue;
+        }
+        bool start = true;
+        for (std::size_t t = 0; t < st.size(); ++t) {
+          if (st[t].kind == TokenKind::Blank) continue;
+          if (start && (isKw(st[t], "dim") || isKw(st[t], "static") || isKw(st[t], "const")))
+            declaredNames(st, t + 1, locals_);
+          start = isOp(st[t], ":");
+        }
+      }
+      for (const Statement& st : statements_)
+        statement(all.subspan(st.from, st.to - st.from), st.firstLine);
+    }
+    return std::move(links_);
+  }
+
+ private:
+  struct Block {
+    int first, last;
+    int outline;  // index into the member's outline
+  };
+  // What a name leads to after a "." or through parentheses.
+  struct Scope {
+    enum Kind { None, Member, Enum, Project } kind = None;
+    int index = -1;  // a member scope, the Enum's definition, or a project
+  };
+
+  std::string_view line(std::size_t i) const {
+    const std::string_view l = text_.substr(lines_[i].start, lines_[i].length);
+    return i == 0 && l.starts_with("\xEF\xBB\xBF") ? l.substr(3) : l;
+  }
+
+  // Lexes the logical line that starts at physical line `i` onto `out` (comments and
+  // continuations left out, a blank where lines join); returns the line after it.
+  std::size_t logical(std::size_t i, std::vector<Tok>& out) {
+    while (true) {
+      const std::string_view l = line(i);
+      phys_.clear();
+      lexLine(l, lex_, phys_);
+      bool continues = false;
+      for (const Token& t : phys_) {
+        if (t.kind == TokenKind::Comment) continue;
+        if (t.kind == TokenKind::Continuation) {
+          continues = true;
+          continue;
+        }
+        // The column counts from the line's first byte, a byte order mark included.
+        out.push_back({t.kind, t.text, static_cast<int>(i) + 1,
+                       static_cast<int>(t.text.data() - (text_.data() + lines_[i].start))});
+      }
+      ++i;
+      if (!continues || i >= lines_.size()) break;
+      out.push_back({TokenKind::Blank, " ", static_cast<int>(i), 0});
+    }
+    return i;
+  }
+
+  // True when the physical line, a statement of its own, names nothing of the table: then
+  // no name of it can link, and a local it declares hides nothing that could, so it need
+  // not be lexed. Most lines of a project are such lines. A word inside a string or a
+  // comment only makes the line be read.
+  bool skippable(std::size_t i) const {
+    if (lex_.inComment) return false;
+    const std::string_view l = line(i);
+    const std::size_t n = l.size();
+    std::size_t k = 0;
+    while (k < n) {
+      const auto c = static_cast<unsigned char>(l[k]);
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+      if (!letter) {
+        ++k;
+        continue;
+      }
+      const std::size_t start = k;
+      while (k < n) {
+        const auto w = static_cast<unsigned char>(l[k]);
+        if (!((w >= 'a' && w <= 'z') || (w >= 'A' && w <= 'Z') || (w >= '0' && w <= '9') ||
+              w == '_' || w >= 0x80))
+          break;
+        ++k;
+      }
+      const std::string_view word = l.substr(start, k - start);
+      // A lone "_" at the end carries the statement on to the next line.
+      if (word == "_" && l.find_first_not_of(" \t", k) == std::string_view::npos) return false;
+      if (t_.isKnown(word)) return false;
+    }
+    return true;
+  }
+
+  // Enters a procedure or a Type, or leaves them (null); the procedure's locals are
+  // gathered by the caller.
+  void enter(const Block* block) {
+    current_ = block;
+    procedure_ = -1;
+    locals_.clear();
+    ownName_ = {};
+    if (!block) return;
+    const SymbolTable::Outline& d = self_->outline[static_cast<std::size_t>(block->outline)];
+    if (d.kind == DeclKind::Type) return;
+    procedure_ = d.declaration;
+    // Inside a Function or Property Get its own name is the value it returns.
+    if (d.kind == DeclKind::Function || d.kind == DeclKind::PropertyGet)
+      ownName_ = bare(t_.definitions_[static_cast<std::size_t>(d.definition)].name);
+  }
+
+  bool isLocal(std::string_view name) const {
+    name = bare(name);
+    if (!ownName_.empty() && same(name, ownName_)) return true;
+    for (const Local& l : locals_)
+      if (same(l.name, name)) return true;
+    for (const Local& l : lineLocals_)
+      if (same(l.name, name)) return true;
+    return false;
+  }
+  const Local* local(std::string_view name) const {
+    name = bare(name);
+    for (const Local& l : locals_)
+      if (same(l.name, name)) return &l;
+    return nullptr;
+  }
+
+  // The one definition of `name` in `map`; -1 when not there, -2 when there are several.
+  int only(const NameMap& map, std::string_view name) const {
+    const auto it = map.find(bare(name));
+    if (it == map.end()) return -1;
+    return it->second.size() == 1 ? it->second.front() : -2;
+  }
+
+  // An unqualified name, level by level; -1 for none.
+  int lookup(std::string_view name) const {
+    if (!t_.isKnown(bare(name))) return -1;
+    int d = only(self_->own, name);
+    if (d != -1) return d;
+    const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(project_)];
+    d = only(p.globals, name);
+    if (d != -1) return d;
+    for (const int r : p.references) {
+      d = only(t_.projects_[static_cast<std::size_t>(r)].exported, name);
+      if (d != -1) return d;
+    }
+    return -1;
+  }
+
+  int lookupIn(Scope scope, std::string_view name) const {
+    if (scope.kind == Scope::Member) {
+      return only(t_.scopes_[static_cast<std::size_t>(scope.index)].published, name);
+    }
+    if (scope.kind == Scope::Project) {
+      const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(scope.index)];
+      return only(scope.index == project_ ? p.globals : p.exported, name);
+    }
+    if (scope.kind == Scope::Enum) {
+      const Definition& e = t_.definitions_[static_cast<std::size_t>(scope.index)];
+      const SymbolTable::MemberScope* s = t_.scopeOf(e.project, e.member);
+      const auto it = s->own.find(bare(name));
+      if (it == s->own.end()) return -1;
+      int found = -1;
+      for (const int i : it->second) {
+        const Definition& f = t_.definitions_[static_cast<std::size_t>(i)];
+        if (f.what != Definition::What::EnumMember || f.declaration != e.declaration) continue;
+        if (found != -1) return -2;
+        found = i;
+      }
+      return found;
+    }
+    return -1;
+  }
+
+  Scope scopeOfType(int project, std::string_view type) const {
+    const int s = t_.typeScope(project, type);
+    return s >= 0 ? Scope{Scope::Member, s} : Scope{};
+  }
+
+  // A name that none of the levels holds may name the project or one it references, as
+  // in "Tools.Strings".
+  Scope projectNamed(std::string_view name) const {
+    const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(project_)];
+    if (equalsNoCase(name, p.name)) return {Scope::Project, project_};
+    for (const int r : p.references)
+      if (equalsNoCase(name, t_.projects_[static_cast<std::size_t>(r)].name)) return {Scope::Project, r};
+    return {};
+  }
+
+  // What "name." leads to when `name` stands for definition `def`.
+  Scope scopeOf(int def) const {
+    const Definition& d = t_.definitions_[static_cast<std::size_t>(def)];
+    switch (d.what) {
+      case Definition::What::Member: {
+        const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(d.project)];
+        const auto it = p.scopeOfMember.find(d.member);
+        return it == p.scopeOfMember.end() ? Scope{} : Scope{Scope::Member, it->second};
+      }
+      case Definition::What::Control: return scopeOfType(d.project, d.asType);
+      case Definition::What::EnumMember: return {};
+      case Definition::What::Declaration:
+        if (d.kind == DeclKind::Enum) return {Scope::Enum, def};
+        if (d.kind == DeclKind::Variable || d.kind == DeclKind::Function ||
+            d.kind == DeclKind::PropertyGet || d.kind == DeclKind::Const)
+          return scopeOfType(d.project, d.asType);
+        return {};
+    }
+    return {};
+  }
+
+  // True when the name is the one being declared on this very line (a Property Let whose
+  // Get came first included).
+  bool isItself(std::string_view name, int def, int firstLine, int lastLine) const {
+    const Definition& d = t_.definitions_[static_cast<std::size_t>(def)];
+    if (d.project == project_ && d.member == self_->member && d.line >= firstLine &&
+        d.line <= lastLine && d.what != Definition::What::Member)
+      return true;
+    name = bare(name);
+    for (const std::string_view n : declaredHere_)
+      if (equalsNoCase(n, name)) return true;
+    return false;
+  }
+
+  void statement(std::span<const Tok> toks, int firstLine) {
+    std::size_t first = 0;
+    while (first < toks.size() && toks[first].kind == TokenKind::Blank) ++first;
+    if (first == toks.size()) return;
+    // Attribute lines and conditional compilation ("#If Win32 Then") name nothing of ours.
+    if (isKw(toks[first], "attribute") || isOp(toks[first], "#")) return;
+    const int lastLine = toks.back().line;
+    lineLocals_.clear();
+    // The parameters of a Declare or an Event are names of that line alone.
+    const std::vector<SymbolTable::Outline>& decls = self_->outline;
+    while (declCursor_ < decls.size() && decls[declCursor_].line < firstLine) ++declCursor_;
+    declaredHere_.clear();
+    bool params = false;
+    for (std::size_t d = declCursor_; d < decls.size() && decls[d].line == firstLine; ++d) {
+      declaredHere_.push_back(bare(t_.definitions_[static_cast<std::size_t>(decls[d].definition)].name));
+      params = params || decls[d].kind == DeclKind::Declare || decls[d].kind == DeclKind::Event;
+    }
+    if (params) parameters(toks, lineLocals_);
+    // A field of a Type is its name, not a use of one.
+    const bool typeField = current_ && firstLine > current_->first &&
+                           self_->outline[static_cast<std::size_t>(current_->outline)].kind ==
+                               DeclKind::Type;
+    bool firstWord = true;
+    Scope last;                 // what the token just before leads to
+    std::vector<Scope>& parens = parens_;  // what each open "(" was opened after
+    parens.clear();
+    bool dotted = false;        // the name comes after a "."
+    Scope access;               // what is before that "."
+    bool skipNext = false;      // the next name is a label, a field or after "!"
+    bool afterAs = false;
+    for (std::size_t k = first; k < toks.size(); ++k) {
+      const Tok& t = toks[k];
+      const Tok* prev = k > 0 ? &toks[k - 1] : nullptr;
+      if (t.kind == TokenKind::Blank) continue;
+      if (t.kind == TokenKind::Operator) {
+        const bool tight = prev && prev->kind != TokenKind::Blank;
+        if (t.text == ".") {
+          // ".Name" after a blank or at the start belongs to a With block: not followed.
+          dotted = true;
+          access = tight ? last : Scope{};
+        } else if (t.text == "!") {
+          skipNext = true;
+        } else if (t.text == "(") {
+          parens.push_back(tight ? last : Scope{});
+        } else if (t.text == ")") {
+          last = parens.empty() ? Scope{} : parens.back();
+          if (!parens.empty()) parens.pop_back();
+          firstWord = false;
+          continue;
+        }
+        if (t.text != ".") dotted = false;
+        if (t.text != "(" && t.text != ".") last = {};
+        firstWord = t.text == ":";
+        afterAs = false;
+        continue;
+      }
+      if (t.kind == TokenKind::Keyword) {
+        if (isKw(t, "me")) {
+          last = dotted ? Scope{} : Scope{Scope::Member, static_cast<int>(self_ - t_.scopes_.data())};
+        } else {
+          last = {};
+          // After GoTo, GoSub and Resume comes a label.
+          if (isKw(t, "goto") || isKw(t, "gosub") || isKw(t, "resume")) skipNext = true;
+        }
+        // The name after "As" or "New" is a type, never a local.
+        afterAs = isKw(t, "as") || isKw(t, "new");
+        dotted = false;
+        firstWord = false;
+        continue;
+      }
+      if (t.kind != TokenKind::Identifier) {
+        last = {};
+        dotted = false;
+        skipNext = false;
+        firstWord = false;
+        afterAs = false;
+        continue;
+      }
+      const bool wasFirst = firstWord;
+      firstWord = false;
+      const bool typeContext = afterAs;
+      afterAs = false;
+      const bool wasDotted = dotted;
+      dotted = false;
+      last = {};
+      if (skipNext || (typeField && wasFirst)) {
+        skipNext = false;
+        continue;
+      }
+      // "name:=" is a named argument; "Label:" at the start of a statement a label.
+      const Tok* next = nullptr;
+      for (std::size_t n = k + 1; n < toks.size(); ++n) {
+        if (toks[n].kind != TokenKind::Blank) {
+          next = &toks[n];
+          break;
+        }
+      }
+      if (next && isOp(*next, ":=")) continue;
+      if (wasFirst && next && isOp(*next, ":") && k == first) continue;
+
+      int def = -1;
+      if (wasDotted) {
+        def = lookupIn(access, t.text);
+      } else if (!typeContext && isLocal(t.text)) {
+        if (const Local* l = local(t.text)) last = scopeOfType(project_, l->type);
+        continue;
+      } else {
+        def = lookup(t.text);
+      }
+      if (def == -1 && !wasDotted) last = projectNamed(t.text);
+      if (def < 0) continue;
+      last = scopeOf(def);
+      if (isItself(t.text, def, firstLine, lastLine)) continue;
+      links_.push_back({t.line, t.column, static_cast<int>(t.text.size()), def, procedure_});
+    }
+  }
+
+  const SymbolTable& t_;
+  int project_;
+  std::string_view text_;
+  std::vector<LineSpan> lines_;
+  const SymbolTable::MemberScope* self_ = nullptr;
+  std::vector<Block> blocks_;
+  const Block* current_ = nullptr;
+  int procedure_ = -1;
+  std::vector<Local> locals_;  // views into the text
+  struct Statement {
+    std::size_t from, to;  // in toks_
+    int firstLine;
+  };
+  std::vector<Statement> statements_;
+  std::vector<Local> lineLocals_;
+  std::size_t declCursor_ = 0;
+  std::vector<std::string_view> declaredHere_;  // the names the statement declares
+  std::string_view ownName_;
+  LexState lex_;
+  std::vector<Token> phys_;
+  std::vector<Tok> toks_;
+  std::vector<Scope> parens_;
+  std::vector<Link> links_;
+};
+
+std::vector<Link> SymbolTable::resolve(int project, int member, std::string_view text) const {
+  return Resolver(*this, project, member, text).run();
+}
+
+}  // namespace qm::vb

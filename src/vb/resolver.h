@@ -1,0 +1,128 @@
+#pragma once
+// Go to definition: which declaration of a project (or of a project it references) each
+// name in a member's code stands for, found as the language finds it. Only certain answers
+// are given: a name declared twice at the level where it is found, or not found at all,
+// stands for nothing.
+//
+// The table is filled from every member's model first, then each member's text is
+// resolved against it:
+//   1. the locals and parameters of the enclosing procedure hide everything (they are
+//      never a target);
+//   2. the member's own declarations, private ones included, the members of its enums and,
+//      for a form, its controls (a control array is one name);
+//   3. the project's globals: the public declarations of standard modules, the public
+//      enums, their members and public types of any member, and every member by its name;
+//   4. the same of each referenced project of the table, in the order of the references
+//      (its standard modules' public declarations, its public classes and user controls);
+//   and after a "." the name is looked up in what stands before it: "Me", a member by its
+//   name, a variable, parameter, function or property declared "As [New] T" for a member T,
+//   a control (of a user control's type), an enum (its members); "Text1(3).Caption" and
+//   "v(2).Name" look through the parentheses.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "vb/model.h"
+
+namespace qm::vb {
+
+struct Definition {
+  enum class What : std::uint8_t { Declaration, EnumMember, Member, Control };
+  What what = What::Declaration;
+  DeclKind kind = DeclKind::Sub;  // of the declaration (the Enum for an enum member)
+  int project = 0;                // as numbered by the table
+  int member = 0;                 // as numbered by the caller within its project
+  int declaration = -1;           // index into the module's declarations; -1 for a member or control
+  int line = 0;                   // the line that declares it
+  std::string name;               // as written where it is declared
+  std::string asType;             // the type a variable, function or property gives, a control's type
+};
+
+// A name of a member's text that stands for a definition: `length` bytes at byte `column`
+// of physical line `line`.
+struct Link {
+  int line = 0;
+  int column = 0;
+  int length = 0;
+  int definition = 0;  // index into SymbolTable::definitions()
+  int procedure = -1;  // the declaration index of the procedure it is in, -1 outside one
+};
+
+// Case-blind lookup of names without building a string for each.
+struct NoCaseHash {
+  using is_transparent = void;
+  // Not noexcept on purpose: the standard library's tables then keep each key's hash
+  // beside it, instead of hashing the keys they pass again on every look.
+  std::size_t operator()(std::string_view s) const;
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+using NameMap = std::unordered_map<std::string, std::vector<int>, NoCaseHash, NoCaseEqual>;
+
+class SymbolTable {
+ public:
+  // Adds a project; the projects are numbered in the order they are added, from 0.
+  int addProject(std::string_view name);
+  // `from` sees the public names of `to`, after its own and those of earlier references.
+  void addReference(int from, int to);
+  // Adds a member with its model. `name` is the name it is known by (VB_Name, else the
+  // file's base name).
+  void addMember(int project, int member, MemberKind kind, std::string_view name,
+                 const Module& module);
+
+  // The names of a member's code that stand for a definition, in text order. `text` is
+  // the member's decoded text, the one its model was parsed from: the table keeps what it
+  // needs of the model (where each declaration and procedure is), so the text is not
+  // parsed again.
+  std::vector<Link> resolve(int project, int member, std::string_view text) const;
+
+  const std::vector<Definition>& definitions() const { return definitions_; }
+
+ private:
+  friend class Resolver;
+  // A declaration of a member as the resolution of its text needs it.
+  struct Outline {
+    DeclKind kind;
+    int declaration;  // index into the module's declarations
+    int line, lastLine;
+    int definition;   // its own, for the name
+  };
+  struct MemberScope {
+    int project = 0, member = 0;
+    MemberKind kind = MemberKind::Module;
+    int headerLastLine = 0;
+    std::vector<Outline> outline;  // in file order, Implements left out
+    int self = -1;       // its own definition
+    NameMap own;         // everything it declares
+    NameMap published;   // what "X.Name" reaches from outside, and "Me.Name"
+  };
+  struct ProjectScope {
+    std::string name;
+    NameMap globals;      // what its own members see
+    NameMap exported;     // what a project that references it sees
+    std::vector<int> references;
+    std::unordered_map<int, int> scopeOfMember;  // member number -> index into scopes_
+  };
+
+  int define(Definition d);
+  static void put(NameMap& map, const std::vector<Definition>& defs, int index);
+  const MemberScope* scopeOf(int project, int member) const;
+  // The member that a type name ("Account", "Tools.Strings") of project `project` means,
+  // as an index into scopes_, or -1.
+  int typeScope(int project, std::string_view type) const;
+
+  std::vector<Definition> definitions_;
+  // Every name of the table: most names of a text are no project's (Left, Mid$, a local),
+  // and one look here tells so.
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> known_;
+  bool isKnown(std::string_view name) const { return known_.contains(name); }
+  std::vector<MemberScope> scopes_;
+  std::vector<ProjectScope> projects_;
+};
+
+}  // namespace qm::vb

@@ -1,0 +1,58 @@
+#pragma once
+// Which Sub of a member's code handles which event of which control: the wiring between
+// a designer's control tree and its code.
+//
+// A Sub (of any scope) is a handler when its name is "<owner>_<event>" and <owner> is,
+// without regard to case, the name of a control of the tree, of a WithEvents variable of
+// the module, or the member itself ("Form", "MDIForm", "UserControl", "PropertyPage",
+// "UserDocument", after the root's type). Control names may hold "_" themselves, so the
+// longest owner that matches wins ("cmd_Ok_Click" belongs to "cmd_Ok" where both "cmd" and
+// "cmd_Ok" exist). A Sub of the interface of an Implements ("IFoo_Bar") is no handler.
+// A Sub shaped like a handler whose owner matches nothing is an orphan: its control was
+// deleted or renamed.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vb/model.h"
+
+namespace qm::vb {
+
+struct Handler {
+  const Declaration* sub = nullptr;  // the Sub, in the module's declarations
+  std::string event;                 // the part after the owner and "_", as written
+  bool hasIndex = false;             // its first parameter is named Index
+};
+
+struct ControlWiring {
+  const Control* control = nullptr;
+  std::vector<Handler> handlers;     // in file order; shared by every element of an array
+};
+
+struct VariableWiring {
+  const Declaration* variable = nullptr;  // the WithEvents declaration
+  std::vector<Handler> handlers;
+};
+
+struct Wiring {
+  bool wired = false;  // the handlers were looked for (the root is of a kind that has them)
+  // Every control of the tree in tree order, the root first; the root's handlers are the
+  // member's own (Form_Load).
+  std::vector<ControlWiring> controls;
+  std::vector<VariableWiring> variables;  // the WithEvents variables in file order
+  std::vector<Handler> orphans;           // handlers with no owner, in file order
+  // A handler of a control array without an Index parameter: VB would not take it, the
+  // reader wants to know ("line 40: cmdGo_Click handles the control array cmdGo but has no
+  // Index parameter"). It is wired all the same.
+  std::vector<std::string> problems;
+};
+
+// The prefix of the member's own handlers after the root's type ("VB.Form" -> "Form"),
+// or "" when the root is of no kind that has them.
+std::string_view memberPrefix(const Control& root);
+
+// The module's wiring; empty for a module without a designer root, the controls alone for
+// a root of no kind memberPrefix knows.
+Wiring wire(const Module& module);
+
+}  // namespace qm::vb

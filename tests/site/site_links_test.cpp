@@ -1,0 +1,216 @@
+// Names linked to their definitions across a whole site: the uses each declaration lists,
+// their count on the symbols page, links from one project of a group into another, and
+// every link of a larger generated project resolving.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "project/memory_view.h"
+#include "site/site_run.h"
+#include "support/link_check.h"
+#include "support/page_text.h"
+#include "support/temp_dir.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string brokenText(const fs::path& site) {
+  std::string text;
+  for (const auto& b : brokenLinks(site)) text += b + "\n";
+  return text;
+}
+
+// The "called from" list of the declaration whose name links to `line` of its page.
+std::string usesOf(const std::string& page, int line) {
+  const std::string row = between(page, "<a class=\"line-link\" href=\"#L" + std::to_string(line) + "\">", "</tr>");
+  const std::string uses = between(row, "<details class=\"uses\">", "</details>");
+  return uses.empty() ? uses : uses.substr(std::string_view("<details class=\"uses\">").size());
+}
+
+// A module, a form that calls it (the uses are listed in the project's order of members), a class that uses its constant, in a folder of their own.
+void writeProject(const TempDir& tmp) {
+  tmp.write("p/P.vbp", joinLines({"Type=Exe", "Module=Util; Util.bas", "Form=Forms\\Main.frm",
+                                  "Class=Counter; Counter.cls", "Name=\"P\""}));
+  tmp.write("p/Util.bas", joinLines({"Attribute VB_Name = \"Util\"",     // 1
+                                     "Public Const Limit As Long = 10",  // 2
+                                     "Public Sub Beep(ByVal n As Long)",  // 3
+                                     "End Sub",                          // 4
+                                     "Private Sub Quiet()",              // 5
+                                     "End Sub"}));                       // 6
+  tmp.write("p/Forms/Main.frm", joinLines({"VERSION 5.00",                         // 1
+                                           "Begin VB.Form Main",                   // 2
+                                           "   Begin VB.CommandButton cmdGo",      // 3
+                                           "   End",                               // 4
+                                           "End",                                  // 5
+                                           "Attribute VB_Name = \"Main\"",         // 6
+                                           "Private mCount As New Counter",        // 7
+                                           "Private Sub cmdGo_Click()",            // 8
+                                           "    Beep 1: Beep 2",                   // 9
+                                           "    Util.Beep mCount.Add(Limit)",      // 10
+                                           "    cmdGo.Caption = \"Beep\" ' Beep",  // 11
+                                           "End Sub"}));                           // 12
+  tmp.write("p/Counter.cls", joinLines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                                        "Attribute VB_Name = \"Counter\"",              // 5
+                                        "Public Function Add(ByVal n As Long) As Long",  // 6
+                                        "    If n > Limit Then Beep n",                  // 7
+                                        "End Function"}));                               // 8
+}
+
+TEST(SiteLinks, EachDeclarationListsTheLinesThatUseItAndTheSymbolsPageCountsThem) {
+  TempDir tmp;
+  writeProject(tmp);
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  site::writeSite(view, {tmp.text("p/P.vbp"), pathText(out)});
+  EXPECT_EQ(brokenText(out), "");
+
+  const std::string util = readBytes(out / "files/Util.bas.html");
+  // Two calls on one line are one place; the line's procedure is named, the place linked.
+  EXPECT_EQ(usesOf(util, 3),
+            "<summary>Called from 3 places</summary><ul>"
+            "<li><a href=\"../files/Forms/Main.frm.html#L9\">Main › cmdGo_Click, line 9</a></li>"
+            "<li><a href=\"../files/Forms/Main.frm.html#L10\">Main › cmdGo_Click, line 10</a></li>"
+            "<li><a href=\"../files/Counter.cls.html#L7\">Counter › Add, line 7</a></li></ul>");
+  EXPECT_EQ(usesOf(util, 2),
+            "<summary>Used in 2 places</summary><ul>"
+            "<li><a href=\"../files/Forms/Main.frm.html#L10\">Main › cmdGo_Click, line 10</a></li>"
+            "<li><a href=\"../files/Counter.cls.html#L7\">Counter › Add, line 7</a></li></ul>");
+  EXPECT_EQ(usesOf(util, 5), "");
+
+  const std::string main = readBytes(out / "files/Forms/Main.frm.html");
+  EXPECT_EQ(lineText(main, 10), "    Util.Beep mCount.Add(Limit)");
+  for (const char* link : {"<a href=\"../../files/Util.bas.html#L1\">Util</a>.<a href=\"../../files/Util.bas.html#L3\">Beep</a>",
+                           "<a href=\"#L7\">mCount</a>.<a href=\"../../files/Counter.cls.html#L6\">Add</a>",
+                           "(<a href=\"../../files/Util.bas.html#L2\">Limit</a>)",
+                           "<a href=\"#ctl-cmdGo\">cmdGo</a>.Caption"})
+    EXPECT_TRUE(contains(main, link)) << link;
+  // The string and the comment of line 11 name Beep without a link.
+  EXPECT_EQ(std::regex_replace(between(main, "<span id=\"L11\">", "\n"), std::regex("<a href=\"#ctl-cmdGo\">cmdGo</a>"), ""),
+            "<span id=\"L11\">    .Caption = <span class=s>\"Beep\"</span> <span class=c>' Beep</span></span>");
+
+  const std::string symbols = readBytes(out / "symbols.html");
+  EXPECT_TRUE(contains(symbols, "\">Beep</a><td>Sub<td>Public<td><a href=\"files/Util.bas.html\">Util</a><td>3\n"));
+  EXPECT_TRUE(contains(symbols, "\">Quiet</a><td>Sub<td>Private<td><a href=\"files/Util.bas.html\">Util</a><td>0\n"));
+}
+
+// Two projects of a group: App references Kit, whose class and module it uses; Kit.s own
+// private class and a project outside the group are not reached.
+void writeGroup(const TempDir& tmp) {
+  tmp.write("g/All.vbg", joinLines({"VBGROUP 5.0", "StartupProject=App\\App.vbp", "Project=Kit\\Kit.vbp"}));
+  tmp.write("g/App/App.vbp", joinLines({"Type=Exe", "Module=Main; Main.bas", "Reference=*\\A..\\Kit\\Kit.vbp",
+                                        "Reference=*\\A..\\Elsewhere\\Other.vbp", "Name=\"App\""}));
+  tmp.write("g/App/Main.bas", joinLines({"Attribute VB_Name = \"Main\"",                  // 1
+                                         "Sub Go()",                                       // 2
+                                         "    Dim t As New Kit.Tool, h As Hidden",          // 3
+                                         "    t.Work: h.Work: Shout: Whisper",             // 4
+                                         "End Sub"}));
+  tmp.write("g/Kit/Kit.vbp", joinLines({"Type=OleDll", "Class=Tool; Tool.cls", "Class=Hidden; Hidden.cls",
+                                        "Module=Loud; Loud.bas", "Name=\"Kit\""}));
+  const auto cls = [](const char* name, const char* exposed) {
+    return joinLines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                      "Attribute VB_Name = \"" + std::string(name) + "\"",  // 5
+                      "Attribute VB_Exposed = " + std::string(exposed),      // 6
+                      "Public Sub Work()",                                    // 7
+                      "End Sub"});
+  };
+  tmp.write("g/Kit/Tool.cls", cls("Tool", "True"));
+  tmp.write("g/Kit/Hidden.cls", cls("Hidden", "False"));
+  tmp.write("g/Kit/Loud.bas", joinLines({"Attribute VB_Name = \"Loud\"", "Public Sub Shout()", "End Sub",
+                                         "Private Sub Whisper()", "End Sub"}));
+}
+
+TEST(SiteLinks, AProjectOfAGroupLinksIntoTheProjectsItReferences) {
+  TempDir tmp;
+  writeGroup(tmp);
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  const site::SiteResult r = site::writeSite(view, {tmp.text("g/All.vbg"), pathText(out)});
+  EXPECT_TRUE(r.problems.empty());
+  EXPECT_EQ(brokenText(out), "");
+
+  const std::string main = readBytes(out / "App/files/Main.bas.html");
+  EXPECT_EQ(between(main, "<span id=\"L4\">", "\n"),
+            "<span id=\"L4\">    t.<a href=\"../../Kit/files/Tool.cls.html#L7\">Work</a>: h.Work: "
+            "<a href=\"../../Kit/files/Loud.bas.html#L2\">Shout</a>: Whisper</span>");
+  EXPECT_TRUE(contains(main, "Kit.<a href=\"../../Kit/files/Tool.cls.html#L5\">Tool</a>"));
+
+  const std::string tool = readBytes(out / "Kit/files/Tool.cls.html");
+  EXPECT_EQ(usesOf(tool, 7),
+            "<summary>Called from 1 place</summary><ul><li><a href=\"../../App/files/Main.bas.html#L4\">"
+            "App › Main › Go, line 4</a></li></ul>");
+
+  const std::string index = readBytes(out / "index.html");
+  EXPECT_TRUE(contains(index, "<td><a href=\"Kit/index.html\">Kit</a></td><td><code>App/App.vbp</code>"));
+  EXPECT_TRUE(contains(index, "<td></td><td><code>Kit/Kit.vbp</code>"));
+}
+
+TEST(SiteLinks, TheBarGoesOnceOverEveryMemberForEachPassAndTheStatusNamesThePass) {
+  TempDir tmp;
+  writeGroup(tmp);
+  MemoryView view;
+  view.recordHistory(true);
+  site::writeSite(view, {tmp.text("g/All.vbg"), pathText(tmp.file("site"))});
+
+  ASSERT_EQ(view.fileCount(), 4);
+  EXPECT_EQ(view.progressMax(), 12);
+  std::vector<double> steps;
+  for (const double v : view.progressHistory())
+    if (steps.empty() || v != steps.back()) steps.push_back(v);
+  EXPECT_EQ(steps, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1}));
+  const std::u16string tool = tmp.text("g/Kit") + fromUtf8(std::string(1, fs::path::preferred_separator)) + u"Tool.cls";
+  for (const std::u16string& text : {u"Reading 2 of 4: " + tool, u"Finding the uses in 2 of 4: " + tool,
+                                     u"Writing 2 of 4: " + tool}) {
+    const auto& h = view.statusHistory();
+    EXPECT_NE(std::find(h.begin(), h.end(), text), h.end()) << toUtf8(text);
+  }
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(view.fileStatus(row), FileStatus::Ok) << row;
+}
+
+// A project of many members that call each other, with forms, controls and classes.
+TEST(SiteLinks, EveryLinkOfAGeneratedProjectResolves) {
+  TempDir tmp;
+  constexpr int kMembers = 12;
+  std::string vbp = "Type=Exe\r\nName=\"Gen\"\r\n";
+  for (int i = 0; i < kMembers; ++i) {
+    const std::string n = std::to_string(i), next = std::to_string((i + 1) % kMembers);
+    const std::string kind = i % 3 == 0 ? "Form" : i % 3 == 1 ? "Module" : "Class";
+    const std::string name = kind + n;
+    const std::string file = (i % 2 ? "sub/" : "") + name + (i % 3 == 0 ? ".frm" : i % 3 == 1 ? ".bas" : ".cls");
+    vbp += kind + "=" + (kind == "Form" ? "" : name + "; ") + file + "\r\n";
+    std::string text = i % 3 == 0 ? "VERSION 5.00\r\nBegin VB.Form " + name +
+                                        "\r\n   Begin VB.TextBox txt\r\n      Index = 0\r\n   End\r\n"
+                                        "   Begin VB.TextBox txt\r\n      Index = 1\r\n   End\r\nEnd\r\n"
+                                  : "";
+    text += "Attribute VB_Name = \"" + name + "\"\r\n";
+    text += "Public Enum Kind" + n + "\r\n    k" + n + "a = 1\r\nEnd Enum\r\n";
+    text += "Private mNext As Class" + std::to_string((i / 3) * 3 + 2) + "\r\n";
+    for (int p = 0; p < 5; ++p) {
+      text += "Public Function F" + n + "_" + std::to_string(p) + "(ByVal x As Long) As Long\r\n";
+      text += "    F" + n + "_" + std::to_string(p) + " = F" + next + "_" + std::to_string(p) +
+              "(x) + k" + next + "a: mNext.F" + std::to_string((i / 3) * 3 + 2) + "_0 1\r\n";
+      if (i % 3 == 0) text += "    txt(1).Text = Form" + std::to_string((i + 3) % kMembers) + ".txt(0).Text\r\n";
+      text += "End Function\r\n";
+    }
+    tmp.write("gen/" + file, text);
+  }
+  tmp.write("gen/Gen.vbp", vbp);
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  const site::SiteResult r = site::writeSite(view, {tmp.text("gen/Gen.vbp"), pathText(out)});
+  EXPECT_EQ(r.documented, kMembers);
+  EXPECT_EQ(brokenText(out), "");
+  // Every member calls the next, so every function has a use from elsewhere.
+  const std::string page = readBytes(out / "files/sub/Module1.bas.html");
+  EXPECT_TRUE(contains(page, "<a href=\"../../files/Class2.cls.html#L")) << "no link to the next member";
+  EXPECT_TRUE(contains(page, "Called from"));
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,298 @@
+// Go to definition: small projects, and the definition each name of one member's code
+// stands for, or none where the answer is not certain.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vb/module_parser.h"
+#include "vb/resolver.h"
+
+namespace qm::vb {
+namespace {
+
+struct Source {
+  MemberKind kind;
+  std::string name;
+  std::string text;
+};
+
+// The links of member `index` (of the first project), one per line of the result:
+// "L<line> <text as written> -> <Member>:<line>", a control as "<Member>:ctl <name>", a
+// member of another project with its project's name in front ("Tools/Strings:12").
+std::string linksOf(const std::vector<std::vector<Source>>& projects, std::size_t index,
+                    std::size_t project = 0) {
+  SymbolTable table;
+  std::vector<std::vector<Module>> modules(projects.size());
+  for (std::size_t p = 0; p < projects.size(); ++p) {
+    table.addProject("P" + std::to_string(p));
+    for (const Source& s : projects[p]) modules[p].push_back(parseModule(s.text));
+  }
+  // Every project sees the ones after it.
+  for (std::size_t p = 0; p + 1 < projects.size(); ++p)
+    table.addReference(static_cast<int>(p), static_cast<int>(p + 1));
+  for (std::size_t p = 0; p < projects.size(); ++p)
+    for (std::size_t m = 0; m < projects[p].size(); ++m)
+      table.addMember(static_cast<int>(p), static_cast<int>(m), projects[p][m].kind,
+                      projects[p][m].name, modules[p][m]);
+
+  const std::string& text = projects[project][index].text;
+  const std::vector<LineSpan> lines = splitLines(text);
+  std::string out;
+  for (const Link& l : table.resolve(static_cast<int>(project), static_cast<int>(index), text)) {
+    const Definition& d = table.definitions()[static_cast<std::size_t>(l.definition)];
+    const LineSpan& span = lines[static_cast<std::size_t>(l.line - 1)];
+    out += "L" + std::to_string(l.line) + " " +
+           text.substr(span.start + static_cast<std::size_t>(l.column),
+                       static_cast<std::size_t>(l.length)) +
+           " -> ";
+    if (d.project != static_cast<int>(project)) out += "P" + std::to_string(d.project) + "/";
+    out += projects[static_cast<std::size_t>(d.project)][static_cast<std::size_t>(d.member)].name;
+    if (d.what == Definition::What::Control) {
+      out += ":ctl " + d.name;
+    } else {
+      out += ":" + std::to_string(d.line);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string lines(std::initializer_list<const char*> ls) {
+  std::string s;
+  for (const char* l : ls) s += std::string(l) + "\r\n";
+  return s;
+}
+
+const Source kHelpers{MemberKind::Module, "Helpers",
+                      lines({"Attribute VB_Name = \"Helpers\"",   // 1
+                             "Public Function Clamp(ByVal v As Long) As Long",  // 2
+                             "End Function",                        // 3
+                             "Public Sub Helper()",                 // 4
+                             "End Sub",                             // 5
+                             "Public gAccount As Account",          // 6
+                             "Public Enum EntryKind",               // 7
+                             "    ekDeposit = 1",                   // 8
+                             "    ekWithdrawal",                    // 9
+                             "End Enum",                            // 10
+                             "Public count As Long"})};             // 11
+
+const Source kOtherHelpers{MemberKind::Module, "Other",
+                           lines({"Attribute VB_Name = \"Other\"",  // 1
+                                  "Public Sub Helper()",             // 2
+                                  "End Sub"})};                      // 3
+
+const Source kAccount{MemberKind::Class, "Account",
+                      lines({"VERSION 1.0 CLASS",                     // 1
+                             "BEGIN",                                 // 2
+                             "  MultiUse = -1  'True",                // 3
+                             "END",                                   // 4
+                             "Attribute VB_Name = \"Account\"",       // 5
+                             "Attribute VB_Exposed = True",           // 6
+                             "Public Event Changed(ByVal count As Long)",  // 7
+                             "Private mBalance As Currency",          // 8
+                             "Public Property Get Balance() As Currency",  // 9
+                             "    Balance = mBalance",                // 10
+                             "End Property",                          // 11
+                             "Public Property Let Balance(ByVal v As Currency)",  // 12
+                             "    mBalance = v",                      // 13
+                             "    RaiseEvent Changed(1)",             // 14
+                             "End Property",                          // 15
+                             "Public Sub Deposit(ByVal amount As Currency)",  // 16
+                             "    Balance = Balance + amount",        // 17
+                             "    Me.Secret: Me.Deposit 1: Me.Caption = 2",  // 18
+                             "End Sub",                               // 19
+                             "Private Sub Secret()",                  // 20
+                             "End Sub"})};                            // 21
+
+struct Case {
+  const char* what;
+  std::vector<Source> project;
+  std::string expected;  // the links of the project's last member
+};
+
+class ResolverCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ResolverCases, LinksEachNameToItsDefinitionOrToNothing) {
+  const Case& c = GetParam();
+  EXPECT_EQ(linksOf({c.project}, c.project.size() - 1), c.expected) << c.what;
+}
+
+const Case kCases[] = {
+    {"own declarations before the globals; the same name twice among the globals is no link",
+     {kHelpers, kOtherHelpers,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",  // 1
+              "Private Sub Clamp()",           // 2
+              "End Sub",                       // 3
+              "Sub Go()",                      // 4
+              "    Call Clamp: Helper",        // 5
+              "    Helpers.Helper: Other.Helper: Nobody.Helper",  // 6
+              "    CLAMP",                     // 7
+              "End Sub"})}},
+     "L5 Clamp -> Mine:2\nL6 Helpers -> Helpers:1\nL6 Helper -> Helpers:4\n"
+     "L6 Other -> Other:1\nL6 Helper -> Other:2\nL7 CLAMP -> Mine:2\n"},
+    {"parameters and locals hide everything, also before their Dim; a Function's own name is "
+     "its value",
+     {kHelpers,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",               // 1
+              "Function Go(ByVal Helper As Long) As Long",  // 2
+              "    Helper = count + Clamp(1)",              // 3
+              "    Go = Clamp",                             // 4
+              "    Dim Clamp As Long",                      // 5
+              "End Function",                               // 6
+              "Sub Other()",                                // 7
+              "    Call Helper: count = Go(1)",             // 8
+              "End Sub"})}},
+     "L3 count -> Helpers:11\nL8 Helper -> Helpers:4\nL8 count -> Helpers:11\nL8 Go -> Mine:2\n"},
+    {"Me reaches the member's public declarations; a property's Get and Let are one name",
+     {kAccount},
+     "L10 mBalance -> Account:8\nL13 mBalance -> Account:8\nL14 Changed -> Account:7\n"
+     "L17 Balance -> Account:9\nL17 Balance -> Account:9\nL18 Deposit -> Account:16\n"},
+    {"v.Name for variables and parameters As [New] a class, in the procedure, the module or a "
+     "public module; a WithEvents variable; arrays through their parentheses",
+     {kHelpers, kAccount,
+      {MemberKind::Form, "Main",
+       lines({"VERSION 5.00",                                  // 1
+              "Begin VB.Form Main",                            // 2
+              "End",                                           // 3
+              "Attribute VB_Name = \"Main\"",                  // 4
+              "Private WithEvents mAcct As Account",           // 5
+              "Private mList(3) As Account",                   // 6
+              "Sub Go(ByVal p As Account, q As Long)",         // 7
+              "    Dim a As New Account",                      // 8
+              "    a.Deposit 1: p.Balance = 2: q.Deposit",     // 9
+              "    mAcct.Deposit 1: gAccount.Deposit 2",       // 10
+              "    mList(1).Deposit 3: Helper.Deposit",        // 11
+              "End Sub",                                       // 12
+              "Private Sub mAcct_Changed(ByVal count As Long)",  // 13
+              "End Sub"})}},
+     "L5 Account -> Account:5\nL6 Account -> Account:5\nL7 Account -> Account:5\n"
+     "L8 Account -> Account:5\nL9 Deposit -> Account:16\nL9 Balance -> Account:9\n"
+     "L10 mAcct -> Main:5\nL10 Deposit -> Account:16\nL10 gAccount -> Helpers:6\n"
+     "L10 Deposit -> Account:16\nL11 mList -> Main:6\nL11 Deposit -> Account:16\n"
+     "L11 Helper -> Helpers:4\n"},
+    {"controls of the form, control arrays by their name, and Form.Control from another member",
+     {{MemberKind::Form, "Main",
+       lines({"VERSION 5.00",                 // 1
+              "Begin VB.Form Main",           // 2
+              "   Begin VB.TextBox Text1",    // 3
+              "      Index = 0",              // 4
+              "   End",                       // 5
+              "   Begin VB.TextBox Text1",    // 6
+              "      Index = 1",              // 7
+              "   End",                       // 8
+              "   Begin VB.Frame fra",        // 9
+              "      Begin VB.CommandButton cmdGo",  // 10
+              "      End",                    // 11
+              "   End",                       // 12
+              "End",                          // 13
+              "Attribute VB_Name = \"Main\"",  // 14
+              "Private Sub cmdGo_Click()",    // 15
+              "    Text1(1).Text = cmdGo.Caption: Me.Text1(0).Text = \"\"",  // 16
+              "End Sub"})},
+      {MemberKind::Module, "Mod",
+       lines({"Attribute VB_Name = \"Mod\"",                   // 1
+              "Sub Go()",                                      // 2
+              "    Main.Text1(0).Text = Main.fra.Caption: Text1.Text = 1",  // 3
+              "End Sub"})}},
+     "L3 Main -> Main:14\nL3 Text1 -> Main:ctl Text1\nL3 Main -> Main:14\n"
+     "L3 fra -> Main:ctl fra\n"},
+    {"names inside strings and comments, labels, named arguments, With blocks and the "
+     "parameters of a Declare are never linked",
+     {kHelpers,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",                                    // 1
+              "Private Declare Function Beep Lib \"k\" (ByVal count As Long) As Long",  // 2
+              "Sub Go()",                                                        // 3
+              "    x = \"Helper\" & Clamp(1) ' Helper and Clamp",                  // 4
+              "    Rem Helper",                                                   // 5
+              "    GoTo Helper",                                                  // 6
+              "Helper:",                                                          // 7
+              "    Run Helper:=1",                                                // 8
+              "    With gAccount: .Deposit 1: End With",                         // 9
+              "    #If Helper Then",                                              // 10
+              "    #End If",                                                      // 11
+              "    ' a comment that goes on _",                                   // 12
+              "      Helper",                                                     // 13
+              "End Sub"})}},
+     "L4 Clamp -> Helpers:2\nL9 gAccount -> Helpers:6\n"},
+    {"a statement continued with \" _\" is one statement across its lines",
+     {kHelpers,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",         // 1
+              "Sub Go(ByVal a As Long, _",            // 2
+              "       ByVal Clamp As Long)",          // 3
+              "    Call Helpers. _",                  // 4
+              "        Helper(Clamp, _",              // 5
+              "               count)",                // 6
+              "End Sub"})}},
+     "L4 Helpers -> Helpers:1\nL5 Helper -> Helpers:4\nL6 count -> Helpers:11\n"},
+    {"public enums and their members are global; Enum.Member; a Type's fields are names",
+     {kHelpers,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",             // 1
+              "Private Type Entry",                       // 2
+              "    Helper As EntryKind",                  // 3
+              "End Type",                                 // 4
+              "Sub Go(ByVal k As EntryKind)",             // 5
+              "    k = ekDeposit Or EntryKind.ekWithdrawal",  // 6
+              "End Sub"})}},
+     "L3 EntryKind -> Helpers:7\nL5 EntryKind -> Helpers:7\nL6 ekDeposit -> Helpers:8\n"
+     "L6 EntryKind -> Helpers:7\nL6 ekWithdrawal -> Helpers:9\n"},
+    {"a control of a user control's type leads to its members; Implements names a class; a "
+     "name declared twice in the member is no link",
+     {kAccount,
+      {MemberKind::UserControl, "Gauge",
+       lines({"VERSION 5.00",                         // 1
+              "Begin VB.UserControl Gauge",           // 2
+              "End",                                  // 3
+              "Attribute VB_Name = \"Gauge\"",       // 4
+              "Public Property Get Value() As Long",  // 5
+              "End Property"})},
+      {MemberKind::Form, "Main",
+       lines({"VERSION 5.00",                          // 1
+              "Begin VB.Form Main",                    // 2
+              "   Begin P0.Gauge Gauge1",              // 3
+              "   End",                                // 4
+              "End",                                   // 5
+              "Attribute VB_Name = \"Main\"",         // 6
+              "Implements Account",                    // 7
+              "Private Const Twice = 1",               // 8
+              "Private Sub Twice()",                   // 9
+              "End Sub",                               // 10
+              "Sub Go()",                              // 11
+              "    Call Twice: x = Gauge1.Value: y = Gauge1.Caption",  // 12
+              "End Sub"})}},
+     "L7 Account -> Account:5\nL12 Gauge1 -> Main:ctl Gauge1\nL12 Value -> Gauge:5\n"
+     "L12 Gauge1 -> Main:ctl Gauge1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ResolverCases, ::testing::ValuesIn(kCases));
+
+TEST(Resolver, ReachesThePublicNamesOfAReferencedProjectAfterItsOwn) {
+  const Source tools{MemberKind::Class, "Strings",
+                     lines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                            "Attribute VB_Name = \"Strings\"",          // 5
+                            "Attribute VB_Exposed = True",              // 6
+                            "Public Function Repeat(ByVal s As String) As String",  // 7
+                            "End Function"})};
+  const Source hidden{MemberKind::Class, "Hidden",
+                      lines({"Attribute VB_Name = \"Hidden\"", "Attribute VB_Exposed = False",
+                             "Public Sub Go()", "End Sub"})};
+  const Source toolsModule{MemberKind::Module, "Shared",
+                           lines({"Attribute VB_Name = \"Shared\"", "Public Sub Helper()", "End Sub"})};
+  const Source user{MemberKind::Module, "User",
+                    lines({"Attribute VB_Name = \"User\"",                  // 1
+                           "Sub Go()",                                      // 2
+                           "    Dim s As New Strings, h As Hidden, t As P1.Strings",  // 3
+                           "    s.Repeat \"x\": t.Repeat \"y\": h.Go: Helper",  // 4
+                           "End Sub"})};
+  EXPECT_EQ(linksOf({{kHelpers, user}, {tools, hidden, toolsModule}}, 1),
+            "L3 Strings -> P1/Strings:5\nL3 Strings -> P1/Strings:5\nL4 Repeat -> P1/Strings:7\nL4 Repeat -> P1/Strings:7\n"
+            "L4 Helper -> Helpers:4\n");
+}
+
+}  // namespace
+}  // namespace qm::vb

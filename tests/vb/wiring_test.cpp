@@ -1,0 +1,144 @@
+// Which Sub handles which control: a designer header and its code in, the tree with each
+// control's handlers, the WithEvents variables, the orphans and the notes out.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vb/module_parser.h"
+#include "vb/wiring.h"
+
+namespace qm::vb {
+namespace {
+
+// The wiring in one line per owner: "name(index): handler@line, ...", "-" for none; then
+// "orphan: ..." and "note: ..."; "unwired" first where handlers were not looked for.
+std::string describe(const Wiring& w) {
+  std::string s = w.wired ? "" : "unwired\n";
+  const auto handlers = [&](const std::vector<Handler>& hs) {
+    if (hs.empty()) s += " -";
+    for (const Handler& h : hs) {
+      s += " " + h.sub->name + "@" + std::to_string(h.sub->line) + "[" + h.event + "]";
+      if (h.hasIndex) s += "+Index";
+    }
+    s += "\n";
+  };
+  for (const ControlWiring& c : w.controls) {
+    s += c.control->name;
+    if (c.control->index) s += "(" + std::to_string(*c.control->index) + ")";
+    s += ":";
+    handlers(c.handlers);
+  }
+  for (const VariableWiring& v : w.variables) {
+    s += "var " + v.variable->name + ":";
+    handlers(v.handlers);
+  }
+  for (const Handler& h : w.orphans) s += "orphan: " + h.sub->name + "\n";
+  for (const std::string& p : w.problems) s += "note: " + p + "\n";
+  return s;
+}
+
+std::string wiringOf(const std::string& header, const std::string& code) {
+  std::string text = "VERSION 5.00\r\n" + header + "Attribute VB_Name = \"M\"\r\n";
+  for (std::size_t at = 0; at < code.size();) {
+    const std::size_t nl = code.find('\n', at);
+    text += code.substr(at, nl - at) + "\r\n";
+    at = nl == std::string::npos ? code.size() : nl + 1;
+  }
+  return describe(wire(parseModule(text)));
+}
+
+const char* const kForm =
+    "Begin VB.Form Main\r\n"                   // 2
+    "   Begin VB.Frame fraOuter\r\n"           // 3
+    "      Begin VB.Frame fraInner\r\n"        // 4
+    "         Begin VB.CheckBox chkAll\r\n"    // 5
+    "         End\r\n"
+    "      End\r\n"
+    "   End\r\n"
+    "   Begin VB.CommandButton cmdGo\r\n"      // 9
+    "      Index = 0\r\n"
+    "   End\r\n"
+    "   Begin VB.CommandButton cmdGo\r\n"      // 12
+    "      Index = 1\r\n"
+    "   End\r\n"
+    "   Begin VB.TextBox txt_Name\r\n"         // 15
+    "   End\r\n"
+    "   Begin VB.TextBox txt\r\n"              // 17
+    "   End\r\n"
+    "   Begin VB.Menu mnuFile\r\n"             // 19
+    "      Begin VB.Menu mnuOpen\r\n"          // 20
+    "      End\r\n"
+    "   End\r\n"
+    "End\r\n";                                 // 23; the code starts on line 25
+
+TEST(Wiring, EachControlGetsItsHandlersAndTheRestAreOrphans) {
+  struct Case {
+    const char* what;
+    std::string header;
+    std::string code;
+    std::string expected;
+  } cases[] = {
+      {"a control with no handler, the member's own handler, nested frames and a menu", kForm,
+       "Private Sub Form_Load()\nEnd Sub\nPrivate Sub chkAll_Click()\nEnd Sub\n"
+       "Private Sub mnuOpen_Click()\nEnd Sub",
+       "Main: Form_Load@25[Load]\nfraOuter: -\nfraInner: -\nchkAll: chkAll_Click@27[Click]\n"
+       "cmdGo(0): -\ncmdGo(1): -\ntxt_Name: -\ntxt: -\nmnuFile: -\nmnuOpen: mnuOpen_Click@29[Click]\n"},
+      {"a control array's handler, with Index after ByVal or not, reaches every element", kForm,
+       "Private Sub cmdGo_Click(Index As Integer)\nEnd Sub\n"
+       "Public Sub cmdGo_GotFocus(ByVal Index As Integer)\nEnd Sub",
+       "Main: -\nfraOuter: -\nfraInner: -\nchkAll: -\n"
+       "cmdGo(0): cmdGo_Click@25[Click]+Index cmdGo_GotFocus@27[GotFocus]+Index\n"
+       "cmdGo(1): cmdGo_Click@25[Click]+Index cmdGo_GotFocus@27[GotFocus]+Index\n"
+       "txt_Name: -\ntxt: -\nmnuFile: -\nmnuOpen: -\n"},
+      {"a control array's handler without Index is wired and noted", kForm,
+       "Private Sub cmdGo_Click()\nEnd Sub",
+       "Main: -\nfraOuter: -\nfraInner: -\nchkAll: -\ncmdGo(0): cmdGo_Click@25[Click]\n"
+       "cmdGo(1): cmdGo_Click@25[Click]\ntxt_Name: -\ntxt: -\nmnuFile: -\nmnuOpen: -\n"
+       "note: line 25: cmdGo_Click handles the control array cmdGo but has no Index parameter\n"},
+      {"names in another letter case; the longest control name before a \"_\" wins", kForm,
+       "Private Sub FORM_load()\nEnd Sub\nPrivate Sub TXT_NAME_Change()\nEnd Sub\n"
+       "Private Sub txt_Change()\nEnd Sub\nPrivate Sub txt_Name_Ex_Change()\nEnd Sub",
+       "Main: FORM_load@25[load]\nfraOuter: -\nfraInner: -\nchkAll: -\ncmdGo(0): -\ncmdGo(1): -\n"
+       "txt_Name: TXT_NAME_Change@27[Change] txt_Name_Ex_Change@31[Ex_Change]\n"
+       "txt: txt_Change@29[Change]\nmnuFile: -\nmnuOpen: -\n"},
+      {"orphans: a deleted control, the form's own name; Functions, interfaces and plain "
+       "names are no handlers", kForm,
+       "Implements Lib.IShape\nPrivate Sub cmdOld_Click()\nEnd Sub\nPrivate Sub Main_Load()\nEnd Sub\n"
+       "Private Function chkAll_Click()\nEnd Function\nPrivate Sub IShape_Draw()\nEnd Sub\n"
+       "Private Sub Refresh()\nEnd Sub\nPrivate Sub Trailing_()\nEnd Sub",
+       "Main: -\nfraOuter: -\nfraInner: -\nchkAll: -\ncmdGo(0): -\ncmdGo(1): -\ntxt_Name: -\n"
+       "txt: -\nmnuFile: -\nmnuOpen: -\norphan: cmdOld_Click\norphan: Main_Load\n"},
+      {"a WithEvents variable and its handler; one with none",
+       "Begin VB.Form Main\r\nEnd\r\n",
+       "Private WithEvents mConn As ADODB.Connection\nDim WithEvents mTimer As CTimer\n"
+       "Dim mPlain As CTimer\nPrivate Sub mConn_WillConnect(ConnectionString As String)\nEnd Sub\n"
+       "Private Sub mPlain_Tick()\nEnd Sub",
+       "Main: -\nvar mConn: mConn_WillConnect@8[WillConnect]\nvar mTimer: -\n"
+       "orphan: mPlain_Tick\n"},
+      {"a user control's own handlers; Form_ is no handler there",
+       "Begin VB.UserControl Gauge\r\n   Begin VB.Shape shpBar\r\n   End\r\nEnd\r\n",
+       "Private Sub UserControl_Resize()\nEnd Sub\nPrivate Sub Form_Load()\nEnd Sub",
+       "Gauge: UserControl_Resize@7[Resize]\nshpBar: -\norphan: Form_Load\n"},
+      {"an MDI form, a property page and a user document",
+       "Begin VB.MDIForm Frame\r\nEnd\r\n",
+       "Private Sub MDIForm_Load()\nEnd Sub", "Frame: MDIForm_Load@5[Load]\n"},
+      {"a property page", "Begin VB.PropertyPage Page\r\nEnd\r\n",
+       "Private Sub PropertyPage_ApplyChanges()\nEnd Sub",
+       "Page: PropertyPage_ApplyChanges@5[ApplyChanges]\n"},
+      {"a user document", "Begin VB.UserDocument Doc\r\nEnd\r\n",
+       "Private Sub UserDocument_Show()\nEnd Sub", "Doc: UserDocument_Show@5[Show]\n"},
+      {"a designer of another kind: its events are its own, none an orphan",
+       "Begin DataReportLib.DataReport Report\r\nEnd\r\n",
+       "Private Sub DataReport_Initialize()\nEnd Sub", "unwired\nReport: -\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wiringOf(c.header, c.code), c.expected) << c.what;
+}
+
+TEST(Wiring, AModuleWithoutADesignerHasNone) {
+  const Wiring w = wire(parseModule("Attribute VB_Name = \"M\"\r\nPrivate Sub cmd_Click()\r\nEnd Sub\r\n"));
+  EXPECT_TRUE(w.controls.empty());
+  EXPECT_TRUE(w.orphans.empty());
+}
+
+}  // namespace
+}  // namespace qm::vb
