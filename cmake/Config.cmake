@@ -7,6 +7,10 @@ target_compile_options(quillmark_config INTERFACE
 if(QUILLMARK_WERROR)
   target_compile_options(quillmark_config INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
 endif()
+if(NOT QUILLMARK_VECTOR)
+  # The plain fallback of every search of src/platform/byte_scan.h.
+  target_compile_definitions(quillmark_config INTERFACE QM_NO_VECTOR)
+endif()
 if(QUILLMARK_SANITIZE)
   target_compile_options(quillmark_config INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

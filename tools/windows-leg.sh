@@ -22,24 +22,9 @@ SUITE_TIMEOUT=180
 PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev)
 START=$(date +%s)
 
-say() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
+# say and need (installs the Debian packages that are missing), shared with ./dev.
+source "$ROOT/tools/packages.sh"
 fail() { printf 'windows-leg: %s\n' "$*" >&2; exit 1; }
-
-need() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
-}
 
 # --- tools -------------------------------------------------------------------------------
 need "${PACKAGES[@]}"
@@ -55,14 +40,9 @@ WINESERVER="$(dirname "$WINE")/wineserver"
 if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q '^CMAKE_TOOLCHAIN_FILE:.*mingw-w64-x86_64\.cmake$' "$BUILD/CMakeCache.txt"; then
   fail "build-win/ holds a build that is not the Windows cross build; remove it and run again"
 fi
-if [ ! -f "$BUILD/build.ninja" ]; then
-  say "configuring build-win/ (mingw-w64)"
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLMARK_BUILD_GUI=OFF \
-    -DQUILLMARK_GTEST_FROM_SOURCE=/usr/src/googletest
-fi
+# The preset "windows" of CMakePresets.json, every time, so that a changed option reaches
+# the folder.
+(cd "$ROOT" && cmake --preset windows >/dev/null)
 say "building build-win/"
 cmake --build "$BUILD" -j "$JOBS"
 
@@ -148,71 +128,52 @@ rm -rf "$linuxPages" "$windowsPages"
 mkdir -p "$linuxPages" "$windowsPages"
 linuxRc=0
 (cd "$ROOT" && "$LINUX_QUILLMARK" "$DEMO" "$linuxPages") >"$LEG/document-linux.out" 2>&1 || linuxRc=$?
-if [ -f "$linuxPages/index.html" ]; then
-  say "documenting $DEMO with quillmark.exe"
-  windowsRc=0
-  (cd "$ROOT" && timeout 120 "$WINE" build-win/bin/quillmark.exe "$DEMO" "build-win/leg/pages-windows") \
-    </dev/null >"$LEG/document-windows.out" 2>&1 || windowsRc=$?
-  if [ "$windowsRc" -ne "$linuxRc" ]; then
-    tr -d '\r' <"$LEG/document-windows.out"
-    echo "windows-leg: quillmark.exe ended with exit code $windowsRc, the Linux build with $linuxRc" >&2
-    failures=$((failures + 1))
-  fi
-  if diff -r "$linuxPages" "$windowsPages" >"$LEG/pages.diff" 2>&1; then
-    echo "  $(find "$windowsPages" -type f | wc -l) pages equal to the Linux build's, byte for byte"
-  else
-    head -40 "$LEG/pages.diff"
-    echo "windows-leg: the pages differ from the Linux build's (build-win/leg/pages.diff)" >&2
-    failures=$((failures + 1))
-  fi
-  # The site of the example's group (both projects), on both systems.
-  linuxSite="$LEG/site-linux"
-  windowsSite="$LEG/site-windows"
-  rm -rf "$linuxSite" "$windowsSite"
-  linuxRc=0
-  (cd "$ROOT" && "$LINUX_QUILLMARK" --site "$DEMO_GROUP" "$linuxSite") >"$LEG/site-linux.out" 2>&1 || linuxRc=$?
-  say "writing the site of $DEMO_GROUP with quillmark.exe"
-  windowsRc=0
-  (cd "$ROOT" && timeout 120 "$WINE" build-win/bin/quillmark.exe --site "$DEMO_GROUP" "build-win/leg/site-windows") \
-    </dev/null >"$LEG/site-windows.out" 2>&1 || windowsRc=$?
-  if [ "$windowsRc" -ne "$linuxRc" ]; then
-    tr -d '\r' <"$LEG/site-windows.out"
-    echo "windows-leg: quillmark.exe --site ended with exit code $windowsRc, the Linux build with $linuxRc" >&2
-    failures=$((failures + 1))
-  fi
-  if [ ! -f "$linuxSite/index.html" ]; then
-    cat "$LEG/site-linux.out" >&2
-    echo "windows-leg: the Linux build wrote no site" >&2
-    failures=$((failures + 1))
-  elif diff -r "$linuxSite" "$windowsSite" >"$LEG/site.diff" 2>&1; then
-    echo "  $(find "$windowsSite" -type f | wc -l) files of the site equal to the Linux build's, byte for byte"
-  else
-    head -40 "$LEG/site.diff"
-    echo "windows-leg: the site differs from the Linux build's (build-win/leg/site.diff)" >&2
-    failures=$((failures + 1))
-  fi
-else
-  # The command line cannot document yet: compare what it lists. Rows differ only in the
-  # form of the path: Z:\work\... under Wine is /work/... on Linux.
-  say "comparing quillmark.exe --list $DEMO with the Linux build"
-  linuxRc=0
-  (cd "$ROOT" && "$LINUX_QUILLMARK" --list "$DEMO") >"$LEG/list-linux.txt" 2>&1 || linuxRc=$?
-  windowsRc=0
-  (cd "$ROOT" && timeout 120 "$WINE" build-win/bin/quillmark.exe --list "$DEMO") \
-    </dev/null >"$LEG/list-windows.raw" 2>&1 || windowsRc=$?
-  tr -d '\r' <"$LEG/list-windows.raw" | sed -e 's#\\#/#g' -e 's#^Z:/#/#' >"$LEG/list-windows.txt"
-  if [ "$windowsRc" -ne "$linuxRc" ]; then
-    echo "windows-leg: quillmark.exe --list ended with exit code $windowsRc, the Linux build with $linuxRc" >&2
-    failures=$((failures + 1))
-  fi
-  if diff "$LEG/list-linux.txt" "$LEG/list-windows.txt"; then
-    echo "  the listing equals the Linux build's ($(wc -l <"$LEG/list-linux.txt") lines)"
-  else
-    echo "windows-leg: quillmark.exe --list differs from the Linux build's" >&2
-    failures=$((failures + 1))
-  fi
+[ -f "$linuxPages/index.html" ] || {
+  cat "$LEG/document-linux.out" >&2
+  fail "the Linux build wrote no pages of $DEMO"
+}
+say "documenting $DEMO with quillmark.exe"
+windowsRc=0
+(cd "$ROOT" && timeout 120 "$WINE" build-win/bin/quillmark.exe "$DEMO" "build-win/leg/pages-windows") \
+  </dev/null >"$LEG/document-windows.out" 2>&1 || windowsRc=$?
+if [ "$windowsRc" -ne "$linuxRc" ]; then
+  tr -d '\r' <"$LEG/document-windows.out"
+  echo "windows-leg: quillmark.exe ended with exit code $windowsRc, the Linux build with $linuxRc" >&2
+  failures=$((failures + 1))
 fi
-
+if diff -r "$linuxPages" "$windowsPages" >"$LEG/pages.diff" 2>&1; then
+  echo "  $(find "$windowsPages" -type f | wc -l) pages equal to the Linux build's, byte for byte"
+else
+  head -40 "$LEG/pages.diff"
+  echo "windows-leg: the pages differ from the Linux build's (build-win/leg/pages.diff)" >&2
+  failures=$((failures + 1))
+fi
+# The site of the example's group (both projects), on both systems.
+linuxSite="$LEG/site-linux"
+windowsSite="$LEG/site-windows"
+rm -rf "$linuxSite" "$windowsSite"
+linuxRc=0
+(cd "$ROOT" && "$LINUX_QUILLMARK" --site "$DEMO_GROUP" "$linuxSite") >"$LEG/site-linux.out" 2>&1 || linuxRc=$?
+say "writing the site of $DEMO_GROUP with quillmark.exe"
+windowsRc=0
+(cd "$ROOT" && timeout 120 "$WINE" build-win/bin/quillmark.exe --site "$DEMO_GROUP" "build-win/leg/site-windows") \
+  </dev/null >"$LEG/site-windows.out" 2>&1 || windowsRc=$?
+if [ "$windowsRc" -ne "$linuxRc" ]; then
+  tr -d '\r' <"$LEG/site-windows.out"
+  echo "windows-leg: quillmark.exe --site ended with exit code $windowsRc, the Linux build with $linuxRc" >&2
+  failures=$((failures + 1))
+fi
+if [ ! -f "$linuxSite/index.html" ]; then
+  cat "$LEG/site-linux.out" >&2
+  echo "windows-leg: the Linux build wrote no site" >&2
+  failures=$((failures + 1))
+elif diff -r "$linuxSite" "$windowsSite" >"$LEG/site.diff" 2>&1; then
+  echo "  $(find "$windowsSite" -type f | wc -l) files of the site equal to the Linux build's, byte for byte"
+else
+  head -40 "$LEG/site.diff"
+  echo "windows-leg: the site differs from the Linux build's (build-win/leg/site.diff)" >&2
+  failures=$((failures + 1))
+fi
 say "Windows leg took $(( $(date +%s) - START ))s"
 if [ "$failures" -ne 0 ]; then
   echo "windows-leg: $failures step(s) failed" >&2
