@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "colouring/colourer.h"
 #include "colouring/keyword_lists.h"
 #include "colouring/rich_text_buffer.h"
 #include "colouring/rtf_to_html.h"
@@ -70,17 +71,19 @@ void colourAndConvert(benchmark::State& state) {
   std::string source;
   qm::appendWindows1252(generateSource(megabytes << 20), source);
   const std::u16string path = qm::fromUtf8(scratchFile().string());
-  qm::loadKeywordLists();
+  qm::WordLists lists;
+  lists.load();
+  qm::ColourSlots slots;
   qm::RichTextBuffer buffer;
   std::string html;
   for (auto _ : state) {
     buffer.setSelColor(qm::kBlack);
-    buffer.setTextBytes(source);
-    qm::colourSource(buffer);
+    buffer.setText(source);
+    qm::colourSource(buffer, lists);
     buffer.saveFile(path, qm::kRtfFile);
     buffer.loadFile(path, qm::kPlainTextFile);
     html.clear();
-    qm::convertRtfToHtmlEncoded(*buffer.textBytes(), html);
+    qm::convertRtfToHtml(buffer.text(), html, slots);
     benchmark::DoNotOptimize(html.data());
   }
   std::filesystem::remove(scratchFile());

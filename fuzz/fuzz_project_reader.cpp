@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qm::clearProtectedInputs();
 
   qm::MemoryView view;
-  qm::resetProject(view);
-  qm::readProject(view, qm::fromUtf8(path));
+  qm::ProjectState state;
+  qm::resetProject(view, state);
+  qm::readProject(view, qm::fromUtf8(path), state);
   // Either the rows of the project or one message and no rows. The file is there and
   // readable, so the only messages are those of a name line too short to hold a quoted
   // name and of a file too long to count.

@@ -1,7 +1,8 @@
-// The converter on arbitrary text as its markup. An error of the tool's own is an answer;
+// The converter on arbitrary bytes as its markup. An error of the tool's own is an answer;
 // any other exception, a crash, a hang or a sanitizer report is a finding.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "colouring/rtf_to_html.h"
@@ -9,12 +10,12 @@
 #include "platform/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::u16string markup =
-      qm::decodeWindows1252(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view markup(reinterpret_cast<const char*>(data), size);
   try {
-    const std::u16string html = qm::convertRtfToHtml(markup);
+    qm::ColourSlots slots;
+    const std::string html = qm::convertRtfToHtml(markup, slots);
     // Every slot is an HTML colour or, before any table set it, empty.
-    for (const auto& slot : qm::colourSlots().slot) {
+    for (const auto& slot : slots.slot) {
       if (!slot.empty() && (slot.size() != 7 || slot[0] != u'#')) std::abort();
     }
     (void)html;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "colouring/colourer.h"
 #include "colouring/keyword_lists.h"
 #include "colouring/rich_text_buffer.h"
 #include "colouring/source_page.h"
@@ -136,6 +137,15 @@ void readBody(std::u16string_view html, std::u16string& text, std::vector<std::u
   if (!fonts.empty()) std::abort();
 }
 
+const qm::WordLists& lists() {
+  static const qm::WordLists loaded = [] {
+    qm::WordLists l;
+    l.load();
+    return l;
+  }();
+  return loaded;
+}
+
 void checkPage(const std::string& name, const uint8_t* data, size_t size, bool isModule) {
   const std::string sourceNative = folder() + "/" + name;
   const std::u16string source = qm::fromUtf8(sourceNative);
@@ -146,7 +156,8 @@ void checkPage(const std::string& name, const uint8_t* data, size_t size, bool i
   qm::MemoryView view;
   view.addFile(source);
   qm::RichTextBuffer buffer;
-  qm::writeSourcePage(view, buffer, source, page, 1);
+  qm::ColourSlots slots;
+  qm::writeSourcePage(view, buffer, lists(), slots, source, page, 1);
   if (view.fileStatus(1) != qm::FileStatus::Listed) std::abort();
 
   // The source itself is never written over.
@@ -154,9 +165,11 @@ void checkPage(const std::string& name, const uint8_t* data, size_t size, bool i
   if (after != std::string_view(reinterpret_cast<const char*>(data), size)) std::abort();
 
   qm::RichTextBuffer expected;
-  expected.setText(expectedCode(source, isModule));
-  qm::colourSource(expected);
-  const std::u16string& code = expected.text();
+  std::string codeBytes;
+  qm::appendWindows1252(expectedCode(source, isModule), codeBytes);
+  expected.setText(codeBytes);
+  qm::colourSource(expected, lists());
+  const std::u16string code = qm::decodeWindows1252(expected.text());
 
   const std::u16string html = qm::readWholeFile(page, qm::TextReader::Role::OwnOutput);
   if (!html.starts_with(kPageStart) || !html.ends_with(kPageEnd) ||
@@ -177,11 +190,6 @@ void checkPage(const std::string& name, const uint8_t* data, size_t size, bool i
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qm::loadKeywordLists();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkPage("Fuzz.frm", data, size, false);

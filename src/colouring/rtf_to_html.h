@@ -15,35 +15,27 @@ namespace qm {
 struct ColourSlots {
   std::u16string slot[3];
 };
-ColourSlots& colourSlots();
 
 // 95 records of twelve characters: the replacement padded with blanks to eight
 // characters, then the key "{xx}" of two lower-case hexadecimal digits. The replacement
 // of key 00 is empty, that of every other key the character of that Windows-1252 code.
 extern const std::u16string_view CharacterTable;
 
-// The HTML fragment of the markup, with "<br>" at every paragraph break and "<", ">" and
-// "&" of the text as entities, or "" when it has no body start or no paragraph mark after
-// it. Sets the colour slots first. Raises a type mismatch (13) for a colour component that
-// is not a number or an escape that is neither a key of CharacterTable nor two hexadecimal
-// digits, and an overflow (6) for a colour component outside -32,768 to 32,767 or a colour
-// table beyond position 32,767.
-std::u16string convertRtfToHtml(std::u16string_view rtfText);
-
-// The same fragment already in the bytes a TextWriter writes for it (Windows-1252, "&#N;"
-// for a character the code page lacks), as the source page takes it; the same slots are
-// set and the same errors raised.
-std::string convertRtfToHtmlEncoded(std::u16string_view rtfText);
-// The same for markup given as the Windows-1252 bytes of the file it was read from, one
-// byte per character, as the rich-text buffer holds a file it loaded.
-std::string convertRtfToHtmlEncoded(std::string_view rtfBytes);
-// The same appended to `out`, which may hold a page's start already; after an error `out`
-// may hold a part of the fragment.
-void convertRtfToHtmlEncoded(std::string_view rtfBytes, std::string& out);
+// Appends to `out` the HTML fragment of the markup, given as the Windows-1252 bytes of
+// the file it was read from: "<br>" at every paragraph break, "<", ">" and "&" of the
+// text as entities, every other character as its byte, as the page holds it. Appends
+// nothing when the markup has no body start or no paragraph mark after it. Sets the
+// colour slots first. Raises a type mismatch (13) for a colour component that is not a
+// number or an escape whose two characters are not hexadecimal digits, and an overflow
+// (6) for a colour component outside -32,768 to 32,767 or a colour table beyond
+// position 32,767; after an error `out` may hold a part of the fragment.
+void convertRtfToHtml(std::string_view rtfBytes, std::string& out, ColourSlots& slots);
+// The same fragment on its own.
+std::string convertRtfToHtml(std::string_view rtfBytes, ColourSlots& slots);
 
 // Sets slots 0 to 2 from the entries of a colour table, as far as it has them:
 // `tableText` runs from the "{" of "{\colortbl" up to, not including, its "}".
-void readColourTable(std::u16string_view tableText);
+void readColourTable(std::u16string_view tableText, ColourSlots& slots);
 
 // The text between the first `startMarker` and the first `endMarker` (searched from the
 // start of the text, not from behind the start marker), or "" when either is missing or

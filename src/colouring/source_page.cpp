@@ -1,12 +1,11 @@
 #include "colouring/source_page.h"
 
 #include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "colouring/keyword_lists.h"
-#include "colouring/rtf_to_html.h"
+#include "colouring/colourer.h"
+#include "platform/error.h"
 #include "platform/line_ends.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -98,36 +97,38 @@ std::string readCode(std::u16string_view sourcePath, bool isModule) {
 
 }  // namespace
 
-void writeSourcePage(MainView& view, RichTextBuffer& buffer, std::u16string_view sourcePath,
+void writeSourcePage(MainView& view, RichTextBuffer& buffer, const WordLists& lists,
+                     ColourSlots& slots, std::u16string_view sourcePath,
                      std::u16string_view pagePath, int row) {
   try {
     buffer.setSelColor(kBlack);
-    buffer.setText(u"");
+    buffer.setText("");
     const bool isModule = toLower(splitPath(sourcePath, PathPart::Extension)) == u".bas";
     if (!fileExists(sourcePath)) {
       view.setFileStatus(row, FileStatus::Error);
       return;
     }
-    buffer.setTextBytes(readCode(sourcePath, isModule));
-    colourSource(buffer);
+    buffer.setText(readCode(sourcePath, isModule));
+    colourSource(buffer, lists);
     buffer.saveFile(pagePath, kRtfFile);
     buffer.loadFile(pagePath, kPlainTextFile);
     // Written over the RTF draft in the same file.
     TextWriter page(pagePath, TextWriter::Expect::Existing);
-    // The markup is read as the bytes the buffer loaded, and the fragment comes in the
-    // bytes the page holds, so that neither is decoded or encoded; the frame goes around
-    // it as it is made, and the page is written in one piece.
+    // The markup and the fragment are both in the page's code page, so that neither is
+    // decoded or encoded; the frame goes around the fragment as it is made, and the page
+    // is written in one piece.
     std::string bytes(kPageStart);
-    if (const std::optional<std::string_view> markup = buffer.textBytes())
-      convertRtfToHtmlEncoded(*markup, bytes);
-    else
-      bytes += convertRtfToHtmlEncoded(buffer.text());
+    convertRtfToHtml(buffer.text(), bytes, slots);
     bytes += kPageEnd;
     page.writeBytes(bytes);
     page.close();
-    buffer.setText(u"");
-  } catch (const std::exception&) {
+    buffer.setText("");
+  } catch (const Error& e) {
     // The files are closed by now; the run goes on with the next page.
+    view.setFileProblem(row, e.description());
+    view.setFileStatus(row, FileStatus::Error);
+  } catch (const std::exception& e) {
+    view.setFileProblem(row, fromUtf8(e.what()));
     view.setFileStatus(row, FileStatus::Error);
   }
 }

@@ -43,7 +43,8 @@ class PageNames {
       long long& n = nextNumber_[loweredBase];
       if (n < 2) n = 2;
       for (;; ++n) {
-        const std::u16string suffix = u"_" + decimal(n);
+        std::u16string suffix(1, u'_');
+        suffix += decimal(n);
         candidate = base + suffix;
         lowered = loweredBase + suffix;
         if (isFree(lowered)) break;
@@ -69,7 +70,7 @@ std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n);
 
 }  // namespace
 
-void runDocumentation(MainView& view) {
+void runDocumentation(MainView& view, Session& session) {
   // Every listed source is an input from the start, so that no page of an earlier row can
   // replace the source of a later one.
   for (int i = 1, count = view.fileCount(); i <= count; ++i) protectInput(view.fileText(i));
@@ -78,7 +79,7 @@ void runDocumentation(MainView& view) {
   view.setProgressMax(view.fileCount());
   view.setProgressValue(view.progressMin());
 
-  const ProjectState& state = projectState();
+  const ProjectState& state = session.project;
   const std::u16string& folder = state.outputFolder;
   TextWriter index(folder + u"index.html");
   index.writeItem(u"<HTML><HEAD><TITLE>" + escapeHtml(state.projectName) + u"</TITLE></HEAD>");
@@ -108,9 +109,10 @@ void runDocumentation(MainView& view) {
                     u"</A><BR><a href=\"" + target + u"src.html\">Source</A><BR><BR>");
     view.setStatusText(u"Writing File " + ofCount(i, view.fileCount()));
     view.setStatusText(u"Coloring File " + ofCount(i, view.fileCount()));
-    writeSourcePage(view, buffer, sourcePath, folder + pageBase + u"src.html", i);
+    writeSourcePage(view, buffer, session.wordLists, session.colourSlots, sourcePath,
+                    folder + pageBase + u"src.html", i);
     view.setStatusText(u"Documenting File " + ofCount(i, view.fileCount()));
-    writeProcedurePage(view, sourcePath, folder + pageBase + u".html", i);
+    writeProcedurePage(view, state.projectName, sourcePath, folder + pageBase + u".html", i);
     view.setStatusText(u"Finishing File " + ofCount(i, view.fileCount()));
     view.yieldToEvents();
   }
@@ -121,13 +123,14 @@ void runDocumentation(MainView& view) {
   view.setStatusText(u"Done");
 }
 
-bool documentCommand(MainView& view, const FolderChooser& chooseFolder, WindowHandle owner) {
+bool documentCommand(MainView& view, Session& session, const FolderChooser& chooseFolder,
+                     WindowHandle owner) {
   if (view.fileCount() <= 0) return false;
   const std::u16string chosen = chooseFolder(owner, u"Select a Folder to Write to",
                                              FolderLocation::folder(u"c:\\"),
                                              FolderLocation::missing());
   if (chosen.empty()) return false;
-  ProjectState& state = projectState();
+  ProjectState& state = session.project;
   state.outputFolder = chosen + u"\\";
   if (state.projectType != u".vbp") return false;
 
@@ -135,8 +138,8 @@ bool documentCommand(MainView& view, const FolderChooser& chooseFolder, WindowHa
   // writer is closed on the way out, and the user reads the description.
   std::u16string description;
   try {
-    loadKeywordLists();
-    runDocumentation(view);
+    session.wordLists.load();
+    runDocumentation(view, session);
     return true;
   } catch (const Error& e) {
     description = e.description();

@@ -7,8 +7,14 @@
 
 namespace qm {
 
-// The owner window of a dialog, as the window system knows it (null for none).
-using WindowHandle = void*;
+// The window that owns a dialog. The core only hands it on, from the front end that
+// starts a command to the front end's own chooser; the window is one (its main window
+// derives from it), the command line has none and passes null.
+class DialogOwner {
+ public:
+  virtual ~DialogOwner() = default;
+};
+using WindowHandle = DialogOwner*;
 
 // The `initial` and `root` arguments of the chooser: missing, a folder path, or a
 // special-folder number (given as a number or as text that reads as one).

@@ -1,9 +1,6 @@
 #include "docgen/html_text.h"
 
-#include <bit>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
+#include "platform/byte_scan.h"
 
 namespace qm {
 
@@ -39,21 +36,7 @@ void appendEscapedHtml(std::string_view bytes, std::string& out) {
   std::size_t from = 0;
   std::size_t k = 0;
   for (;;) {
-    // The next "&", "<" or ">", sixteen bytes at a time where the processor has the
-    // instructions for it.
-#if defined(__SSE2__) || defined(_M_X64)
-    for (; k + 16 <= n; k += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
-      const __m128i angle = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
-                                         _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
-      const __m128i markup = _mm_or_si128(angle, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
-      if (const int mask = _mm_movemask_epi8(markup); mask != 0) {
-        k += static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
-        break;
-      }
-    }
-#endif
-    while (k < n && data[k] != '&' && data[k] != '<' && data[k] != '>') ++k;
+    k = findAnyOf<'&', '<', '>'>(data, k, n);
     if (k >= n) break;
     out.append(data + from, k - from);
     out += data[k] == '&' ? "&amp;" : data[k] == '<' ? "&lt;" : "&gt;";

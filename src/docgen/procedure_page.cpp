@@ -1,22 +1,17 @@
 #include "docgen/procedure_page.h"
 
-#include <bit>
 #include <exception>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 #include "docgen/html_text.h"
+#include "platform/byte_scan.h"
 #include "platform/error.h"
 #include "platform/line_ends.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "project/main_view.h"
 #include "project/path_utils.h"
-#include "project/project_state.h"
 
 namespace qm {
 
@@ -27,15 +22,11 @@ namespace {
 // characters that lower to an ASCII letter are that letter in either case, and the only
 // one that stays a blank is the blank, so comparing ASCII letters without regard to case
 // and the blank exactly finds what a search in the lowered line finds. That holds for
-// the bytes of a line in Windows-1252 as well as for its decoded characters.
-template <typename Char>
-unsigned unitOf(Char c) noexcept {
-  return static_cast<std::make_unsigned_t<Char>>(c);
-}
+// the bytes of a line in Windows-1252 as for its decoded characters.
+unsigned unitOf(char c) noexcept { return static_cast<unsigned char>(c); }
 
 // True when `word` (lower-case letters and blanks) stands at position k of the line.
-template <typename Char>
-bool wordAt(const Char* line, std::size_t n, std::size_t k, std::string_view word) noexcept {
+bool wordAt(const char* line, std::size_t n, std::size_t k, std::string_view word) noexcept {
   if (n - k < word.size()) return false;
   for (std::size_t j = 0; j < word.size(); ++j) {
     const unsigned c = unitOf(line[k + j]);
@@ -45,8 +36,7 @@ bool wordAt(const Char* line, std::size_t n, std::size_t k, std::string_view wor
 }
 
 // True when a phrase starts at k, which holds "p" or "P".
-template <typename Char>
-bool phraseAt(const Char* line, std::size_t n, std::size_t k) noexcept {
+bool phraseAt(const char* line, std::size_t n, std::size_t k) noexcept {
   std::size_t rest;
   if (wordAt(line, n, k + 1, "rivate "))
     rest = k + 8;
@@ -61,39 +51,19 @@ bool phraseAt(const Char* line, std::size_t n, std::size_t k) noexcept {
 // The shortest phrase, "public sub", has ten characters.
 constexpr std::size_t kShortestPhrase = 10;
 
-template <typename Char>
-bool hasHeaderPhrase(const Char* line, std::size_t n) noexcept {
-  for (std::size_t k = 0; k + kShortestPhrase <= n; ++k)
-    if ((unitOf(line[k]) | 0x20) == 'p' && phraseAt(line, n, k)) return true;
-  return false;
-}
-
 // The position of the first phrase in the bytes text[from, n), or n. A phrase holds no
 // line end, so the first one found in the text lies in the first line that holds one:
 // the lines in between need not be looked at one by one. The places of "p" and "P" are
 // found sixteen at a time where the processor has the instructions for it.
 std::size_t findHeaderPhrase(const char* text, std::size_t n, std::size_t from) noexcept {
-  std::size_t k = from;
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i caseBit = _mm_set1_epi8(0x20);
-  const __m128i p = _mm_set1_epi8('p');
-  for (; k + 16 <= n; k += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), p)));
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(mask));
-      if (at + kShortestPhrase <= n && phraseAt(text, n, at)) return at;
-    }
-  }
-#endif
-  for (; k + kShortestPhrase <= n; ++k)
-    if ((unitOf(text[k]) | 0x20) == 'p' && phraseAt(text, n, k)) return k;
+  for (std::size_t k = findAnyOf<'p', 'P'>(text, from, n); k + kShortestPhrase <= n;
+       k = findAnyOf<'p', 'P'>(text, k + 1, n))
+    if (phraseAt(text, n, k)) return k;
   return n;
 }
 
-void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int row,
-               MainView& view) {
+void writePage(std::u16string_view projectName, std::u16string_view sourcePath,
+               std::u16string_view pagePath, int row, MainView& view) {
   const std::u16string heading =
       splitPath(sourcePath, PathPart::BaseName) + splitPath(sourcePath, PathPart::Extension);
   if (!fileExists(sourcePath)) {
@@ -104,7 +74,7 @@ void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int
   TextReader source(sourcePath);
   TextWriter page(pagePath);
 
-  page.writeItem(u"<HTML><HEAD><TITLE>" + escapeHtml(projectState().projectName) +
+  page.writeItem(u"<HTML><HEAD><TITLE>" + escapeHtml(projectName) +
                  u"</TITLE></HEAD>");
   page.writeItem(
       u"<BODY BGCOLOR=\"#FFFFFF\" Text=\"#000000\" LINK=\"#0000FF\" VLINK=\"#000099\" "
@@ -156,14 +126,20 @@ void writePage(std::u16string_view sourcePath, std::u16string_view pagePath, int
 
 }  // namespace
 
-bool isProcedureHeader(std::u16string_view line) { return hasHeaderPhrase(line.data(), line.size()); }
+bool isProcedureHeader(std::string_view line) {
+  return findHeaderPhrase(line.data(), line.size(), 0) != line.size();
+}
 
-void writeProcedurePage(MainView& view, std::u16string_view sourcePath, std::u16string_view pagePath,
-                        int row) {
+void writeProcedurePage(MainView& view, std::u16string_view projectName,
+                        std::u16string_view sourcePath, std::u16string_view pagePath, int row) {
   // Both files are closed by their destructors on the way out of writePage.
   try {
-    writePage(sourcePath, pagePath, row, view);
-  } catch (const std::exception&) {
+    writePage(projectName, sourcePath, pagePath, row, view);
+  } catch (const Error& e) {
+    view.setFileProblem(row, e.description());
+    view.setFileStatus(row, FileStatus::Error);
+  } catch (const std::exception& e) {
+    view.setFileProblem(row, fromUtf8(e.what()));
     view.setFileStatus(row, FileStatus::Error);
   }
 }

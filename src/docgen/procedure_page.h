@@ -6,13 +6,15 @@ namespace qm {
 
 class MainView;
 
-// True when the lowercased line contains "private sub", "public sub", "private function",
-// "public function", "public property" or "private property" anywhere.
-bool isProcedureHeader(std::u16string_view line);
+// True when the lowercased line, given as its Windows-1252 bytes, contains "private sub",
+// "public sub", "private function", "public function", "public property" or
+// "private property" anywhere.
+bool isProcedureHeader(std::string_view line);
 
-// Writes the procedure page of one source file: each procedure header line, followed by
-// the comment lines right beneath it. On failure marks row `row` Error and returns.
-void writeProcedurePage(MainView& view, std::u16string_view sourcePath, std::u16string_view pagePath,
-                        int row);
+// Writes the procedure page of one source file of the project `projectName`: each
+// procedure header line, followed by the comment lines right beneath it. On failure marks
+// row `row` Error and returns.
+void writeProcedurePage(MainView& view, std::u16string_view projectName,
+                        std::u16string_view sourcePath, std::u16string_view pagePath, int row);
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace qm {
@@ -22,7 +23,9 @@ void raiseInvalidArgument() {
 
 void raiseTypeMismatch() { throw Error(err::TypeMismatch, u"Type mismatch"); }
 
-void raiseFileError(int errnoValue, const std::u16string& path) {
+void raiseFileError(int errnoValue, const std::u16string& toolPath) {
+  // Named as the system writes it, with its own separators.
+  const std::u16string path = pathText(nativePath(toolPath));
   switch (errnoValue) {
     case ENOENT:
       throw Error(err::FileNotFound, u"File not found: " + path);

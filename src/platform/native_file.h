@@ -37,12 +37,22 @@ struct FileInfo {
   // True when opening for writing made the file: it is new, empty and ordinary, and its
   // identity was not asked for (id is not set).
   bool created = false;
+  // True when the name to write to is a symbolic link or a file with more than one hard
+  // link: writing through it would change a file that other names show. Such a name is
+  // not opened (the handle is kClosed); replaceName makes it a file of its own.
+  bool linked = false;
 };
 
 // Opens an ordinary file. A folder, a FIFO, a device or anything else that is not an
-// ordinary file is refused at once, without waiting on it. Fills `info` when given.
+// ordinary file is refused at once, without waiting on it. Fills `info` when given. A
+// linked name to write to is reported in `info` and left unopened; without `info` it is
+// replaced at once (replaceName).
 Handle openOrdinary(const NativeString& native, Access access, const std::u16string& path,
                     FileInfo* info = nullptr);
+
+// Removes the name (the link itself, never what it points to) and creates a new empty
+// file in its place, exclusively: for a linked name that is to be written.
+Handle replaceName(const NativeString& native, const std::u16string& path);
 
 // Reads up to `size` bytes; 0 at the end of the file.
 std::size_t readSome(Handle file, char* data, std::size_t size, const std::u16string& path);

@@ -22,7 +22,8 @@ namespace {
 // file and switches back to blocking I/O.
 Handle openOrdinary(const NativeString& native, Access access, const std::u16string& path,
                     FileInfo* info) {
-  const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT;
+  // A name to write to is never followed when it is a link.
+  const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_NOFOLLOW;
   int fd;
   if (access == Access::Create) {
     // A file that is not there yet is made new, and nothing about it needs asking; one
@@ -38,6 +39,11 @@ Handle openOrdinary(const NativeString& native, Access access, const std::u16str
   do {
     fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ELOOP && access != Access::Read) {
+    if (!info) return replaceName(native, path);
+    *info = FileInfo{FileId{}, 0, false, true};
+    return kClosed;
+  }
   if (fd < 0) {
     int e = errno;
     // A missing folder on the way is "path not found", a missing file "file not found".
@@ -62,11 +68,27 @@ Handle openOrdinary(const NativeString& native, Access access, const std::u16str
     ::close(fd);
     raiseNotOrdinary(path);
   }
+  if (access != Access::Read && st.st_nlink > 1) {
+    ::close(fd);
+    if (!info) return replaceName(native, path);
+    *info = FileInfo{FileId{}, 0, false, true};
+    return kClosed;
+  }
   // O_NONBLOCK has no effect on an ordinary file, so it may stay set.
   if (info) {
     info->id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     info->size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   }
+  return fd;
+}
+
+Handle replaceName(const NativeString& native, const std::u16string& path) {
+  if (::unlink(native.c_str()) != 0 && errno != ENOENT) raiseFileError(errno, path);
+  int fd;
+  do {
+    fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) raiseFileError(errno, path);
   return fd;
 }
 

@@ -79,7 +79,27 @@ bool isFolder(const std::filesystem::path& native) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// True when the name itself is a symbolic link or another reparse point.
+bool isLink(const std::filesystem::path& native) {
+  const DWORD attributes = ::GetFileAttributesW(native.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 }  // namespace
+
+Handle replaceName(const NativeString& native, const std::u16string& path) {
+  // A link to a folder is removed as a folder is, which removes the link alone.
+  const DWORD attributes = ::GetFileAttributesW(native.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ::RemoveDirectoryW(native.c_str())
+                                                                 : ::DeleteFileW(native.c_str());
+    if (!removed) raiseWindowsError(::GetLastError(), path);
+  }
+  HANDLE file = ::CreateFileW(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) raiseWindowsError(::GetLastError(), path);
+  return reinterpret_cast<Handle>(file);
+}
 
 Handle openOrdinary(const NativeString& native, Access access, const std::u16string& path,
                     FileInfo* info) {
@@ -89,13 +109,22 @@ Handle openOrdinary(const NativeString& native, Access access, const std::u16str
   const bool read = access == Access::Read;
   DWORD oldMode = 0;
   ::SetThreadErrorMode(SEM_FAILCRITICALERRORS, &oldMode);
+  // A name to write to is opened itself when it is a link, not what it points to.
   HANDLE file = ::CreateFileW(
       native.c_str(), read ? GENERIC_READ : GENERIC_WRITE,
       read ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ | FILE_SHARE_DELETE,
-      nullptr, read ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      nullptr, read ? OPEN_EXISTING : OPEN_ALWAYS,
+      read ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   const DWORD openError = ::GetLastError();
   ::SetThreadErrorMode(oldMode, nullptr);
+  const auto linked = [&]() -> Handle {
+    if (!info) return replaceName(native, path);
+    *info = FileInfo{FileId{}, 0, false, true};
+    return kClosed;
+  };
   if (file == INVALID_HANDLE_VALUE) {
+    // A link to a folder cannot be opened as a file.
+    if (!read && isLink(native)) return linked();
     // Opening a folder as a file is refused as an access error; say what it is.
     if (isFolder(native)) raiseFolder(path);
     raiseWindowsError(openError, path);
@@ -110,6 +139,11 @@ Handle openOrdinary(const NativeString& native, Access access, const std::u16str
     const DWORD e = ::GetLastError();
     ::CloseHandle(file);
     raiseWindowsError(e, path);
+  }
+  if (!read && ((details.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                details.nNumberOfLinks > 1)) {
+    ::CloseHandle(file);
+    return linked();
   }
   if (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     ::CloseHandle(file);

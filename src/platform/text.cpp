@@ -4,9 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstddef>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace qm {
 
@@ -29,46 +26,25 @@ char16_t decodeWindows1252(unsigned char byte) noexcept {
 namespace {
 
 // Source text is mostly ASCII: blocks of sixteen characters without a high bit are
-// converted at once (with the processor's vector instructions where it has them), and
-// only the rest goes through the code page's tables.
+// converted at once, and only the rest goes through the code page's tables.
 constexpr std::size_t kBlock = 16;
 
-// True when none of the sixteen bytes has its high bit set; then widens them to `out`.
-inline bool widenAscii(const char* in, char16_t* out) noexcept {
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  if (_mm_movemask_epi8(bytes) != 0) return false;
-  const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-  return true;
-#else
+// True when none of the sixteen bytes is above 127; then widens them to `out`.
+inline bool widenAscii16(const char* in, char16_t* out) noexcept {
   unsigned char any = 0;
   for (std::size_t k = 0; k < kBlock; ++k) any |= static_cast<unsigned char>(in[k]);
   if (any >= 0x80) return false;
   for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<unsigned char>(in[k]);
   return true;
-#endif
 }
 
-// True when all sixteen characters are below 128; then narrows them to `out`.
-inline bool narrowAscii(const char16_t* in, char* out) noexcept {
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
-  // Packing saturates every character above 255 to 255, whose high bit shows.
-  const __m128i bytes = _mm_packus_epi16(low, high);
-  const __m128i signs = _mm_or_si128(low, high);
-  if (_mm_movemask_epi8(bytes) != 0 || _mm_movemask_epi8(signs) != 0) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-  return true;
-#else
+// True when none of the sixteen characters is above 127; then narrows them to `out`.
+inline bool narrowAscii16(const char16_t* in, char* out) noexcept {
   char16_t any = 0;
   for (std::size_t k = 0; k < kBlock; ++k) any |= in[k];
   if (any >= 0x80) return false;
   for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<char>(in[k]);
   return true;
-#endif
 }
 
 void decodeInto(const char* in, std::size_t n, char16_t* out) noexcept {
@@ -76,7 +52,7 @@ void decodeInto(const char* in, std::size_t n, char16_t* out) noexcept {
   bool tailTried = false;
   while (i < n) {
     if (n - i >= kBlock) {
-      if (widenAscii(in + i, out + i)) {
+      if (widenAscii16(in + i, out + i)) {
         i += kBlock;
         continue;
       }
@@ -84,7 +60,7 @@ void decodeInto(const char* in, std::size_t n, char16_t* out) noexcept {
       // The last sixteen bytes of a longer text at once, overlapping what is done, when
       // they are ASCII: what they write over is what was written there.
       tailTried = true;
-      if (n >= kBlock && widenAscii(in + n - kBlock, out + n - kBlock)) return;
+      if (n >= kBlock && widenAscii16(in + n - kBlock, out + n - kBlock)) return;
     }
     out[i] = decodeWindows1252(static_cast<unsigned char>(in[i]));
     ++i;
@@ -129,7 +105,7 @@ void appendWindows1252(std::u16string_view text, std::string& out) {
   out.resize(at + n);
   std::size_t i = 0;
   while (i < n) {
-    if (n - i >= kBlock && narrowAscii(in + i, out.data() + at)) {
+    if (n - i >= kBlock && narrowAscii16(in + i, out.data() + at)) {
       at += kBlock;
       i += kBlock;
       continue;
@@ -154,23 +130,6 @@ void appendWindows1252(std::u16string_view text, std::string& out) {
     at += reference.size();
   }
   out.resize(at);
-}
-
-std::size_t findUnit(std::u16string_view text, char16_t unit, std::size_t from) noexcept {
-  const char16_t* data = text.data();
-  const std::size_t n = text.size();
-  std::size_t p = from;
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
-  for (; p + 8 <= n; p += 8) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, wanted));
-    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
-  }
-#endif
-  for (; p < n; ++p)
-    if (data[p] == unit) return p;
-  return std::u16string_view::npos;
 }
 
 std::string toUtf8(std::u16string_view text) {
@@ -283,26 +242,14 @@ char16_t toUpperChar(char16_t ch) noexcept {
 
 std::u16string toLower(std::u16string_view text) {
   std::u16string out(text);
-  char16_t* data = out.data();
-  const std::size_t n = out.size();
-  std::size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-  // Eight characters at a time while they are ASCII: "A" to "Z" get 32 added.
-  const __m128i upperA = _mm_set1_epi16(u'A');
-  const __m128i letters = _mm_set1_epi16(25);
-  const __m128i caseBit = _mm_set1_epi16(0x20);
-  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 8 <= n; i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero)) != 0xFFFF) break;
-    const __m128i upper = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, upperA), letters), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(data + i),
-                     _mm_add_epi16(v, _mm_and_si128(upper, caseBit)));
-  }
-#endif
-  for (; i < n; ++i) data[i] = toLowerChar(data[i]);
+  for (auto& c : out) c = toLowerChar(c);
   return out;
+}
+
+char lowerWindows1252(char byte) noexcept {
+  // Every letter of the code page has its other case in the code page too.
+  const int lowered = encodeWindows1252(toLowerChar(decodeWindows1252(static_cast<unsigned char>(byte))));
+  return lowered < 0 ? byte : static_cast<char>(lowered);
 }
 
 std::u16string toUpper(std::u16string_view text) {

@@ -24,15 +24,14 @@ void appendWindows1252(std::u16string_view text, std::string& out);
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
 
-// The position of the first `unit` in `text` from `from` on, or npos.
-std::size_t findUnit(std::u16string_view text, char16_t unit, std::size_t from = 0) noexcept;
-
 // Lower and upper case of one character for the letters of Windows-1252 (ASCII, Latin-1
 // and the few letters of 0x80-0x9F); other characters are returned unchanged. Each maps
 // one UTF-16 unit to one, so lengths never change.
 char16_t toLowerChar(char16_t ch) noexcept;
 char16_t toUpperChar(char16_t ch) noexcept;
 std::u16string toLower(std::u16string_view text);
+// The same for the character of a Windows-1252 byte, as its byte.
+char lowerWindows1252(char byte) noexcept;
 std::u16string toUpper(std::u16string_view text);
 
 // Decimal text of a number.

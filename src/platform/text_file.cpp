@@ -215,7 +215,8 @@ void TextReader::appendRemainingDecoded(std::u16string& out) {
 TextWriter::TextWriter(std::u16string_view path, Expect expect) : path_(path) {
   const auto refuse = [this] {
     return Error(err::PermissionDenied,
-                 u"Permission denied: " + path_ + u" is an input of the project and is not written over");
+                 u"Permission denied: " + pathText(nativePath(path_)) +
+                     u" is an input of the project and is not written over");
   };
   // The file is opened without emptying it, so an input can still be refused unharmed.
   NativeString native = nativeString(path);
@@ -235,6 +236,13 @@ TextWriter::TextWriter(std::u16string_view path, Expect expect) : path_(path) {
       if (resolved == native) throw;
       native = std::move(resolved);
     }
+  }
+  if (info.linked) {
+    // A link to an input is refused as the input itself is; any other link is replaced
+    // by the page, and what it pointed to stays as it was.
+    if (isProtectedInput(std::filesystem::path(native))) throw refuse();
+    file_ = native::replaceName(native, path_);
+    info = native::FileInfo{FileId{}, 0, true, false};
   }
   // A file the open made is no input.
   if (!info.created && isProtectedInput(info.id)) {

@@ -18,6 +18,10 @@ class MainView {
   // Rows are numbered from 1 in the order of adding.
   virtual std::u16string fileText(int row) const = 0;
   virtual void setFileStatus(int row, FileStatus status) = 0;
+  // Why a page of the row could not be written or its file read, as the error describes
+  // it; called right before the row is marked Error. A view that shows only the status
+  // may leave it.
+  virtual void setFileProblem(int /*row*/, const std::u16string& /*description*/) {}
 
   virtual void setProgressMin(double value) = 0;
   virtual void setProgressMax(double value) = 0;

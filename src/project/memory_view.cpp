@@ -6,7 +6,7 @@ MemoryView::MemoryView(std::u16string caption) : caption_(std::move(caption)) {}
 
 void MemoryView::clearFiles() { rows_.clear(); }
 
-void MemoryView::addFile(const std::u16string& text) { rows_.push_back({text, FileStatus::Listed}); }
+void MemoryView::addFile(const std::u16string& text) { rows_.push_back({text, FileStatus::Listed, {}}); }
 
 int MemoryView::fileCount() const { return static_cast<int>(rows_.size()); }
 
@@ -17,6 +17,15 @@ std::u16string MemoryView::fileText(int row) const {
 
 void MemoryView::setFileStatus(int row, FileStatus status) {
   if (row >= 1 && row <= fileCount()) rows_[static_cast<size_t>(row - 1)].status = status;
+}
+
+void MemoryView::setFileProblem(int row, const std::u16string& description) {
+  if (row < 1 || row > fileCount()) return;
+  // Both pages of a row may fail; each is told.
+  std::u16string& problem = rows_[static_cast<size_t>(row - 1)].problem;
+  if (problem == description) return;
+  if (!problem.empty()) problem += u"; ";
+  problem += description;
 }
 
 FileStatus MemoryView::fileStatus(int row) const {

@@ -13,6 +13,7 @@ class MemoryView : public MainView {
   struct Row {
     std::u16string text;
     FileStatus status = FileStatus::Listed;
+    std::u16string problem;  // those reported, joined by "; "; empty when none
   };
 
   explicit MemoryView(std::u16string caption = u"Source Quillmark");
@@ -22,6 +23,7 @@ class MemoryView : public MainView {
   int fileCount() const override;
   std::u16string fileText(int row) const override;
   void setFileStatus(int row, FileStatus status) override;
+  void setFileProblem(int row, const std::u16string& description) override;
   void setProgressMin(double value) override;
   void setProgressMax(double value) override;
   double progressMin() const override;

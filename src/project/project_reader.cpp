@@ -42,8 +42,7 @@ std::u16string projectRowText(std::u16string_view prefix, std::u16string_view li
   return row;
 }
 
-void readProject(MainView& view, std::u16string_view path) {
-  ProjectState& state = projectState();
+void readProject(MainView& view, std::u16string_view path, ProjectState& state) {
   // Every name line extends the caption. The caption is built here and set once at the end,
   // on the failure path too, so that a project of many long name lines takes time in
   // proportion to its size instead of copying the growing caption at every line.

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "project/project_state.h"
+
 namespace qm {
 
 class MainView;
@@ -10,7 +12,7 @@ class MainView;
 // project's name and version into the project record, the name appended to the caption,
 // progress and status through the view. Handles its own failures: the list ends empty and
 // the error's description is shown. Always returns normally.
-void readProject(MainView& view, std::u16string_view path);
+void readProject(MainView& view, std::u16string_view path, ProjectState& state);
 
 // The row text of a file value of a project whose folder prefix (drive and folder of the
 // project file) is `prefix`; `line` is the whole line the value came from.

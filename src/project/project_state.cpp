@@ -4,10 +4,6 @@
 
 namespace qm {
 
-ProjectState& projectState() {
-  static ProjectState state;
-  return state;
-}
 
 const char* iconKey(FileStatus status) noexcept {
   switch (status) {
@@ -19,9 +15,8 @@ const char* iconKey(FileStatus status) noexcept {
   return "unread";
 }
 
-void resetProject(MainView& view) {
+void resetProject(MainView& view, ProjectState& state) {
   view.clearFiles();
-  ProjectState& state = projectState();
   state.projectName.clear();
   state.majorVersion.clear();
   state.projectType.clear();

@@ -1,5 +1,5 @@
 #pragma once
-// The open project and the run, shared by every command of the process.
+// The open project and the run: the record that a front end keeps in its session.
 #include <string>
 
 namespace qm {
@@ -14,9 +14,6 @@ struct ProjectState {
   std::u16string outputFolder;  // the chosen folder followed by "\"
 };
 
-// The one record of the process.
-ProjectState& projectState();
-
 // Status of a file row; the value is the 1-based index of the row's icon.
 enum class FileStatus : int { Listed = 1, Writing = 2, Ok = 3, Error = 4 };
 
@@ -25,6 +22,6 @@ const char* iconKey(FileStatus status) noexcept;
 
 // Empties the file list and resets the record; leaves outputFolder, the caption, the
 // status text and the progress indicator as they are.
-void resetProject(MainView& view);
+void resetProject(MainView& view, ProjectState& state);
 
 }  // namespace qm

@@ -17,6 +17,23 @@ std::uint32_t htmlColourValue(std::u16string_view hex) {
 
 }  // namespace
 
+const WordLists& loadedLists() {
+  static const WordLists lists = [] {
+    WordLists loaded;
+    loaded.load();
+    return loaded;
+  }();
+  return lists;
+}
+
+std::string bytesOf(std::u16string_view text) {
+  std::string bytes;
+  appendWindows1252(text, bytes);
+  return bytes;
+}
+
+std::u16string textOf(const RichTextBuffer& buffer) { return decodeWindows1252(buffer.text()); }
+
 std::vector<std::u16string> listEntries(const std::u16string& list) {
   std::vector<std::u16string> entries;
   std::size_t start = 1;
@@ -104,8 +121,8 @@ std::u16string pageBody(std::u16string_view page) {
 
 std::vector<std::u16string> generateLines(std::mt19937& random, bool fileBytes) {
   static const std::vector<std::u16string> words = [] {
-    std::vector<std::u16string> all = listEntries(functionNameList());
-    for (auto& e : listEntries(keywordList())) all.push_back(e);
+    std::vector<std::u16string> all = listEntries(loadedLists().functionNames());
+    for (auto& e : listEntries(loadedLists().keywords())) all.push_back(e);
     return all;
   }();
   static const std::u16string_view kPunctuation[] = {u"(", u")", u",", u".", u":", u"=", u"<",

@@ -7,9 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "colouring/keyword_lists.h"
 #include "colouring/rich_text_buffer.h"
 
 namespace qm::test {
+
+// Both word lists, loaded.
+const WordLists& loadedLists();
+
+// Text as the buffer holds it (Windows-1252 bytes) and the buffer's text as characters.
+std::string bytesOf(std::u16string_view text);
+std::u16string textOf(const RichTextBuffer& buffer);
 
 // The entries of a word list text ("*" entry "*" entry ... "*") in stored order.
 std::vector<std::u16string> listEntries(const std::u16string& list);
@@ -37,7 +45,7 @@ std::u16string pageBody(std::u16string_view page);
 // characters, apostrophe and Rem comments, #If lines, tabs, braces, backslashes and
 // Windows-1252 letters above 127. With `fileBytes`, also the odd bytes a file may hold
 // (NUL, control characters, the codes Windows-1252 leaves undefined), which RTF readers
-// other than ours need not keep. Needs the word lists loaded.
+// other than ours need not keep.
 std::vector<std::u16string> generateLines(std::mt19937& random, bool fileBytes);
 
 }  // namespace qm::test

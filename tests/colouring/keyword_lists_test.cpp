@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <set>
 
 #include "coloured_text.h"
@@ -11,23 +10,49 @@
 namespace qm {
 namespace {
 
-using test::colourCodes;
 using test::listEntries;
 
-class KeywordLists : public ::testing::Test {
- protected:
-  void SetUp() override { loadKeywordLists(); }
-};
+// Each list's whole stored text: the colourer writes every entry back into the user's
+// code as it stands here, so a changed letter anywhere would change every page that uses
+// the word.
+constexpr std::u16string_view kStoredFunctionNames =
+    u"*Abs*Add*AddItem*AppActivate*Array*Asc*Atn*Beep*Begin*BeginProperty*ChDir*ChDrive*Choose*"
+    u"Chr*Clear*Collection*Command*Cos*CreateObject*CurDir*DateAdd*DateDiff*DatePart*"
+    u"DateSerial*DateValue*Day*DDB*DeleteSetting*Dir*DoEvents*EndProperty*Environ*EOF*Err*Exp*"
+    u"FileAttr*FileCopy*FileDateTime*FileLen*Fix*Format*FV*GetAllSettings*GetAttr*GetObject*"
+    u"GetSetting*Hex*Hide*Hour*InputBox*InStr*Int*Int*IPmt*IRR*IsArray*IsDate*IsEmpty*IsError*"
+    u"IsMissing*IsNull*IsNumeric*IsObject*Item*Kill*LCase*Left*Len*Load*Loc*LOF*Log*LTrim*Me*"
+    u"Mid*Minute*MIRR*MkDir*Month*Now*NPer*NPV*Oct*Pmt*PPmt*PV*QBColor*Raise*Randomize*Rate*"
+    u"Remove*RemoveItem*Reset*RGB*Right*RmDir*Rnd*RTrim*SaveSetting*Second*SendKeys*SetAttr*"
+    u"Sgn*Shell*Sin*Sin*SLN*Space*Sqr*Str*StrComp*StrConv*Switch*SYD*Tan*Text*Time*Time*Timer*"
+    u"TimeSerial*TimeValue*Trim*TypeName*UCase*Unload*Val*VarType*WeekDay*Width*Year*";
 
-TEST_F(KeywordLists, HoldTheirEntriesInStoredOrder) {
-  const std::u16string& functions = functionNameList();
-  const std::u16string& keywords = keywordList();
-  EXPECT_EQ(functions.size(), 856u);
-  EXPECT_EQ(keywords.size(), 727u);
-  EXPECT_TRUE(functions.starts_with(u"*Abs*Add*AddItem*"));
-  EXPECT_TRUE(functions.ends_with(u"*WeekDay*Width*Year*"));
-  EXPECT_TRUE(keywords.starts_with(u"*#Const*#Else*"));
-  EXPECT_TRUE(keywords.ends_with(u"*Xor*Nothing*To*"));
+constexpr std::u16string_view kStoredKeywords =
+    u"*#Const*#Else*#ElseIf*#End If*#If*Alias*Alias*And*As*Base*Binary*Boolean*Byte*ByVal*Call*"
+    u"Case*CBool*CByte*CCur*CDate*CDbl*CDec*CInt*CLng*Close*Compare*Const*CSng*CStr*Currency*"
+    u"CVar*CVErr*Decimal*Declare*DefBool*DefByte*DefCur*DefDate*DefDbl*DefDec*DefInt*DefLng*"
+    u"DefObj*DefSng*DefStr*DefVar*Dim*Do*Double*Each*Else*ElseIf*End*Enum*Eqv*Erase*Error*Exit*"
+    u"Explicit*False*For*Function*Get*Global*GoSub*GoTo*If*Imp*In*Input*Input*Integer*Is*"
+    u"LBound*Let*Lib*Like*Line*Lock*Long*Loop*LSet*Name*New*Next*Not*Object*On*Open*Option*Or*"
+    u"Output*Print*Private*Property*Public*Put*Random*Read*ReDim*Resume*Return*RSet*Seek*"
+    u"Select*Set*Single*Spc*Static*String*Stop*Sub*Tab*Then*Then*True*Type*UBound*Unlock*"
+    u"Variant*Wend*While*With*Xor*Nothing*To*";
+
+TEST(WordLists, HoldTheirFullStoredText) {
+  WordLists lists;
+  EXPECT_EQ(lists.functionNames(), u"");
+  EXPECT_EQ(lists.find("len"), nullptr);
+  lists.load();
+  EXPECT_EQ(lists.functionNames(), kStoredFunctionNames);
+  EXPECT_EQ(lists.keywords(), kStoredKeywords);
+  lists.load();
+  EXPECT_EQ(lists.functionNames(), kStoredFunctionNames);
+  EXPECT_EQ(lists.keywords(), kStoredKeywords);
+}
+
+TEST(WordLists, HoldTheirEntriesInStoredOrder) {
+  const std::u16string& functions = test::loadedLists().functionNames();
+  const std::u16string& keywords = test::loadedLists().keywords();
   auto functionEntries = listEntries(functions);
   auto keywordEntries = listEntries(keywords);
   EXPECT_EQ(functionEntries.size(), 130u);
@@ -46,112 +71,37 @@ TEST_F(KeywordLists, HoldTheirEntriesInStoredOrder) {
   EXPECT_EQ(functions.find(u' '), std::u16string::npos);
   EXPECT_EQ(keywords.find(u' '), keywords.find(u"#End If") + 4);
   EXPECT_EQ(keywords.find(u' ', keywords.find(u' ') + 1), std::u16string::npos);
-
-  loadKeywordLists();
-  EXPECT_EQ(functionNameList(), functions);
-  EXPECT_EQ(keywordList(), keywords);
 }
 
-// What a search for "*" & word & "*" finds, without regard to case: the stored form of the
-// first entry, or nothing.
-std::u16string starFramedSearch(const std::u16string& list, const std::u16string& word) {
-  std::u16string lowerList = toLower(list);
-  std::size_t at = lowerList.find(u"*" + toLower(word) + u"*");
-  return at == std::u16string::npos ? std::u16string() : list.substr(at + 1, word.size());
+// The lookup finds, for every word, what a search for "*" & word & "*" in each list text
+// finds without regard to case: the stored form of the first entry, or nothing.
+std::string starFramedSearch(const std::u16string& list, const std::u16string& word) {
+  const std::u16string lowerList = toLower(list);
+  const std::size_t at = lowerList.find(u"*" + toLower(word) + u"*");
+  return at == std::u16string::npos ? std::string() : toUtf8(list.substr(at + 1, word.size()));
 }
 
-TEST_F(KeywordLists, ColourerFindsWhatTheStarFramedSearchFinds) {
+TEST(WordLists, FindWhatTheStarFramedSearchFinds) {
+  const WordLists& lists = test::loadedLists();
   std::vector<std::u16string> words;
-  for (const auto* list : {&functionNameList(), &keywordList()})
+  for (const auto* list : {&lists.functionNames(), &lists.keywords()})
     for (const auto& e : listEntries(*list)) words.push_back(e);
-  for (const auto* w : {u"Rem", u"x", u"Lefts", u"Lef", u"In_", u"Dims", u"Endif", u"ToTo"})
+  for (const auto* w : {u"rem", u"x", u"lefts", u"lef", u"in_", u"dims", u"endif", u"toto"})
     words.push_back(w);
-  std::mt19937 random(3);
-  for (auto word : words) {
+  for (const auto& word : words) {
     if (word.find_first_of(u"# ") != std::u16string::npos) continue;  // never a word
-    for (auto& c : word) c = random() % 2 ? toUpperChar(c) : toLowerChar(c);
     SCOPED_TRACE(toUtf8(word));
-    RichTextBuffer buffer;
-    buffer.setText(word + u"\r\n");
-    colourSource(buffer);
-    std::u16string function = starFramedSearch(functionNameList(), word);
-    std::u16string keyword = starFramedSearch(keywordList(), word);
-    std::u16string expected = !function.empty() ? function : !keyword.empty() ? keyword : word;
-    if (toLower(word) == u"rem") expected = u"rem";
-    EXPECT_EQ(buffer.text(), expected + u"\r\n");
-    char colour = !keyword.empty() ? 'k' : toLower(word) == u"rem" ? 'c' : '.';
-    EXPECT_EQ(colourCodes(buffer), std::string(word.size(), colour) + "..");
+    const WordLists::Entry* found = lists.find(toUtf8(toLower(word)));
+    const std::string function = starFramedSearch(lists.functionNames(), word);
+    const std::string keyword = starFramedSearch(lists.keywords(), word);
+    if (function.empty() && keyword.empty()) {
+      EXPECT_EQ(found, nullptr);
+      continue;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->functionName, function);
+    EXPECT_EQ(found->keyword, keyword);
   }
-}
-
-TEST_F(KeywordLists, ColourSourceColoursWordsStringsAndComments) {
-  struct Case {
-    const char* name;
-    std::u16string line;    // followed by CR LF in the buffer
-    std::u16string result;  // the same, coloured
-    std::string colours;    // of result: '.' black, 'k' keyword blue, 'c' comment green
-  } cases[] = {
-      {"keywords", u"dim x as integer", u"Dim x As Integer", "kkk...kk.kkkkkkk"},
-      {"function names", u"n = len(s) + LEN(t)", u"n = Len(s) + Len(t)", "..................."},
-      {"a digit ends a word", u"text1.text = str2", u"Text1.Text = Str2", "................."},
-      {"underscore belongs to the word", u"left_side = 1", u"left_side = 1", "............."},
-      {"letters above Z end a word", u"len\u00e9 dim", u"Len\u00e9 Dim", ".....kkk"},
-      {"nothing inside literals and comments", u"if x = \"end if\" then ' end if",
-       u"If x = \"end if\" Then ' end if", "kk..............kkkk.cccccccc"},
-      {"doubled quotes", u"s = \"say \"\"hi\"\"\" & chr(34)", u"s = \"say \"\"hi\"\"\" & Chr(34)",
-       ".........................."},
-      {"Rem comment in lower case", u"Rem Note Here", u"rem note here", "ccccccccccccc"},
-      {"lone Rem at the line end", u"x = 1 REM", u"x = 1 rem", "......ccc"},
-      {"Rem needs to be the whole word", u"remark = 1", u"remark = 1", ".........."},
-      {"conditional compilation", u"#if win32 then", u"#If win32 Then", ".kk.......kkkk"},
-      {"comment ends at the line end", u"' a\r\ndim b", u"' a\r\nDim b", "ccc..kkk.."},
-      {"Rem ends at the line end", u"rem IF\r\nif", u"rem if\r\nIf", "cccccc..kk"},
-      // The odd corners of the scan: an apostrophe or a literal does not end a word, which
-      // goes on after it and is looked up at the next character that ends it.
-      {"a word goes on after a comment", u"end'note", u"End'note", "kkkccccc"},
-      // Here the word's three letters are not side by side: the entry is written over the
-      // first three characters from the word's start, the literal's quote among them.
-      {"a word goes on after a literal", u"le\"x\"n = 1", u"Lenx\"n = 1", ".........."},
-      {"an open literal ends the colouring", u"x = \"open len(a)\r\ndim", u"x = \"open len(a)\r\ndim",
-       "....................."},
-      // The same with a long text after the word, and words of the longest entry's length
-      // and beyond, far from the text's end.
-      {"a word goes on after a literal, far from the end", u"le\"x\"n = 1                    ",
-       u"Lenx\"n = 1                    ", ".............................."},
-      {"long words", u"getallsettings GETALLSETTINGSX deletesetting abcdefghijklmnopq         ",
-       u"GetAllSettings GETALLSETTINGSX DeleteSetting abcdefghijklmnopq         ",
-       "......................................................................."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(c.result.size(), c.colours.size());
-    RichTextBuffer buffer;
-    buffer.setText(c.line + u"\r\n");
-    colourSource(buffer);
-    EXPECT_EQ(buffer.text(), c.result + u"\r\n");
-    EXPECT_EQ(colourCodes(buffer), c.colours + "..");
-    EXPECT_EQ(buffer.selStart(), 0);
-  }
-}
-
-TEST_F(KeywordLists, ColourSourceLeavesAnEmptyBufferAsItIs) {
-  RichTextBuffer buffer;
-  colourSource(buffer);
-  EXPECT_EQ(buffer.text(), u"");
-  EXPECT_EQ(buffer.selStart(), 0);
-}
-
-TEST_F(KeywordLists, ACommentWithoutLineEndReachesTheEndOfTheText) {
-  RichTextBuffer buffer;
-  buffer.setText(u"x ' dim");
-  colourSource(buffer);
-  EXPECT_EQ(buffer.text(), u"x ' dim");
-  EXPECT_EQ(colourCodes(buffer), "..ccccc");
-  buffer.setSelColor(kBlack);  // else the new text would take the comment's colour
-  buffer.setText(u"x rem DIM");
-  colourSource(buffer);
-  EXPECT_EQ(buffer.text(), u"x rem dim");
-  EXPECT_EQ(colourCodes(buffer), "..ccccccc");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-#include "colouring/keyword_lists.h"
+#include "colouring/colourer.h"
 #include "colouring/source_page.h"
 #include "coloured_text.h"
 #include "platform/text.h"
@@ -26,14 +26,13 @@ void fillColoured(RichTextBuffer& buffer, const std::vector<std::u16string>& lin
   std::u16string text;
   for (const auto& line : lines) text += line + u"\r\n";
   buffer.setSelColor(kBlack);
-  buffer.setText(text);
-  colourSource(buffer);
+  buffer.setText(test::bytesOf(text));
+  colourSource(buffer, test::loadedLists());
 }
 
 bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 TEST(SourcePageRoundTrip, PageShowsTheColouredBufferCharacterForCharacter) {
-  loadKeywordLists();
   test::TempDir dir;
   std::mt19937 random(2024);
   MemoryView view;
@@ -52,12 +51,13 @@ TEST(SourcePageRoundTrip, PageShowsTheColouredBufferCharacterForCharacter) {
     // Without a last line end an empty last line would not be a line.
     if (random() % 2 || (!lines.empty() && lines.back().empty())) bytes += eol;
     const std::u16string source = dir.write("Generated.bas", bytes);
-    writeSourcePage(view, buffer, source, dir.text("Generatedsrc.html"), 1);
+    ColourSlots slots;
+    writeSourcePage(view, buffer, test::loadedLists(), slots, source, dir.text("Generatedsrc.html"), 1);
     ASSERT_EQ(view.fileStatus(1), FileStatus::Listed);
 
     RichTextBuffer expected;
     fillColoured(expected, lines);
-    const std::u16string& text = expected.text();
+    const std::u16string text = test::textOf(expected);
     // The page breaks between lines; the last line's end is no break.
     const std::size_t shown = text.empty() ? 0 : text.size() - 2;
     ColouredText page = test::readHtml(
@@ -149,7 +149,6 @@ TEST(RtfWriter, UnrtfReadsTheSameText) {
   const std::filesystem::path unrtf = "/usr/bin/unrtf";
   if (!std::filesystem::exists(unrtf))
     GTEST_SKIP() << "unrtf is not installed (./dev test installs it)";
-  loadKeywordLists();
   test::TempDir dir;
   dir.write("plain.conf", kUnrtfPersonality);
   std::mt19937 random(99);
@@ -164,7 +163,7 @@ TEST(RtfWriter, UnrtfReadsTheSameText) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     ColouredText coloured;
-    coloured.text = buffer.text();
+    coloured.text = test::textOf(buffer);
     for (std::size_t p = 0; p < coloured.text.size(); ++p) coloured.colours.push_back(buffer.colourAt(p));
     ColouredText expected = asUnrtfReadsIt(coloured);
     ColouredText read = asUnrtfReadsIt(readUnrtf(result.out));

@@ -32,10 +32,20 @@ std::u16string cat(std::initializer_list<std::u16string_view> parts) {
 
 using test::errorNumberOf;
 
+ColourSlots slots;
+
 void setSlots(std::u16string a, std::u16string b, std::u16string c) {
-  colourSlots().slot[0] = std::move(a);
-  colourSlots().slot[1] = std::move(b);
-  colourSlots().slot[2] = std::move(c);
+  slots.slot[0] = std::move(a);
+  slots.slot[1] = std::move(b);
+  slots.slot[2] = std::move(c);
+}
+
+// The conversion of markup written as text: the markup goes in as its Windows-1252 bytes
+// and the page's bytes come back as their characters.
+std::u16string convertRtfToHtml(std::u16string_view markupText) {
+  std::string bytes;
+  appendWindows1252(markupText, bytes);
+  return decodeWindows1252(convertRtfToHtml(bytes, slots));
 }
 
 TEST(ConvertRtfToHtml, ReadsTheBody) {
@@ -111,7 +121,7 @@ TEST(ConvertRtfToHtml, ReadsTheColourTable) {
     SCOPED_TRACE(c.name);
     setSlots(u"old0", u"old1", u"old2");
     convertRtfToHtml(c.markup);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(colourSlots().slot[k], c.slots[k]) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(slots.slot[k], c.slots[k]) << k;
   }
 }
 
@@ -142,12 +152,12 @@ TEST(ConvertRtfToHtml, RaisesTypeMismatchAndOverflow) {
     SCOPED_TRACE(c.name);
     setSlots(u"old0", u"old1", u"old2");
     EXPECT_EQ(errorNumberOf([&] { convertRtfToHtml(c.markup); }), c.error);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(colourSlots().slot[k], c.slots[k]) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(slots.slot[k], c.slots[k]) << k;
   }
   // At position 32767 the first brace is still read.
   setSlots(u"old0", u"old1", u"old2");
   EXPECT_EQ(convertRtfToHtml(filler + u"}"), u"");
-  EXPECT_EQ(colourSlots().slot[0], u"#000000");
+  EXPECT_EQ(slots.slot[0], u"#000000");
 }
 
 TEST(TextBetween, CutsBetweenTheFirstMarkers) {
@@ -228,103 +238,15 @@ TEST(ConvertRtfToHtml, EscapesYieldWhatTheTableSearchYields) {
   }
 }
 
-}  // namespace
-}  // namespace qm
-
-namespace qm {
-namespace {
-
-// The encoded conversion gives the bytes that writing the text conversion gives, and
-// raises what it raises, for markup of every kind: the dialect's words and escapes,
-// characters outside the code page, and surrogate halves that only meet in the output.
-TEST(ConvertRtfToHtmlEncoded, GivesTheBytesOfTheTextConversion) {
-  const std::u16string_view pieces[] = {
-      u"\\plain\\f0\\fs20 ", u"\\plain\\f0\\fs20\\cf1 ", u"\\cf2 ", u"\\b ", u"\\i\\", u"}", u"{",
-      u"<", u">", u"&", u"\\'e9", u"\\'80", u"\\'81", u"\\'00", u"\\'E9", u"\\bullet ", u"\\emdash ",
-      u"\\ldblquote ", u"\\rquote ", u"\\tab ", u"\\~", u"\\{", u"\\\\", u"\r\n\\par ", u"\r\n",
-      u"\\\r\n", u"text", u"caf\u00e9", u"\u20ac", u"\u4e2d", u"\U0001F600", u"\xD83D", u"\xDE00",
-      u"\\u8226?", u" ", u"\\deflang1033 "};
-  std::uint64_t state = 7;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
-  std::vector<std::u16string> markups = {
-      u"", u"{\\colortbl;}\r\n\\deflang1033 x\r\n\\par }",
-      std::u16string(kTable) + u"\r\n\\deflang1033 \xD83D{\xDE00\r\n\\par \xD83D",
-      std::u16string(kTable) + u"\r\n\\deflang1033 a\\'zz\r\n\\par }"};
-  for (int k = 0; k < 300; ++k) {
-    std::u16string body;
-    for (int n = static_cast<int>(next() % 40); n > 0; --n) body += pieces[next() % std::size(pieces)];
-    markups.push_back(markup(body));
-  }
-  for (const std::u16string& m : markups) {
-    SCOPED_TRACE(toUtf8(m));
-    std::string expected;
-    int expectedError = errorNumberOf([&] { appendWindows1252(convertRtfToHtml(m), expected); });
-    std::string encoded;
-    int error = errorNumberOf([&] { encoded = convertRtfToHtmlEncoded(m); });
-    EXPECT_EQ(error, expectedError);
-    if (expectedError == 0) EXPECT_EQ(encoded, expected);
-  }
-}
-
-}  // namespace
-}  // namespace qm
-
-namespace qm {
-namespace {
-
-// Markup read as the bytes of its file gives the bytes that the same markup read as text
-// gives, and raises what it raises: every byte value, the dialect's words and every pair
-// of characters after an escape's apostrophe.
-TEST(ConvertRtfToHtmlEncoded, ReadsMarkupInBytesAsItsText) {
-  const std::string table =
-      "{\\colortbl\\red0\\green0\\blue0;\\red0\\green0\\blue127;\\red0\\green127\\blue0;}";
-  const std::string head = table + "\r\n\\deflang1033 ";
-  std::vector<std::string> pieces = {
-      "\\plain\\f0\\fs20 ", "\\plain\\f0\\fs20\\cf1 ", "\\cf2 ", "\\b ", "\\i\\", "}", "{", "<", ">",
-      "&", "\\bullet ", "\\emdash ", "\\ldblquote ", "\\tab ", "\\~", "\\{", "\\\\", "\r\n\\par ",
-      "\r\n", "\\\r\n", "text", "\\u8226?", " ", "\\plain\\f0\\fs20\\", "\\plain"};
-  for (int byte = 0; byte < 256; ++byte) pieces.push_back(std::string(1, static_cast<char>(byte)));
-  std::vector<std::string> markups = {"", table, head + "x\r\n\\par }", head + "x"};
-  const std::string digits = "0123456789abcdefABCDEFgz {}\\\xe9";
-  for (char a : digits)
-    for (char b : digits) markups.push_back(head + "\\'" + a + b + "\r\n\\par }");
-  std::uint64_t state = 11;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
-  for (int k = 0; k < 400; ++k) {
-    std::string body;
-    for (int n = static_cast<int>(next() % 60); n > 0; --n) body += pieces[next() % pieces.size()];
-    markups.push_back(head + body + "\r\n\\par }");
-  }
-  for (const std::string& m : markups) {
-    SCOPED_TRACE(toUtf8(decodeWindows1252(m)));
-    std::string expected;
-    int expectedError =
-        errorNumberOf([&] { expected = convertRtfToHtmlEncoded(decodeWindows1252(m)); });
-    const ColourSlots slotsOfText = colourSlots();
-    std::string encoded;
-    int error = errorNumberOf([&] { encoded = convertRtfToHtmlEncoded(std::string_view(m)); });
-    EXPECT_EQ(error, expectedError);
-    if (expectedError == 0) {
-      EXPECT_EQ(encoded, expected);
-      // Appended to what is there, the page's start for instance; nothing when the
-      // markup has no body.
-      std::string page = "<HTML>";
-      convertRtfToHtmlEncoded(std::string_view(m), page);
-      EXPECT_EQ(page, "<HTML>" + expected);
-    }
-    for (int slot = 0; slot < 3; ++slot)
-      EXPECT_EQ(colourSlots().slot[slot], slotsOfText.slot[slot]) << slot;
-  }
+// The fragment is appended to what the string holds, the page's start for instance;
+// nothing is appended when the markup has no body.
+TEST(ConvertRtfToHtml, AppendsToThePage) {
+  ColourSlots slots;
+  std::string page = "<HTML>";
+  convertRtfToHtml("\r\n\\deflang1033 caf\xe9 \\'e9\r\n\\par }", page, slots);
+  EXPECT_EQ(page, "<HTML>caf\xe9 \xe9");
+  convertRtfToHtml("no body", page, slots);
+  EXPECT_EQ(page, "<HTML>caf\xe9 \xe9");
 }
 
 }  // namespace

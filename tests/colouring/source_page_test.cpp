@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "colouring/keyword_lists.h"
 #include "coloured_text.h"
 #include "platform/text.h"
 #include "project/memory_view.h"
@@ -20,21 +19,19 @@ constexpr std::u16string_view kFont1 = u"<FONT COLOR=\"#00007F\">";
 
 class SourcePage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    loadKeywordLists();
-    view.addFile(u"row one");
-  }
+  void SetUp() override { view.addFile(u"row one"); }
 
   // Writes the source file and its page; returns the page's body.
   std::u16string documentFile(const std::string& name, const std::string& bytes) {
     const std::u16string source = dir.write(name, bytes);
-    writeSourcePage(view, buffer, source, page, 1);
+    writeSourcePage(view, buffer, test::loadedLists(), slots, source, page, 1);
     return pageBody(decodeWindows1252(readBytes(dir.file("page.html"))));
   }
 
   test::TempDir dir;
   MemoryView view;
   RichTextBuffer buffer;
+  ColourSlots slots;
   const std::u16string page = dir.text("page.html");
 };
 
@@ -75,7 +72,7 @@ TEST_F(SourcePage, TakesTheCodeAfterTheHeader) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(documentFile(c.file, c.bytes), c.body);
     EXPECT_EQ(view.fileStatus(1), FileStatus::Listed);
-    EXPECT_EQ(buffer.text(), u"");
+    EXPECT_EQ(buffer.text(), "");
   }
 }
 
@@ -83,7 +80,7 @@ TEST_F(SourcePage, WritesTheColouredPageInWindows1252) {
   dir.write("Mod1.bas",
             "Attribute VB_Name = \"Mod1\"\r\n"
             "Dim s As String ' caf\xe9 & <b>\r\n");
-  writeSourcePage(view, buffer, dir.text("Mod1.bas"), page, 1);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, dir.text("Mod1.bas"), page, 1);
   EXPECT_EQ(readBytes(dir.file("page.html")),
             "<HTML><TITLE>Source Code</TITLE><BODY><PRE>"
             "<FONT COLOR=\"#00007F\">Dim</FONT> s <FONT COLOR=\"#00007F\">As</FONT> "
@@ -99,10 +96,10 @@ TEST_F(SourcePage, KeepsIndentationAndBlanks) {
 
 TEST_F(SourcePage, MissingSourceMarksTheRowAndWritesNothing) {
   dir.write("page.html", "from an earlier run");
-  writeSourcePage(view, buffer, dir.text("Missing.frm"), page, 1);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, dir.text("Missing.frm"), page, 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("page.html")), "from an earlier run");
-  writeSourcePage(view, buffer, dir.text("Missing.frm"), dir.text("new.html"), 1);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, dir.text("Missing.frm"), dir.text("new.html"), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.file("new.html")));
 }
 
@@ -112,9 +109,9 @@ TEST_F(SourcePage, UnwritablePageMarksTheRowAndReturns) {
   for (const std::u16string& target : {dir.text("no/such/page.html"), dir.text("folder.html")}) {
     SCOPED_TRACE(toUtf8(target));
     view.setFileStatus(1, FileStatus::Writing);
-    writeSourcePage(view, buffer, source, target, 1);
+    writeSourcePage(view, buffer, test::loadedLists(), slots, source, target, 1);
     EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
-    EXPECT_EQ(buffer.text(), u"Dim x\r\n");  // the buffer keeps what it had
+    EXPECT_EQ(buffer.text(), "Dim x\r\n");  // the buffer keeps what it had
   }
   EXPECT_EQ(readBytes(dir.file("m.bas")), "first\r\ndim x\r\n");
   // The next page starts from an empty buffer.
@@ -126,7 +123,7 @@ TEST_F(SourcePage, UnwritablePageMarksTheRowAndReturns) {
 TEST_F(SourcePage, NeverWritesOverItsSource) {
   const std::string bytes = "first\r\ndim x\r\n";
   const std::u16string source = dir.write("m.bas", bytes);
-  writeSourcePage(view, buffer, source, source, 1);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, source, source, 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("m.bas")), bytes);
 }
@@ -137,7 +134,7 @@ TEST_F(SourcePage, NeverWritesOverItsSourceThroughALink) {
   std::error_code ec;
   std::filesystem::create_symlink(dir.file("m.bas"), dir.file("msrc.html"), ec);
   if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
-  writeSourcePage(view, buffer, source, dir.text("msrc.html"), 1);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, source, dir.text("msrc.html"), 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("m.bas")), bytes);
 }

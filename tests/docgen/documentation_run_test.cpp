@@ -54,9 +54,9 @@ class DocumentationRunTest : public testing::Test {
   // A new view and record, empty proj/ and out/ folders, no protected inputs.
   void fresh() {
     view = MemoryView();
+    session = Session();
     chooserCalls.clear();
-    resetProject(view);
-    projectState().outputFolder.clear();
+    resetProject(view, session.project);
     clearProtectedInputs();
     clearLookupCache();
     for (const char* folder : {"proj", "out"}) {
@@ -74,18 +74,18 @@ class DocumentationRunTest : public testing::Test {
     for (const auto& l : lines) vbp += l + "\r\n";
     for (const auto& [name, bytes] : sources) dir.write("proj/" + name, bytes);
     const std::u16string path = dir.write("proj/" + projectFile, vbp);
-    projectState().projectType = u".vbp";
-    readProject(view, path);
+    session.project.projectType = u".vbp";
+    readProject(view, path, session.project);
     ASSERT_TRUE(view.messages().empty()) << toUtf8(view.messages().front());
   }
 
   // The Document command with a chooser that answers `answer`.
   bool document(const std::u16string& answer) {
-    return documentCommand(view, [&](WindowHandle owner, const std::u16string& title,
+    return documentCommand(view, session, [&](WindowHandle owner, const std::u16string& title,
                                      const FolderLocation& initial, const FolderLocation& root) {
       chooserCalls.push_back({owner, title, initial, root});
       return answer;
-    }, &view);
+    }, &owner);
   }
 
   std::u16string out() const { return dir.text("out"); }
@@ -104,6 +104,8 @@ class DocumentationRunTest : public testing::Test {
   };
   TempDir dir;
   MemoryView view;
+  DialogOwner owner;  // the window the chooser is asked for
+  Session session;
   std::vector<ChooserCall> chooserCalls;
 };
 
@@ -116,12 +118,12 @@ TEST_F(DocumentationRunTest, WritesTheIndexAndBothPagesOfEveryRow) {
   EXPECT_TRUE(document(out()));
 
   ASSERT_EQ(chooserCalls.size(), 1u);
-  EXPECT_EQ(chooserCalls[0].owner, &view);
+  EXPECT_EQ(chooserCalls[0].owner, &owner);
   EXPECT_EQ(chooserCalls[0].title, u"Select a Folder to Write to");
   EXPECT_EQ(chooserCalls[0].initial.kind, FolderLocation::Kind::Path);
   EXPECT_EQ(chooserCalls[0].initial.path, u"c:\\");
   EXPECT_EQ(chooserCalls[0].root.kind, FolderLocation::Kind::Missing);
-  EXPECT_EQ(projectState().outputFolder, out() + u"\\");
+  EXPECT_EQ(session.project.outputFolder, out() + u"\\");
 
   EXPECT_EQ(indexLines(), (std::vector<std::string>{
                               "<HTML><HEAD><TITLE>Demo</TITLE></HEAD>",
@@ -172,14 +174,14 @@ TEST_F(DocumentationRunTest, TheCommandRunsOnlyWithRowsAFolderAndAVisualBasicPro
     SCOPED_TRACE(c.what);
     fresh();
     if (c.rows) view.addFile(dir.write("proj/Form1.frm", kForm));
-    projectState().projectType = c.projectType;
-    projectState().outputFolder = u"earlier\\";
+    session.project.projectType = c.projectType;
+    session.project.outputFolder = u"earlier\\";
     view.recordHistory(true);
 
     EXPECT_FALSE(document(c.answer == u"out" ? out() : c.answer));
 
     EXPECT_EQ(chooserCalls.size(), c.chooserCalls);
-    EXPECT_EQ(projectState().outputFolder, c.setsFolder ? out() + u"\\" : u"earlier\\");
+    EXPECT_EQ(session.project.outputFolder, c.setsFolder ? out() + u"\\" : u"earlier\\");
     EXPECT_TRUE(fs::is_empty(dir.file("out")));
     EXPECT_TRUE(view.statusHistory().empty());
     EXPECT_TRUE(view.messages().empty());
@@ -314,6 +316,12 @@ TEST_F(DocumentationRunTest, NoPageIsWrittenOverAnInput) {
 }
 
 TEST_F(DocumentationRunTest, AnErrorOutsideThePageWritersEndsTheRunWithAMessage) {
+  // Messages name the index as the system writes paths.
+#ifdef _WIN32
+  static const std::u16string sep = u"\\";
+#else
+  static const std::u16string sep = u"/";
+#endif
   struct Case {
     const char* what;
     std::string projectFolderFile;  // a listed source, or empty
@@ -322,12 +330,14 @@ TEST_F(DocumentationRunTest, AnErrorOutsideThePageWritersEndsTheRunWithAMessage)
   } cases[] = {
       {"the output folder cannot be created in", "",
        [](const TempDir& d) { return d.write("plain.txt", "") + u"/out"; },
-       [](const TempDir& d) { return u"Path not found: " + d.text("plain.txt") + u"/out\\index.html"; }},
+       [](const TempDir& d) {
+         return u"Path not found: " + d.text("plain.txt") + u"/out" + sep + u"index.html";
+       }},
       {"the index would replace a listed source", "index.html",
        [](const TempDir& d) { return d.text("proj"); },
        [](const TempDir& d) {
-         return u"Permission denied: " + d.text("proj") +
-                u"\\index.html is an input of the project and is not written over";
+         return u"Permission denied: " + d.text("proj") + sep +
+                u"index.html is an input of the project and is not written over";
        }},
   };
   for (const auto& c : cases) {

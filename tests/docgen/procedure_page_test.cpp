@@ -7,7 +7,6 @@
 #include "platform/input_guard.h"
 #include "platform/text.h"
 #include "project/memory_view.h"
-#include "project/project_state.h"
 #include "support/temp_dir.h"
 
 namespace qm {
@@ -33,9 +32,7 @@ std::string comment(std::string_view text) { return std::string(text) + "<br>"; 
 class ProcedurePageTest : public testing::Test {
  protected:
   void SetUp() override {
-    resetProject(view);
     clearProtectedInputs();
-    projectState().projectName = u"Demo";
     view.addFile(u"row");
     view.setFileStatus(1, FileStatus::Ok);
   }
@@ -43,12 +40,13 @@ class ProcedurePageTest : public testing::Test {
   // Writes the page of `source` (the file's bytes) and returns the page's bytes.
   std::string pageOf(const std::string& source, const std::string& name = "Form1.frm") {
     const std::u16string sourcePath = dir.write(name, source);
-    writeProcedurePage(view, sourcePath, dir.text("Form1.html"), 1);
+    writeProcedurePage(view, projectName, sourcePath, dir.text("Form1.html"), 1);
     return readBytes(dir.file("Form1.html"));
   }
 
   TempDir dir;
   MemoryView view;
+  std::u16string projectName = u"Demo";
 };
 
 // The bytes 0x80 to 0xFF.
@@ -142,7 +140,9 @@ TEST(IsProcedureHeader, FindsWhatASearchInTheLoweredLineFinds) {
     bool expected = false;
     for (std::u16string_view phrase : phrases)
       expected = expected || lowered.find(phrase) != std::u16string::npos;
-    EXPECT_EQ(isProcedureHeader(line), expected) << toUtf8(line);
+    std::string bytes;
+    appendWindows1252(line, bytes);
+    EXPECT_EQ(isProcedureHeader(bytes), expected) << toUtf8(line);
   }
 }
 
@@ -189,7 +189,7 @@ TEST_F(ProcedurePageTest, TitleAndHeadingAreEscaped) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows does not allow < > in file names";
 #endif
-  projectState().projectName = u"R&D <Tools>";
+  projectName = u"R&D <Tools>";
   const std::string page = pageOf("", "A&B<1>.bas");
   EXPECT_EQ(page.substr(0, page.find("\r\n")), "<HTML><HEAD><TITLE>R&amp;D &lt;Tools&gt;</TITLE></HEAD>");
   EXPECT_NE(page.find("\"#008080\">A&amp;B&lt;1&gt;.bas</B>"), std::string::npos);
@@ -198,7 +198,7 @@ TEST_F(ProcedurePageTest, TitleAndHeadingAreEscaped) {
 TEST_F(ProcedurePageTest, FailuresMarkTheRowAndLeaveTheRunGoing) {
   // A missing source: nothing is written, an earlier page stays.
   dir.write("Form1.html", "earlier page");
-  writeProcedurePage(view, dir.text("Missing.frm"), dir.text("Form1.html"), 1);
+  writeProcedurePage(view, projectName, dir.text("Missing.frm"), dir.text("Form1.html"), 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("Form1.html")), "earlier page");
 
@@ -206,20 +206,20 @@ TEST_F(ProcedurePageTest, FailuresMarkTheRowAndLeaveTheRunGoing) {
   view.setFileStatus(1, FileStatus::Ok);
   const std::u16string source = dir.write("Form1.frm", "Public Sub A()\r\n");
   dir.write("plain.txt", "");
-  writeProcedurePage(view, source, dir.text("plain.txt") + u"/out/Form1.html", 1);
+  writeProcedurePage(view, projectName, source, dir.text("plain.txt") + u"/out/Form1.html", 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
 
   // A page that would replace an input of the project.
   view.setFileStatus(1, FileStatus::Ok);
   const std::u16string other = dir.write("Other.bas", "Attribute VB_Name = \"Other\"\r\n");
   protectInput(other);
-  writeProcedurePage(view, source, other, 1);
+  writeProcedurePage(view, projectName, source, other, 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("Other.bas")), "Attribute VB_Name = \"Other\"\r\n");
 
   // The source page's own path: the writer reads it as its input and will not replace it.
   view.setFileStatus(1, FileStatus::Ok);
-  writeProcedurePage(view, source, source, 1);
+  writeProcedurePage(view, projectName, source, source, 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("Form1.frm")), "Public Sub A()\r\n");
 }
@@ -227,7 +227,7 @@ TEST_F(ProcedurePageTest, FailuresMarkTheRowAndLeaveTheRunGoing) {
 TEST_F(ProcedurePageTest, SuccessLeavesTheRowStatusAlone) {
   view.setFileStatus(1, FileStatus::Listed);
   const std::u16string source = dir.write("Form1.frm", "Public Sub A()\r\n");
-  writeProcedurePage(view, source, dir.text("Form1.html"), 1);
+  writeProcedurePage(view, projectName, source, dir.text("Form1.html"), 1);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Listed);
 }
 

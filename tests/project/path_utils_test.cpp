@@ -12,8 +12,13 @@ namespace {
 using test::TempDir;
 
 struct SplitCase {
+  const char* name;  // of the test row
   std::u16string path, drive, folder, baseName, extension;
 };
+
+// Rows are shown by their names, never by their bytes.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+std::string rowName(const testing::TestParamInfo<SplitCase>& info) { return info.param.name; }
 
 void expectParts(const SplitCase& c) {
   EXPECT_EQ(splitPath(c.path, PathPart::Drive), c.drive);
@@ -37,28 +42,30 @@ TEST_P(SplitPosixPathTest, GivesEachPart) {
 
 INSTANTIATE_TEST_SUITE_P(
     WindowsPaths, SplitPathTest,
-    testing::Values(SplitCase{u"C:\\Work\\Demo.vbp", u"C:", u"\\Work\\", u"Demo", u".vbp"},
-                    SplitCase{u"Form1.frm", u"", u"", u"Form1", u".frm"},
-                    SplitCase{u"C:\\Work\\..\\Common\\About.frm", u"C:", u"\\Work\\..\\Common\\", u"About", u".frm"},
-                    SplitCase{u"\\\\server\\share\\Main.bas", u"", u"\\\\server\\share\\", u"Main", u".bas"},
-                    SplitCase{u"C:\\Work\\my.project.vbp", u"C:", u"\\Work\\", u"my", u".project"},
-                    SplitCase{u"C:\\my.dir\\file", u"C:", u"\\my.dir\\", u"file", u""},
-                    SplitCase{u"C:\\x\\name.", u"C:", u"\\x\\", u"name", u""},
-                    SplitCase{u"a.b.", u"", u"", u"a", u".b"},
-                    SplitCase{u".vbp", u"", u"", u"", u".vbp"},
-                    SplitCase{u"README", u"", u"", u"README", u""},
-                    SplitCase{u"C:", u"C:", u"", u"", u""},
-                    SplitCase{u"C:\\", u"C:", u"", u"\\", u""},
-                    SplitCase{u"C:\\Work\\", u"C:", u"\\", u"Work\\", u""},
-                    SplitCase{u"C:\\my.dir\\", u"C:", u"\\", u"my", u".dir\\"},
-                    SplitCase{u"C:\\WORK\\DEMO.VBP", u"C:", u"\\WORK\\", u"DEMO", u".VBP"}));
+    testing::Values(SplitCase{"FullPath", u"C:\\Work\\Demo.vbp", u"C:", u"\\Work\\", u"Demo", u".vbp"},
+                    SplitCase{"FileNameAlone", u"Form1.frm", u"", u"", u"Form1", u".frm"},
+                    SplitCase{"FolderWithDetour", u"C:\\Work\\..\\Common\\About.frm", u"C:", u"\\Work\\..\\Common\\", u"About", u".frm"},
+                    SplitCase{"UncShare", u"\\\\server\\share\\Main.bas", u"", u"\\\\server\\share\\", u"Main", u".bas"},
+                    SplitCase{"TwoDotsInTheName", u"C:\\Work\\my.project.vbp", u"C:", u"\\Work\\", u"my", u".project"},
+                    SplitCase{"DotInAFolder", u"C:\\my.dir\\file", u"C:", u"\\my.dir\\", u"file", u""},
+                    SplitCase{"TrailingDot", u"C:\\x\\name.", u"C:", u"\\x\\", u"name", u""},
+                    SplitCase{"TwoDotsAndATrailingOne", u"a.b.", u"", u"", u"a", u".b"},
+                    SplitCase{"ExtensionAlone", u".vbp", u"", u"", u"", u".vbp"},
+                    SplitCase{"NoExtension", u"README", u"", u"", u"README", u""},
+                    SplitCase{"DriveAlone", u"C:", u"C:", u"", u"", u""},
+                    SplitCase{"DriveAndRoot", u"C:\\", u"C:", u"", u"\\", u""},
+                    SplitCase{"FolderWithTrailingSeparator", u"C:\\Work\\", u"C:", u"\\", u"Work\\", u""},
+                    SplitCase{"DottedFolderWithTrailingSeparator", u"C:\\my.dir\\", u"C:", u"\\", u"my", u".dir\\"},
+                    SplitCase{"UpperCase", u"C:\\WORK\\DEMO.VBP", u"C:", u"\\WORK\\", u"DEMO", u".VBP"}),
+    rowName);
 
 INSTANTIATE_TEST_SUITE_P(
     NativePaths, SplitPosixPathTest,
-    testing::Values(SplitCase{u"/home/ann/Work/Demo.vbp", u"", u"/home/ann/Work/", u"Demo", u".vbp"},
-                    SplitCase{u"/home/ann/Work/../Common/About.frm", u"", u"/home/ann/Work/../Common/", u"About", u".frm"},
-                    SplitCase{u"/srv/my.dir/file", u"", u"/srv/my.dir/", u"file", u""},
-                    SplitCase{u"examples/Demo\\Form1.frm", u"", u"examples/Demo\\", u"Form1", u".frm"}));
+    testing::Values(SplitCase{"HomeFolder", u"/home/ann/Work/Demo.vbp", u"", u"/home/ann/Work/", u"Demo", u".vbp"},
+                    SplitCase{"FolderWithDetour", u"/home/ann/Work/../Common/About.frm", u"", u"/home/ann/Work/../Common/", u"About", u".frm"},
+                    SplitCase{"DotInAFolder", u"/srv/my.dir/file", u"", u"/srv/my.dir/", u"file", u""},
+                    SplitCase{"MixedSeparators", u"examples/Demo\\Form1.frm", u"", u"examples/Demo\\", u"Form1", u".frm"}),
+    rowName);
 
 TEST(SplitPath, RejectsAPartOutsideTheFour) {
   for (int part : {-1, 4}) {

@@ -25,12 +25,12 @@ std::u16string rowText(std::u16string text) {
 
 class ReadProjectTest : public testing::Test {
  protected:
-  void SetUp() override { resetProject(view); }
+  void SetUp() override { resetProject(view, state); }
 
   // Writes the project file from the given bytes and reads it.
   void read(const std::string& bytes) {
     path = dir.write("Demo.vbp", bytes);
-    readProject(view, path);
+    readProject(view, path, state);
   }
   std::u16string folder() const { return dir.text() + rowText(u"\\"); }
   std::vector<std::u16string> rowTexts() const {
@@ -41,6 +41,7 @@ class ReadProjectTest : public testing::Test {
 
   TempDir dir;
   MemoryView view;
+  ProjectState state;
   std::u16string path;
 };
 
@@ -92,7 +93,7 @@ TEST(ProjectRowText, PutsTheProjectFolderInFrontOfRelativeValues) {
 
 TEST_F(ReadProjectTest, NameAndVersionGoIntoTheRecordAndTheCaption) {
   read("Type=Exe\r\nName=\"Demo\"\r\nMajorVer=1\r\nMinorVer=5\r\n");
-  const ProjectState& s = projectState();
+  const ProjectState& s = state;
   EXPECT_EQ(s.projectName, u"Demo");
   EXPECT_EQ(s.majorVersion, u"1");
   EXPECT_EQ(s.minorVersion, u".5");
@@ -102,7 +103,7 @@ TEST_F(ReadProjectTest, NameAndVersionGoIntoTheRecordAndTheCaption) {
 
 TEST_F(ReadProjectTest, AnEmptyQuotedNameStillExtendsTheCaption) {
   read("Name=\"\"\r\n");
-  EXPECT_EQ(projectState().projectName, u"");
+  EXPECT_EQ(state.projectName, u"");
   EXPECT_EQ(view.caption(), u"Source Quillmark - ");
 }
 
@@ -122,7 +123,7 @@ TEST_F(ReadProjectTest, EveryNameLineExtendsTheCaptionAlsoWhenTheReadFailsLater)
   read("Name=\"One\"\r\nForm=Form1.frm\r\nName=\"Two\"\r\nName=x\r\nName=\"Three\"\r\n");
   EXPECT_EQ(view.fileCount(), 0);
   EXPECT_EQ(view.caption(), u"Source Quillmark - One - Two");
-  EXPECT_EQ(projectState().projectName, u"Two");
+  EXPECT_EQ(state.projectName, u"Two");
 
   // Thousands of long names, each appended in order.
   view = MemoryView();
@@ -141,8 +142,8 @@ TEST_F(ReadProjectTest, EveryNameLineExtendsTheCaptionAlsoWhenTheReadFailsLater)
 
 TEST_F(ReadProjectTest, WithoutVersionLinesTheVersionStaysAsItWas) {
   read("Form=Form1.frm\r\n");
-  EXPECT_EQ(projectState().majorVersion, u"");
-  EXPECT_EQ(projectState().minorVersion, u".0");
+  EXPECT_EQ(state.majorVersion, u"");
+  EXPECT_EQ(state.minorVersion, u".0");
 }
 
 TEST_F(ReadProjectTest, ReportsEveryLineThenTheRowCount) {
@@ -187,20 +188,20 @@ TEST_F(ReadProjectTest, ASecondProjectReplacesTheRowsAndExtendsTheCaption) {
   read("Name=\"Second\"\r\nModule=M; M.bas\r\n");
   EXPECT_EQ(rowTexts(), std::vector<std::u16string>{folder() + u"M.bas"});
   EXPECT_EQ(view.caption(), u"Source Quillmark - First - Second");
-  EXPECT_EQ(projectState().majorVersion, u"2");
-  EXPECT_EQ(projectState().projectName, u"Second");
+  EXPECT_EQ(state.majorVersion, u"2");
+  EXPECT_EQ(state.projectName, u"Second");
 }
 
 TEST_F(ReadProjectTest, AMissingFileShowsTheNotFoundMessage) {
   view.addFile(u"old row");
   std::u16string missing = dir.text("Missing.vbp");
-  readProject(view, missing);
+  readProject(view, missing, state);
   EXPECT_EQ(view.fileCount(), 0);
   EXPECT_EQ(view.messages(), std::vector<std::u16string>{u"File not found: " + missing});
 }
 
 TEST_F(ReadProjectTest, AFolderInsteadOfAFileFailsCleanly) {
-  readProject(view, dir.text());
+  readProject(view, dir.text(), state);
   EXPECT_EQ(view.fileCount(), 0);
   ASSERT_EQ(view.messages().size(), 1u);
   EXPECT_NE(view.messages()[0].find(u"is a folder"), std::u16string::npos);
@@ -208,7 +209,7 @@ TEST_F(ReadProjectTest, AFolderInsteadOfAFileFailsCleanly) {
 
 TEST_F(ReadProjectTest, NamesCasedDifferentlyFromTheDiskAreFound) {
   dir.write("Demo.vbp", "Name=\"Demo\"\r\nForm=Form1.frm\r\n");
-  readProject(view, dir.text("DEMO.VBP"));
+  readProject(view, dir.text("DEMO.VBP"), state);
   EXPECT_TRUE(view.messages().empty());
   EXPECT_EQ(view.fileCount(), 1);
 }

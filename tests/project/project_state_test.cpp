@@ -13,10 +13,9 @@ TEST(ResetProject, EmptiesTheListAndTheRecordButKeepsTheRest) {
   view.setCaption(u"Source Quillmark - Demo");
   view.setStatusText(u"Done");
   view.setProgressValue(3);
-  ProjectState& s = projectState();
-  s = {u"Demo", u"1", u".5", u".vbp", u"/out\\"};
+  ProjectState s{u"Demo", u"1", u".5", u".vbp", u"/out\\"};
 
-  resetProject(view);
+  resetProject(view, s);
 
   EXPECT_EQ(view.fileCount(), 0);
   EXPECT_EQ(s.projectName, u"");
@@ -41,6 +40,16 @@ TEST(MemoryView, NumbersRowsFromOneInTheOrderOfAdding) {
   EXPECT_EQ(view.fileCount(), 1);
   EXPECT_EQ(view.fileText(1), u"c");
   EXPECT_EQ(view.fileStatus(1), FileStatus::Listed);
+}
+
+TEST(MemoryView, KeepsEveryProblemOfARowOnce) {
+  MemoryView view;
+  view.addFile(u"a");
+  view.setFileProblem(1, u"Disk full: a.html");
+  view.setFileProblem(1, u"Disk full: a.html");
+  view.setFileProblem(1, u"Disk full: asrc.html");
+  view.setFileProblem(2, u"no such row");
+  EXPECT_EQ(view.rows()[0].problem, u"Disk full: a.html; Disk full: asrc.html");
 }
 
 TEST(FileStatus, ValuesAreTheIconIndexes) {
