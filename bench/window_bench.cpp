@@ -204,8 +204,7 @@ int main(int argc, char** argv) {
     if (!runProgram({quillmark, "--quiet", vbp.string(), cliOut.string()})) fail("quillmark failed");
     cliTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
 
-    // A fresh window on a fresh process state, as at program start.
-    qm::projectState() = qm::ProjectState{};
+    // A fresh window, with a session of its own, as at program start.
     qm::clearProtectedInputs();
     qm::Form1 form(dialogs);
     form.show();

@@ -33,12 +33,13 @@ void CliView::setProgressValue(double value) {
 
 void CliView::setStatusText(const std::u16string& text) {
   MemoryView::setStatusText(text);
+  started_ = true;
   // The last word of a run is always shown.
   draw(text == u"Done");
 }
 
 void CliView::draw(bool force) {
-  if (!terminal_) return;
+  if (!terminal_ || !started_) return;
   const auto now = std::chrono::steady_clock::now();
   if (!force && drawn_ && now - lastDraw_ < kRedrawInterval) return;
   lastDraw_ = now;

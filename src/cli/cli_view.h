@@ -26,6 +26,9 @@ class CliView : public MemoryView {
   void draw(bool force);
 
   std::FILE* terminal_;
+  // The bar is first drawn with the run's first status text: the values set before it
+  // (the bar's range, its start) are no step of the run yet.
+  bool started_ = false;
   bool drawn_ = false;
   std::chrono::steady_clock::time_point lastDraw_{};
 };

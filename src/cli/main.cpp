@@ -6,7 +6,7 @@
 //   quillmark --list PROJECT.vbp             print what the project lists
 //
 // Exit codes: 0 every file (member) documented, 1 some had errors, 2 the project could
-// not be read or the run failed.
+// not be read, the run failed or the command line was wrong.
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 #ifdef _WIN32
@@ -18,10 +18,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "cli/cli_view.h"
 #include "docgen/documentation_run.h"
+#include "docgen/session.h"
 #include "platform/error.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
@@ -53,18 +56,25 @@ std::u16string absoluteText(const std::string& arg) {
 
 void printError(const std::u16string& text) { std::cerr << "quillmark: " << toUtf8(text) << '\n'; }
 
+// A path as the system writes it: its own separators, the file's name as it stands on
+// disk where it exists, and no "a/b/../c" detours.
+std::u16string shownPath(const std::u16string& path) {
+  return pathText(resolveExisting(path).lexically_normal());
+}
+
 // Opens the project as the window's Open command does. Returns false after printing why
 // when it cannot be read.
-bool openProject(cli::CliView& view, const std::u16string& path, bool requireVbp) {
-  resetProject(view);
-  projectState().projectType = toLower(splitPath(path, PathPart::Extension));
-  if (projectState().projectType != u".vbp") {
+bool openProject(cli::CliView& view, ProjectState& state, const std::u16string& path,
+                 bool requireVbp) {
+  resetProject(view, state);
+  state.projectType = toLower(splitPath(path, PathPart::Extension));
+  if (state.projectType != u".vbp") {
     if (requireVbp) {
       printError(u"only Visual Basic projects (.vbp) can be documented: " + path);
       return false;
     }
   }
-  readProject(view, path);
+  readProject(view, path, state);
   if (!view.messages().empty()) {
     view.clearProgress();
     for (const auto& m : view.messages()) printError(m);
@@ -73,18 +83,25 @@ bool openProject(cli::CliView& view, const std::u16string& path, bool requireVbp
   return true;
 }
 
-int listProject(const std::string& projectArg) {
+int listProject(Session& session, const std::string& projectArg) {
   cli::CliView view(nullptr);
-  if (!openProject(view, absoluteText(projectArg), true)) return kExitFailed;
-  const ProjectState& state = projectState();
+  if (!openProject(view, session.project, absoluteText(projectArg), true)) return kExitFailed;
+  const ProjectState& state = session.project;
   std::cout << "Project: " << toUtf8(state.projectName) << '\n';
   std::cout << "Version: " << toUtf8(state.majorVersion + state.minorVersion) << '\n';
-  for (const auto& row : view.rows()) std::cout << toUtf8(row.text) << '\n';
+  for (const auto& row : view.rows()) {
+    std::cout << toUtf8(shownPath(row.text));
+    if (!fileExists(row.text)) std::cout << "  (missing)";
+    std::cout << '\n';
+  }
   return kExitOk;
 }
 
-// Why a row could not be documented, as far as the file system tells.
-std::u16string rowProblem(const std::u16string& rowText) {
+// Why a row could not be documented: the error a page writer met, else what the file
+// system tells of the row's file.
+std::u16string rowProblem(const MemoryView::Row& row) {
+  if (!row.problem.empty()) return u": " + row.problem;
+  const std::u16string& rowText = row.text;
   if (fileExists(rowText)) return u": a page could not be written or the file could not be read";
   std::error_code ec;
   if (fs::exists(resolveExisting(rowText), ec))
@@ -92,11 +109,12 @@ std::u16string rowProblem(const std::u16string& rowText) {
   return u": file not found";
 }
 
-int documentProject(const std::string& projectArg, const std::string& outArg, bool quiet) {
+int documentProject(Session& session, const std::string& projectArg, const std::string& outArg,
+                    bool quiet) {
   const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
   cli::CliView view(showProgress ? stderr : nullptr);
   const std::u16string project = absoluteText(projectArg);
-  if (!openProject(view, project, true)) return kExitFailed;
+  if (!openProject(view, session.project, project, true)) return kExitFailed;
   view.clearProgress();
   if (view.fileCount() == 0) {
     printError(project + u" lists no form, user control or module: nothing written");
@@ -114,7 +132,7 @@ int documentProject(const std::string& projectArg, const std::string& outArg, bo
 
   FolderChooser answer = [&outDir](WindowHandle, const std::u16string&, const FolderLocation&,
                                    const FolderLocation&) { return outDir; };
-  const bool ran = documentCommand(view, answer, nullptr);
+  const bool ran = documentCommand(view, session, answer, nullptr);
   view.clearProgress();
   if (!ran) {
     for (const auto& m : view.messages()) printError(m);
@@ -126,13 +144,13 @@ int documentProject(const std::string& projectArg, const std::string& outArg, bo
   for (const auto& row : view.rows()) {
     if (row.status != FileStatus::Error) continue;
     ++errors;
-    printError(u"error: " + row.text + rowProblem(row.text));
+    printError(u"error: " + shownPath(row.text) + rowProblem(row));
   }
   if (!quiet) {
     const int documented = view.fileCount() - errors;
     std::cout << documented << (documented == 1 ? " file" : " files") << " documented, " << errors
               << (errors == 1 ? " file" : " files") << " with errors: "
-              << toUtf8(pathText(nativePath(projectState().outputFolder + u"index.html"))) << '\n';
+              << toUtf8(shownPath(session.project.outputFolder + u"index.html")) << '\n';
   }
   return errors == 0 ? kExitOk : kExitFileErrors;
 }
@@ -180,6 +198,27 @@ int writeSiteOf(const std::string& inputArg, const std::string& outArg,
   return result.documented == result.members ? kExitOk : kExitFileErrors;
 }
 
+// The help shows PROJECT.vbp and OUTDIR as required: every run that writes needs both;
+// --list, --help and --version are the ways without them.
+class QuillmarkFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_usage(const CLI::Option* opt) const override {
+    return make_option_name(opt, true);
+  }
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    std::string out = CLI::Formatter::make_option_opts(opt);
+    if (opt->get_positional()) out += " " + get_label("REQUIRED");
+    return out;
+  }
+};
+
+// A command line that cannot be run: one line naming the problem, then the usage line.
+int usageError(const CLI::App& app, const QuillmarkFormatter& formatter,
+               const std::string& problem) {
+  std::cerr << "quillmark: " << problem << '\n' << formatter.make_usage(&app, "quillmark");
+  return kExitFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,12 +251,18 @@ int main(int argc, char** argv) {
                "project (or of every project of a .vbg group) with its declarations, "
                "comments and source, an index of symbols, the references, and search.\n\n"
                "Exit codes: 0 every file documented, 1 some files had errors, 2 the project "
-               "could not be read or the run failed.",
+               "could not be read, the run failed or the command line was wrong.",
                "quillmark"};
   app.set_version_flag("--version", std::string("quillmark ") + QUILLMARK_VERSION);
+  const auto formatter = std::make_shared<QuillmarkFormatter>();
+  app.formatter(formatter);
+  // A path that begins with "/" is a path on Windows too (Git Bash, Wine, scripts written
+  // with forward slashes), never an option.
+  app.allow_windows_style_options(false);
   std::string project, outDir, listPath, encoding = "windows-1252";
   bool quiet = false, site = false;
-  app.add_option("PROJECT", project, "the Visual Basic project file (.vbp); with --site also a group (.vbg)");
+  app.add_option("PROJECT.vbp", project,
+                 "the Visual Basic project file (.vbp); with --site also a group (.vbg)");
   app.add_option("OUTDIR", outDir, "the folder to write the pages to; created when missing");
   app.add_flag("-q,--quiet", quiet, "print errors only");
   auto* list = app.add_option("--list", listPath, "print the project's name, version and files, and write nothing")
@@ -233,19 +278,22 @@ int main(int argc, char** argv) {
       ->option_text("NAME")
       ->default_str("windows-1252")
       ->needs(siteFlag);
-  CLI11_PARSE(app, argc, argv);
+  // The project, word lists and colour slots of this run of the command line.
+  Session session;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --version
+  } catch (const CLI::ParseError& e) {
+    return usageError(app, *formatter, e.what());
+  }
 
   if (!listPath.empty()) {
-    if (!project.empty()) {
-      std::cerr << "quillmark: --list takes the project alone\n";
-      return kExitFailed;
-    }
-    return listProject(listPath);
+    if (!project.empty()) return usageError(app, *formatter, "--list takes the project alone");
+    return listProject(session, listPath);
   }
-  if (project.empty() || outDir.empty()) {
-    std::cerr << "quillmark: PROJECT.vbp and OUTDIR are required\n" << app.help();
-    return kExitFailed;
-  }
+  if (project.empty()) return usageError(app, *formatter, "PROJECT.vbp and OUTDIR are required");
+  if (outDir.empty()) return usageError(app, *formatter, "OUTDIR is required");
   if (site) return writeSiteOf(project, outDir, encoding, quiet);
-  return documentProject(project, outDir, quiet);
+  return documentProject(session, project, outDir, quiet);
 }

@@ -108,10 +108,10 @@ QString folderForLocation(const FolderLocation& location) {
   return folderForLocation(FolderLocation::special(0));
 }
 
-std::u16string browseForFolder(WindowHandle owner, const std::u16string& title,
+std::u16string browseForFolder(QWidget* owner, const std::u16string& title,
                                const FolderLocation& initial, const FolderLocation& root) {
   const FolderLocation& start = initial.kind == FolderLocation::Kind::Missing ? root : initial;
-  QFileDialog dialog(static_cast<QWidget*>(owner), QString::fromStdU16String(title),
+  QFileDialog dialog(owner, QString::fromStdU16String(title),
                      folderForLocation(start));
   dialog.setObjectName(QStringLiteral("browseForFolder"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -2,17 +2,19 @@
 // The output folder chooser: a modal folder dialog owned by the main window.
 #include <QString>
 
+class QWidget;
+
 #include <string>
 
 #include "docgen/folder_chooser.h"
 
 namespace qm {
 
-// Shows the folder dialog, owned by `owner` (a QWidget, or null) and titled `title`, with
+// Shows the folder dialog, owned by `owner` (or by none when null) and titled `title`, with
 // `initial` preselected; `root` is where the dialog starts when `initial` is missing (a
 // missing root is the desktop). Returns the chosen folder's path in native form, or empty
 // text when the user cancels or picks an item that has no path in the file system.
-std::u16string browseForFolder(WindowHandle owner, const std::u16string& title,
+std::u16string browseForFolder(QWidget* owner, const std::u16string& title,
                                const FolderLocation& initial = FolderLocation::missing(),
                                const FolderLocation& root = FolderLocation::missing());
 

@@ -347,7 +347,7 @@ void Form1::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void Form1::load() { resetProject(*this); }
+void Form1::load() { resetProject(*this, session_.project); }
 
 // View operations: they store; showStoredState shows.
 
@@ -443,7 +443,7 @@ void Form1::showStoredState() {
 // Commands.
 
 void Form1::newCommand() {
-  resetProject(*this);
+  resetProject(*this, session_.project);
   setCaption(kAppTitle);
   opened_.clear();
   siteInput_.clear();
@@ -464,7 +464,7 @@ void Form1::openProjectFile(const QString& path) {
     const std::u16string fullPath = path.toStdU16String();
     const std::u16string extension = splitPath(fullPath, PathPart::Extension);
     setBusy(true);
-    ProjectState& state = projectState();
+    ProjectState& state = session_.project;
     state.projectType = toLower(extension);
     opened_ = QFileInfo(path).absoluteFilePath();
     const bool site = state.projectType == u".vbp" || state.projectType == u".vbg";
@@ -476,7 +476,7 @@ void Form1::openProjectFile(const QString& path) {
       classicRows_.clear();
       clearRunSummary();
       const std::u16string before = caption_;
-      readProject(*this, fullPath);
+      readProject(*this, fullPath, session_.project);
       // The reader adds every name it meets to the caption; the window names the project
       // read last only.
       if (caption_ != before)
@@ -535,11 +535,12 @@ void Form1::documentCommand() {
     const FolderChooser chooseFolder = [this](WindowHandle owner, const std::u16string& title,
                                               const FolderLocation& initial,
                                               const FolderLocation& root) {
-      return dialogs_.chooseFolder(static_cast<QWidget*>(owner), title,
+      // The owner is this window, handed back: the one window the commands start from.
+      return dialogs_.chooseFolder(dynamic_cast<QWidget*>(owner), title,
                                    FolderLocation::folder(startFolder(initial)), root);
     };
     try {
-      ran = qm::documentCommand(*this, chooseFolder, static_cast<QWidget*>(this));
+      ran = qm::documentCommand(*this, session_, chooseFolder, this);
     } catch (const Error& e) {
       showMessage(e.description());
     } catch (const std::exception& e) {
@@ -553,7 +554,7 @@ void Form1::documentCommand() {
   if (!ran) return;
   showRunSummary();
   const QString index = QDir::toNativeSeparators(
-      QString::fromStdU16String(pathText(nativePath(projectState().outputFolder + u"index.html"))));
+      QString::fromStdU16String(pathText(nativePath(session_.project.outputFolder + u"index.html"))));
   if (QFileInfo(index).isFile()) lastIndex_ = index;
   showStoredState();
 }

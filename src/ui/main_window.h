@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "docgen/folder_chooser.h"
+#include "docgen/session.h"
 #include "project/main_view.h"
 
 class QAction;
@@ -36,7 +37,7 @@ namespace qm {
 class Dialogs;
 class FileListModel;
 
-class Form1 : public QMainWindow, public MainView {
+class Form1 : public QMainWindow, public MainView, public DialogOwner {
   Q_OBJECT
 
  public:
@@ -87,6 +88,11 @@ class Form1 : public QMainWindow, public MainView {
   // A file named on the command line: a project or a group opens, anything else is
   // answered with a message.
   void openFromCommandLine(const QString& path);
+
+  // The open project's record, the word lists and the colour slots that the window's
+  // commands share, from the window's start to its end.
+  Session& session() { return session_; }
+  const Session& session() const { return session_; }
 
   // The code page that Make Site decodes the sources from, as the converter names it;
   // chosen in Document > Code Page and kept between sessions.
@@ -141,6 +147,7 @@ class Form1 : public QMainWindow, public MainView {
   QString droppedProject(const QMimeData* data) const;
 
   Dialogs& dialogs_;
+  Session session_;
   std::array<QIcon, 4> imageList1_;
   std::array<QIcon, 4> imageList2_;
 

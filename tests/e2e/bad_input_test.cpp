@@ -109,6 +109,52 @@ std::function<void(const TempDir&)> listing(std::string line, std::string file, 
   };
 }
 
+// What a link in the output folder points to: a file or a folder beside the project
+// folder, which no run may change.
+constexpr char kVictimBytes[] = "not a page\r\n";
+enum class Link { Symbolic, Hard, ToFolder };
+
+// The project of Good.frm and X.frm, and in the output folder `name` as a link of the kind
+// to the victim. Skips the case where the system cannot make that link.
+std::function<void(const TempDir&)> withLinkInOutput(std::string name, Link kind) {
+  return [=](const TempDir& tmp) {
+    write(tmp, "P.vbp", "Form=Good.frm\r\nForm=X.frm\r\n");
+    write(tmp, "Good.frm", kGood);
+    write(tmp, "X.frm", kGood);
+    fs::create_directories(tmp.file("out"));
+    std::error_code ec;
+    if (kind == Link::ToFolder) {
+      fs::create_directories(tmp.file("victim"));
+      tmp.write("victim/inside.txt", kVictimBytes);
+      fs::create_directory_symlink(tmp.file("victim"), tmp.file("out/" + name), ec);
+    } else {
+      tmp.write("victim.txt", kVictimBytes);
+      if (kind == Link::Hard)
+        fs::create_hard_link(tmp.file("victim.txt"), tmp.file("out/" + name), ec);
+      else
+        fs::create_symlink(tmp.file("victim.txt"), tmp.file("out/" + name), ec);
+    }
+    if (ec) GTEST_SKIP() << "the system cannot make the link here: " << ec.message();
+  };
+}
+
+// The page replaced the link: it is an ordinary file of its own, and the victim is as it was.
+std::function<void(const fs::path&)> victimUntouched(std::string name) {
+  return [=](const fs::path& out) {
+    const fs::path page = out / name;
+    EXPECT_FALSE(fs::is_symlink(page));
+    EXPECT_TRUE(fs::is_regular_file(page));
+    EXPECT_EQ(fs::hard_link_count(page), 1u);
+    const fs::path tmp = out.parent_path();
+    if (fs::exists(tmp / "victim")) {
+      EXPECT_EQ(readBytes(tmp / "victim" / "inside.txt"), kVictimBytes);
+      EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "victim"), fs::directory_iterator()), 1);
+    } else {
+      EXPECT_EQ(readBytes(tmp / "victim.txt"), kVictimBytes);
+    }
+  };
+}
+
 const std::set<std::string> kGoodPages = {"index.html", "Good.html", "Goodsrc.html"};
 const std::set<std::string> kGoodAndX = {"index.html", "Good.html", "Goodsrc.html", "X.html",
                                          "Xsrc.html"};
@@ -141,7 +187,7 @@ std::optional<std::vector<std::string>> unprivilegedPrefix(std::string& why) {
 
 class QuillmarkBadInput : public testing::TestWithParam<BadInput> {};
 
-TEST_P(QuillmarkBadInput, ReportsWritesWhatItCanAndChangesNoInput) {
+TEST_P(QuillmarkBadInput, Run) {
   const BadInput& c = GetParam();
 #ifdef _WIN32
   if (c.posixOnly || !c.unreadable.empty() || c.output == Output::ReadOnly)
@@ -151,6 +197,7 @@ TEST_P(QuillmarkBadInput, ReportsWritesWhatItCanAndChangesNoInput) {
   const fs::path dir = tmp.file("project");
   fs::create_directories(dir);
   c.make(tmp);
+  if (IsSkipped()) return;
   fs::path out = tmp.file("out");
   if (c.output == Output::ProjectFolder) out = dir;
   if (c.output == Output::AFile) {
@@ -287,7 +334,7 @@ const BadInput kCases[] = {
      {}, 0, true},
 #endif
     {"UnreadableSource", listing("Form=X.frm", "X.frm", kGood), 1,
-     {"quillmark: error: {DIR}/X.frm: a page could not be written or the file could not be read\n"},
+     {"quillmark: error: {DIR}/X.frm: Permission denied: {DIR}/X.frm\n"},
      kOneError, kGoodPages, Output::Fresh, {"X.frm"}},
     {"BinarySource", listing("Module=X; X.bas", "X.bas", junk(65536, 11)), 0, {}, kTwoOk, kGoodAndX,
      Output::Fresh, {}, 0, false,
@@ -344,9 +391,19 @@ const BadInput kCases[] = {
 
     // The output folder.
     {"OutputFolderNotWritable", listing("Form=X.frm", "X.frm", kGood), 2,
-     {"quillmark: Permission denied: {OUT}", "index.html\n"}, "", {}, Output::ReadOnly},
+     {"quillmark: Permission denied: {OUT}/index.html\n"}, "", {}, Output::ReadOnly},
     {"OutputIsAFile", listing("Form=X.frm", "X.frm", kGood), 2,
      {"quillmark: cannot create the output folder {OUT}: "}, "", {}, Output::AFile},
+    // Names in the output folder that are links: a page or the index replaces the link, and
+    // what it pointed to, outside the folder, stays as it was.
+    {"PageIsASymbolicLink", withLinkInOutput("Xsrc.html", Link::Symbolic), 0, {}, kTwoOk,
+     kGoodAndX, Output::Fresh, {}, 0, false, victimUntouched("Xsrc.html")},
+    {"IndexIsASymbolicLink", withLinkInOutput("index.html", Link::Symbolic), 0, {}, kTwoOk,
+     kGoodAndX, Output::Fresh, {}, 0, false, victimUntouched("index.html")},
+    {"PageIsAHardLink", withLinkInOutput("X.html", Link::Hard), 0, {}, kTwoOk, kGoodAndX,
+     Output::Fresh, {}, 0, false, victimUntouched("X.html")},
+    {"PageIsALinkToAFolder", withLinkInOutput("Goodsrc.html", Link::ToFolder), 0, {}, kTwoOk,
+     kGoodAndX, Output::Fresh, {}, 0, false, victimUntouched("Goodsrc.html")},
     {"OutputIsTheProjectFolder",
      listing("Module=X; X.bas", "X.bas", "Attribute VB_Name = \"X\"\r\nPublic Sub B()\r\n"), 0, {},
      kTwoOk, kGoodAndX, Output::ProjectFolder},
@@ -356,7 +413,7 @@ const BadInput kCases[] = {
     {"DiskFullOnAPage",
      listing("Module=X; X.bas", "X.bas",
              "Attribute VB_Name = \"X\"\r\n" + repeat("Private Sub A() ' note\r\n", 20000)), 1,
-     {"quillmark: error: {DIR}/X.bas: a page could not be written or the file could not be read\n"},
+     {"quillmark: error: {DIR}/X.bas: Disk full: {OUT}/Xsrc.html; Disk full: {OUT}/X.html\n"},
      kOneError, kGoodAndX, Output::Fresh, {}, 64 * 1024, true,
      [](const fs::path& out) { EXPECT_LE(fs::file_size(out / "Xsrc.html"), 64u * 1024); }},
     // Every page fits, the index does not: the run fails and says why.
@@ -369,7 +426,7 @@ const BadInput kCases[] = {
        }
        write(t, "P.vbp", vbp);
      },
-     2, {"quillmark: Disk full: {OUT}", "index.html\n"}, "",
+     2, {"quillmark: Disk full: {OUT}/index.html\n"}, "",
      {"index.html", "G0.html", "G0src.html", "G1.html", "G1src.html", "G2.html", "G2src.html",
       "G3.html", "G3src.html", "G4.html", "G4src.html", "G5.html", "G5src.html", "G6.html",
       "G6src.html", "G7.html", "G7src.html", "G8.html", "G8src.html", "G9.html", "G9src.html"},

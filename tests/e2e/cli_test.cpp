@@ -98,7 +98,7 @@ struct FailureCase {
 
 class QuillmarkFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(QuillmarkFailure, ReportsAndEndsWithTheRightExitCode) {
+TEST_P(QuillmarkFailure, Run) {
   const FailureCase& c = GetParam();
   TempDir tmp;
   fs::path dir = tmp.file("project");
@@ -159,17 +159,78 @@ TEST(QuillmarkFailure, AnOutputFolderThatCannotBeMadeFailsCleanly) {
   EXPECT_EQ(readBytes(tmp.file("file")), "x");
 }
 
-TEST(QuillmarkUsage, HelpVersionAndMissingArguments) {
+TEST(QuillmarkUsage, HelpAndVersion) {
   ProcessResult help = runQuillmark({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(contains(help.out, "OUTDIR"));
+  EXPECT_TRUE(contains(portable(help.out), "Usage: quillmark [OPTIONS] PROJECT.vbp OUTDIR\n"))
+      << help.out;
+  EXPECT_TRUE(contains(help.out, "PROJECT.vbp TEXT REQUIRED")) << help.out;
+  EXPECT_TRUE(contains(help.out, "OUTDIR TEXT REQUIRED")) << help.out;
   EXPECT_TRUE(contains(help.out, "--quiet"));
   ProcessResult version = runQuillmark({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(contains(version.out, "quillmark "));
-  EXPECT_EQ(runQuillmark({}).exitCode, 2);
-  EXPECT_EQ(runQuillmark({"only-one.vbp"}).exitCode, 2);
-  EXPECT_NE(runQuillmark({"--no-such-option"}).exitCode, 0);
+}
+
+// A command line that cannot run ends with exit code 2, one line that names the problem
+// and the usage line, and writes nothing.
+TEST(QuillmarkUsage, UsageErrorsNameTheProblem) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{}, "PROJECT.vbp and OUTDIR are required"},
+      {{"only-one.vbp"}, "OUTDIR is required"},
+      {{"--no-such-option"}, "The following argument was not expected: --no-such-option"},
+      {{"a.vbp", "out", "third"}, "The following argument was not expected: third"},
+      {{"--encoding", "cp932", "a.vbp", "out"}, "--encoding requires --site"},
+      {{"--list", "a.vbp", "--quiet"}, "--quiet excludes --list"},
+      {{"--list", "a.vbp", "b.vbp"}, "--list takes the project alone"},
+      {{"--list"}, "--list: 1 required TEXT missing"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    ProcessResult r = runQuillmark(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(portable(r.err),
+              "quillmark: " + c.problem + "\nUsage: quillmark [OPTIONS] PROJECT.vbp OUTDIR\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// OUTDIR as people type it: a trailing "/", doubled ones and detours name the same folder,
+// and the summary names its index as the system writes paths.
+TEST(QuillmarkUsage, OutdirIsNamedAsTheSystemWritesIt) {
+  TempDir tmp;
+  const fs::path vbp = copyDemo(tmp.file("project"));
+  const std::string out = tmp.file("out").string();
+  const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
+  for (const std::string& given : {out + "/", out + "//", tmp.file("x").string() + "/../out"}) {
+    SCOPED_TRACE(given);
+    ProcessResult r = runQuillmark({vbp.string(), given});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(portable(r.out),
+              portable("3 files documented, 0 files with errors: " + out + separator + "index.html\n"));
+  }
+}
+
+// A path that begins with "/" is a path on Windows as well, not an option.
+TEST(QuillmarkUsage, AnOutdirBeginningWithASlashIsAPath) {
+  TempDir tmp;
+  const fs::path vbp = copyDemo(tmp.file("project"));
+  // Beside the tests' working folder, so that it is on the current drive on Windows.
+  const fs::path out = fs::current_path() / ("quillmark-slash-" + tmp.path().filename().string());
+  std::string slashed = out.generic_string();
+#ifdef _WIN32
+  slashed = "/" + out.relative_path().generic_string();
+#endif
+  ProcessResult r = runQuillmark({"--quiet", vbp.string(), slashed});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::is_regular_file(out / "index.html"));
+  fs::remove_all(out);
 }
 
 TEST(QuillmarkUsage, ListPrintsTheProject) {
@@ -178,6 +239,26 @@ TEST(QuillmarkUsage, ListPrintsTheProject) {
   const std::string folder = (examplesDir() / "Demo").string() + "/";
   EXPECT_EQ(portable(r.out), portable("Project: Demo\nVersion: 1.0\n" + folder + "Form1.frm\n" + folder +
                                       "Module1.bas\n" + folder + "Gauge.ctl\n"));
+}
+
+// Each row as the file stands on disk, whatever letter case or detour the project wrote;
+// a row whose file is missing is marked so.
+TEST(QuillmarkUsage, ListShowsTheFilesFoundAndMarksTheMissing) {
+  TempDir tmp;
+  tmp.write("project/Form1.frm", "Attribute VB_Exposed = False\r\n");
+  tmp.write("common/Shared.bas", "Attribute VB_Name = \"Shared\"\r\n");
+#ifdef _WIN32
+  const std::string otherCase = "Form1.frm";  // Windows keeps the project's spelling
+#else
+  const std::string otherCase = "FORM1.FRM";
+#endif
+  tmp.write("project/P.vbp", "Form=" + otherCase + "\r\nModule=Shared; ..\\common\\Shared.bas\r\n"
+                             "Form=Missing.frm\r\nName=\"P\"\r\n");
+  ProcessResult r = runQuillmark({"--list", tmp.file("project/P.vbp").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(portable(r.out), portable("Project: P\nVersion: .0\n" + tmp.file("project/Form1.frm").string() +
+                                      "\n" + tmp.file("common/Shared.bas").string() + "\n" +
+                                      tmp.file("project/Missing.frm").string() + "  (missing)\n"));
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ void CommandsTest::openReadsTheExample() {
   QCOMPARE(form.caption(), u"Source Quillmark - Demo");
   QCOMPARE(form.statusText(), u"3 Files in Project");
   QCOMPARE(form.progressValue(), form.progressMin());
-  const ProjectState& state = projectState();
+  const ProjectState& state = form.session().project;
   QCOMPARE(state.projectType, u".vbp");
   QCOMPARE(state.projectName, u"Demo");
   QCOMPARE(state.majorVersion + state.minorVersion, u"1.0");
@@ -149,15 +149,15 @@ void CommandsTest::openCancelledChangesNothing() {
   Form1& form = *w.form;
   w.dialogs.openAnswers = {exampleProject(), QString()};
   action(form, "mnuOpen")->trigger();
-  const ProjectState before = projectState();
+  const ProjectState before = form.session().project;
 
   action(form, "mnuOpen")->trigger();
   QCOMPARE(w.dialogs.openCalls, 2);
   QCOMPARE(rowTexts(form), exampleRows());
   QCOMPARE(form.caption(), u"Source Quillmark - Demo");
   QCOMPARE(form.statusText(), u"3 Files in Project");
-  QCOMPARE(projectState().projectType, before.projectType);
-  QCOMPARE(projectState().projectName, before.projectName);
+  QCOMPARE(form.session().project.projectType, before.projectType);
+  QCOMPARE(form.session().project.projectName, before.projectName);
   QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
   QVERIFY(w.dialogs.messages.isEmpty());
 }
@@ -187,16 +187,16 @@ void CommandsTest::theExtensionDecidesWhatIsRead() {
   action(form, "mnuOpen")->trigger();
   action(form, "mnuOpen")->trigger();
 
-  QCOMPARE(toQ(projectState().projectType), projectType);
+  QCOMPARE(toQ(form.session().project.projectType), projectType);
   if (read) {
     QCOMPARE(rowTexts(form), QStringList{dir.filePath("Other.frm")});
     QCOMPARE(form.caption(), u"Source Quillmark - Other");
-    QCOMPARE(projectState().majorVersion, u"4");
+    QCOMPARE(form.session().project.majorVersion, u"4");
   } else {
     // Another kind of file leaves the project that was read as it is.
     QCOMPARE(rowTexts(form), exampleRows());
     QCOMPARE(form.caption(), u"Source Quillmark - Demo");
-    QCOMPARE(projectState().projectName, u"Demo");
+    QCOMPARE(form.session().project.projectName, u"Demo");
     QCOMPARE(form.statusText(), u"3 Files in Project");
   }
   QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
@@ -223,12 +223,12 @@ void CommandsTest::newEmptiesTheProject() {
   Form1& form = *w.form;
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
-  projectState().outputFolder = u"/out/";
+  form.session().project.outputFolder = u"/out/";
   form.setProgressValue(2);
 
   action(form, "mnuNew")->trigger();
   QCOMPARE(form.fileCount(), 0);
-  const ProjectState& state = projectState();
+  const ProjectState& state = form.session().project;
   QVERIFY(state.projectName.empty() && state.majorVersion.empty() && state.projectType.empty());
   QCOMPARE(state.minorVersion, u".0");
   // What New leaves: the status text, the progress bar, the output folder; the caption
@@ -277,7 +277,7 @@ void CommandsTest::documentOfAnotherKindWritesNothing() {
   QCOMPARE(toQ(call.initial.path), QDir::toNativeSeparators(dir.path()));
 #endif
   QCOMPARE(call.root.kind, FolderLocation::Kind::Missing);
-  QCOMPARE(toQ(projectState().outputFolder), QDir::toNativeSeparators(out) + u'\\');
+  QCOMPARE(toQ(form.session().project.outputFolder), QDir::toNativeSeparators(out) + u'\\');
   QVERIFY(QDir(out).isEmpty());
   QCOMPARE(form.statusText(), u"3 Files in Project");
   for (int row = 1; row <= 3; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Listed);
@@ -299,11 +299,11 @@ void CommandsTest::documentWithoutRowsOrFolderDoesNothing() {
 
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
-  projectState().outputFolder = u"/earlier/";
+  form.session().project.outputFolder = u"/earlier/";
   w.dialogs.folderAnswers = {QString()};  // the chooser is cancelled
   action(form, "mnudo")->trigger();
   QCOMPARE(w.dialogs.folderCalls.size(), size_t(1));
-  QCOMPARE(projectState().outputFolder, u"/earlier/");
+  QCOMPARE(form.session().project.outputFolder, u"/earlier/");
   QCOMPARE(form.statusText(), u"3 Files in Project");
   QVERIFY(w.dialogs.messages.isEmpty());
   QCOMPARE(commandsOn(form), kAllOn);
@@ -404,7 +404,7 @@ void CommandsTest::toolbarButtonsDoWhatTheMenusDo() {
 
   QTest::mouseClick(button(form, 1), Qt::LeftButton);  // New
   QCOMPARE(form.fileCount(), 0);
-  QVERIFY(projectState().projectName.empty());
+  QVERIFY(form.session().project.projectName.empty());
   QVERIFY(w.dialogs.messages.isEmpty());
 }
 
@@ -531,12 +531,12 @@ void CommandsTest::droppedProjectOpens() {
   QCOMPARE(form.fileCount(), 0);
   QVERIFY(drop(exampleProject()));
   QCOMPARE(rowTexts(form), exampleRows());
-  QCOMPARE(projectState().projectType, u".vbp");
+  QCOMPARE(form.session().project.projectType, u".vbp");
   QCOMPARE(form.caption(), u"Source Quillmark - Demo");
 
   // A project group opens too, and lists nothing: the rows stay as they were.
   QVERIFY(drop(inExampleFolder("Demo.vbg")));
-  QCOMPARE(projectState().projectType, u".vbg");
+  QCOMPARE(form.session().project.projectType, u".vbg");
   QCOMPARE(rowTexts(form), exampleRows());
   QCOMPARE(w.dialogs.openCalls, 0);
   QVERIFY(w.dialogs.messages.isEmpty());
@@ -560,7 +560,7 @@ void CommandsTest::commandLineFile() {
   test::WindowFixture w;
   Form1& form = *w.form;
   form.openFromCommandLine(path);
-  QCOMPARE(toQ(projectState().projectType), projectType);
+  QCOMPARE(toQ(form.session().project.projectType), projectType);
   if (projectType.isEmpty()) {
     QCOMPARE(w.dialogs.messages,
              QStringList{QStringLiteral("Only Visual Basic projects (.vbp) and project groups "

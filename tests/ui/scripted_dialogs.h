@@ -103,13 +103,11 @@ inline void settingsIn(const QString& folder) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
-// A fresh window on a fresh process state: the project record emptied, no input files
-// remembered, settings of its own. The window's Load resets the project as at program
-// start.
+// A fresh window, with a session of its own, no input files remembered and settings of its
+// own, as at program start.
 struct WindowFixture {
   WindowFixture() {
     settingsIn(settings.path());
-    projectState() = ProjectState{};
     clearProtectedInputs();
     form = std::make_unique<Form1>(dialogs);
   }

@@ -69,7 +69,7 @@ void SessionTest::recentProjectsNewestFirst() {
   QCOMPARE(next.recentProjects(), expected);
   QCOMPARE(recentItems(next).size(), 8);
   recentMenu(next)->actions().at(3)->trigger();
-  QCOMPARE(projectState().projectName, u"P8");
+  QCOMPARE(next.session().project.projectName, u"P8");
   QCOMPARE(next.caption(), u"Source Quillmark - P8");
   QCOMPARE(next.recentProjects().front(), projects[7]);
   QVERIFY(w.dialogs.messages.isEmpty());

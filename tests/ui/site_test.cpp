@@ -332,7 +332,7 @@ void SiteTest::aGroupIsDocumented() {
   action(form, "mnuOpen")->trigger();
   // Nothing is listed or read for the classic pages.
   QCOMPARE(form.fileCount(), 0);
-  QCOMPARE(projectState().projectType, u".vbg");
+  QCOMPARE(form.session().project.projectType, u".vbg");
   QCOMPARE(form.caption(), u"Source Quillmark");
   // An empty list does not hold Make Site back from a group; Do it now has nothing to do.
   QVERIFY(action(form, "mnuSite")->isEnabled());
@@ -372,7 +372,7 @@ void SiteTest::doItNowAfterMakeSiteDocumentsTheClassicRows() {
   for (int row = 1; row <= 3; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Ok);
   QCOMPARE(form.statusText(), u"Done");
   QCOMPARE(form.caption(), u"Source Quillmark - Demo");
-  QCOMPARE(toQ(projectState().outputFolder), native(dir.filePath("classic")) + u'\\');
+  QCOMPARE(toQ(form.session().project.outputFolder), native(dir.filePath("classic")) + u'\\');
   for (const char* page : {"index.html", "Form1.html", "Module1.html", "Gauge.html"})
     QVERIFY2(QFileInfo(dir.filePath(QStringLiteral("classic/") + page)).isFile(), page);
   // The classic pages leave the class and the property page out, as before.

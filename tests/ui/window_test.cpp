@@ -87,9 +87,6 @@ class WindowTest : public QObject {
 void WindowTest::startState() {
   QTemporaryDir settings;
   test::settingsIn(settings.path());
-  projectState() = ProjectState{};
-  projectState().outputFolder = u"/kept/";
-  projectState().projectName = u"Left over";
   test::ScriptedDialogs dialogs;
   Form1 form(dialogs);
 
@@ -98,13 +95,13 @@ void WindowTest::startState() {
   QCOMPARE(form.caption(), u"Source Quillmark");
   QVERIFY(!form.windowIcon().isNull());
 
-  // Load resets the project; the output folder is not part of that.
-  const ProjectState& state = projectState();
+  // A window starts with a session of its own: an empty record, as Load resets it.
+  const ProjectState& state = form.session().project;
   QVERIFY(state.projectName.empty());
   QVERIFY(state.majorVersion.empty());
   QCOMPARE(state.minorVersion, u".0");
   QVERIFY(state.projectType.empty());
-  QCOMPARE(state.outputFolder, u"/kept/");
+  QVERIFY(state.outputFolder.empty());
 
   auto* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
   QVERIFY(list);
