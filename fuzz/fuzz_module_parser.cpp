@@ -43,7 +43,8 @@ void check(std::string_view text) {
     }
   }
   for (const std::string& p : m.problems) {
-    if (!p.starts_with("line ")) std::abort();
+    // Problems name their line, or speak of the whole file (empty, binary).
+    if (!p.starts_with("line ") && !p.starts_with("the file ")) std::abort();
   }
 }
 
