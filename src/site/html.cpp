@@ -229,4 +229,14 @@ void appendDocLines(std::string& out, const std::vector<std::string>& lines) {
   }
 }
 
+void appendNotes(std::string& out, const std::vector<std::string>& notes) {
+  out += "<ul class=\"notes\">\n";
+  for (const std::string& note : notes) {
+    out += "<li>";
+    appendText(out, note);
+    out += "</li>\n";
+  }
+  out += "</ul>\n";
+}
+
 }  // namespace qm::site

@@ -98,4 +98,7 @@ void endTable(std::string& out);
 // The lines of a documentation block, each escaped, joined with <br>.
 void appendDocLines(std::string& out, const std::vector<std::string>& lines);
 
+// Notes about a text (what could not be read as it should), as a list of class "notes".
+void appendNotes(std::string& out, const std::vector<std::string>& notes);
+
 }  // namespace qm::site

@@ -369,13 +369,8 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
   }
 
   if (!module.problems.empty()) {
-    out += "<h2 id=\"sec-notes\">Notes on the text</h2>\n<ul class=\"notes\">\n";
-    for (const std::string& p : module.problems) {
-      out += "<li>";
-      appendText(out, p);
-      out += "</li>\n";
-    }
-    out += "</ul>\n";
+    out += "<h2 id=\"sec-notes\">Notes on the text</h2>\n";
+    appendNotes(out, module.problems);
   }
 
   // The declarations of each group in file order; the accessors of one property name

@@ -135,15 +135,7 @@ void writeControlTree(std::string& out, const vb::Module& module) {
     out += "</ul>\n";
   }
 
-  if (!wiring.problems.empty()) {
-    out += "<ul class=\"notes\">\n";
-    for (const std::string& p : wiring.problems) {
-      out += "<li>";
-      appendText(out, p);
-      out += "</li>\n";
-    }
-    out += "</ul>\n";
-  }
+  if (!wiring.problems.empty()) appendNotes(out, wiring.problems);
 }
 
 }  // namespace qm::site

@@ -103,34 +103,38 @@ std::string_view typeAt(std::span<const Tok> toks, std::size_t k) {
   return t.text;
 }
 
-// The parameters of a header: "(ByVal a As T, Optional b() As U = 1, ParamArray c())".
-void parameters(std::span<const Tok> toks, std::vector<Local>& out) {
-  std::size_t k = 0;
-  while (k < toks.size() && !isOp(toks[k], "(")) ++k;
+// The names of a list from toks[k] on, each with the type after its "As":
+// "a As T, b(1 To 3) As New U, c". The modifiers before a name (ByVal, ByRef, Optional,
+// ParamArray, WithEvents) are passed over, and so is what stands in brackets or after an
+// "=". The list ends with the tokens, at a ":" (the next statement), or at a ")" that
+// closes a bracket opened before k (the end of a parameter list).
+void namesAndTypes(std::span<const Tok> toks, std::size_t k, std::vector<Local>& out) {
   int depth = 0;
-  bool expectName = false;
-  Local* current = nullptr;
+  bool expectName = true;
   bool afterAs = false;
+  Local* current = nullptr;
   for (; k < toks.size(); ++k) {
     const Tok& t = toks[k];
     if (t.kind == TokenKind::Blank) continue;
     if (isOp(t, "(")) {
-      if (++depth == 1) expectName = true;
+      ++depth;
       continue;
     }
     if (isOp(t, ")")) {
-      if (--depth == 0) break;
+      if (--depth < 0) return;
       continue;
     }
-    if (depth != 1) continue;
+    if (depth != 0) continue;
+    if (isOp(t, ":")) return;
     if (isOp(t, ",")) {
       expectName = true;
-      current = nullptr;
       afterAs = false;
+      current = nullptr;
       continue;
     }
     if (expectName) {
-      if (isKw(t, "optional") || isKw(t, "byval") || isKw(t, "byref") || isKw(t, "paramarray"))
+      if (isKw(t, "optional") || isKw(t, "byval") || isKw(t, "byref") ||
+          isKw(t, "paramarray") || isKw(t, "withevents"))
         continue;
       if (t.kind == TokenKind::Identifier || t.kind == TokenKind::Keyword) {
         out.push_back({bare(t.text), {}});
@@ -150,51 +154,18 @@ void parameters(std::span<const Tok> toks, std::vector<Local>& out) {
   }
 }
 
+// The parameters of a header: "(ByVal a As T, Optional b() As U = 1, ParamArray c())".
+void parameters(std::span<const Tok> toks, std::vector<Local>& out) {
+  std::size_t k = 0;
+  while (k < toks.size() && !isOp(toks[k], "(")) ++k;
+  if (k < toks.size()) namesAndTypes(toks, k + 1, out);
+}
+
 // The names a Dim, Static or Const statement of a procedure declares (ReDim declares none:
-// it names an array declared elsewhere, most often at module level), from the
-// word after the keyword: "a As T, b(1 To 3) As New U, c".
+// it names an array declared elsewhere, most often at module level), from the word after
+// the keyword.
 void declaredNames(std::span<const Tok> toks, std::size_t k, std::vector<Local>& out) {
-  int depth = 0;
-  bool expectName = true;
-  bool afterAs = false;
-  Local* current = nullptr;
-  for (; k < toks.size(); ++k) {
-    const Tok& t = toks[k];
-    if (t.kind == TokenKind::Blank) continue;
-    if (depth == 0 && isOp(t, ":")) return;  // the next statement
-    if (isOp(t, "(")) {
-      ++depth;
-      continue;
-    }
-    if (isOp(t, ")")) {
-      --depth;
-      continue;
-    }
-    if (depth != 0) continue;
-    if (isOp(t, ",")) {
-      expectName = true;
-      afterAs = false;
-      current = nullptr;
-      continue;
-    }
-    if (expectName) {
-      if (isKw(t, "withevents")) continue;
-      if (t.kind == TokenKind::Identifier || t.kind == TokenKind::Keyword) {
-        out.push_back({bare(t.text), {}});
-        current = &out.back();
-      }
-      expectName = false;
-      continue;
-    }
-    if (isKw(t, "as")) {
-      afterAs = true;
-      continue;
-    }
-    if (afterAs && current && !isKw(t, "new")) {
-      current->type = typeAt(toks, k);
-      afterAs = false;
-    }
-  }
+  namesAndTypes(toks, k, out);
 }
 
 }  // namespace

@@ -49,12 +49,6 @@ std::vector<std::string> linesOf(const std::string& text) {
 // Windows-1252 bytes as UTF-8, every byte kept as the site keeps it.
 std::string windows1252ToUtf8(const std::string& bytes) { return toUtf8(decodeWindows1252(bytes)); }
 
-std::string brokenLinksText(const fs::path& site) {
-  std::string text;
-  for (const auto& b : brokenLinks(site)) text += b + "\n";
-  return text;
-}
-
 TEST(QuillmarkSite, TheExampleIsDocumentedWholeAndChangesNoInput) {
   TempDir tmp;
   fs::path vbp = copyDemo(tmp.file("project"));

@@ -21,12 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string brokenText(const fs::path& site) {
-  std::string text;
-  for (const auto& b : brokenLinks(site)) text += b + "\n";
-  return text;
-}
-
 // The "called from" list of the declaration whose name links to `line` of its page.
 std::string usesOf(const std::string& page, int line) {
   const std::string row = between(page, "<a class=\"line-link\" href=\"#L" + std::to_string(line) + "\">", "</tr>");
@@ -69,7 +63,7 @@ TEST(SiteLinks, EachDeclarationListsTheLinesThatUseItAndTheSymbolsPageCountsThem
   MemoryView view;
   const fs::path out = tmp.file("site");
   site::writeSite(view, {tmp.text("p/P.vbp"), pathText(out)});
-  EXPECT_EQ(brokenText(out), "");
+  EXPECT_EQ(brokenLinksText(out), "");
 
   const std::string util = readBytes(out / "files/Util.bas.html");
   // Two calls on one line are one place; the line's procedure is named, the place linked.
@@ -133,7 +127,7 @@ TEST(SiteLinks, AProjectOfAGroupLinksIntoTheProjectsItReferences) {
   const fs::path out = tmp.file("site");
   const site::SiteResult r = site::writeSite(view, {tmp.text("g/All.vbg"), pathText(out)});
   EXPECT_TRUE(r.problems.empty());
-  EXPECT_EQ(brokenText(out), "");
+  EXPECT_EQ(brokenLinksText(out), "");
 
   const std::string main = readBytes(out / "App/files/Main.bas.html");
   EXPECT_EQ(between(main, "<span id=\"L4\">", "\n"),
@@ -205,7 +199,7 @@ TEST(SiteLinks, EveryLinkOfAGeneratedProjectResolves) {
   const fs::path out = tmp.file("site");
   const site::SiteResult r = site::writeSite(view, {tmp.text("gen/Gen.vbp"), pathText(out)});
   EXPECT_EQ(r.documented, kMembers);
-  EXPECT_EQ(brokenText(out), "");
+  EXPECT_EQ(brokenLinksText(out), "");
   // Every member calls the next, so every function has a use from elsewhere.
   const std::string page = readBytes(out / "files/sub/Module1.bas.html");
   EXPECT_TRUE(contains(page, "<a href=\"../../files/Class2.cls.html#L")) << "no link to the next member";

@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string brokenText(const fs::path& site) {
-  std::string text;
-  for (const auto& b : brokenLinks(site)) text += b + "\n";
-  return text;
-}
-
 std::string designer(const char* type, const char* name, const char* controls = "") {
   return std::string("VERSION 5.00\r\nBegin ") + type + " " + name + " \r\n" + controls + "End\r\n" +
          "Attribute VB_Name = \"" + name + "\"\r\n";
@@ -83,7 +77,7 @@ TEST(SiteRun, WritesEveryMemberKindAndShowsTheMissingOneWithoutALink) {
                            "references.html", "assets/site.css", "assets/site.js", "assets/search-index.js"})
     EXPECT_TRUE(fs::is_regular_file(out / page)) << page;
   EXPECT_FALSE(fs::exists(out / "files/Gone.frm.html"));
-  EXPECT_EQ(brokenText(out), "");
+  EXPECT_EQ(brokenLinksText(out), "");
 
   const std::string index = readBytes(out / "index.html");
   EXPECT_TRUE(contains(index, "<li class=\"missing\"><span class=\"file\">Gone.frm</span> "
@@ -130,7 +124,7 @@ TEST(SiteRun, AGroupIsAnIndexOfItsProjectsEachASiteOfItsOwn) {
   EXPECT_EQ(view.fileStatus(2), FileStatus::Error);
   ASSERT_FALSE(r.warnings.empty());
   EXPECT_TRUE(contains(toUtf8(r.warnings[0]), "Gone.vbp")) << toUtf8(r.warnings[0]);
-  EXPECT_EQ(brokenText(out), "");
+  EXPECT_EQ(brokenLinksText(out), "");
 
   // Two projects of one name without regard to case get folders of their own.
   for (const char* page : {"P/index.html", "P/files/M.bas.html", "P/symbols.html", "P/assets/site.js",

@@ -212,4 +212,10 @@ std::vector<std::string> brokenLinks(const fs::path& site) {
   return broken;
 }
 
+std::string brokenLinksText(const std::filesystem::path& site) {
+  std::string text;
+  for (const auto& b : brokenLinks(site)) text += b + "\n";
+  return text;
+}
+
 }  // namespace qm::test

@@ -13,5 +13,7 @@ namespace qm::test {
 // Links to anything outside the folder (another scheme, an absolute path, ".." past the
 // root) count as broken: the site must work on its own.
 std::vector<std::string> brokenLinks(const std::filesystem::path& site);
+// The same as one text, a line each, for a comparison with "" that shows them all.
+std::string brokenLinksText(const std::filesystem::path& site);
 
 }  // namespace qm::test

@@ -24,17 +24,7 @@
 #include "scripted_dialogs.h"
 
 using namespace qm;
-using qm::test::action;
-using qm::test::button;
-using qm::test::commandsOn;
-using qm::test::exampleProject;
-using qm::test::exampleRows;
-using qm::test::inExampleFolder;
-using qm::test::kAllOff;
-using qm::test::kAllOn;
-using qm::test::rowTexts;
-using qm::test::toQ;
-using qm::test::writeFile;
+using namespace qm::test;
 
 namespace {
 
