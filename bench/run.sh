@@ -3,8 +3,10 @@
 # it with highlight (batch mode, one HTML file per source) and with a plain floor on the
 # same source files, and writes the site of the same project (quillmark --site) in the
 # same rounds; then times both on half and double the project, the window against
-# quillmark on a project of 10,000 rows, and the site's pages in headless Chromium. Prints
-# one table with the targets.
+# quillmark on a project of 10,000 rows, and the site's pages in headless Chromium. Every
+# figure but the parallel ones is of one worker (-j 1); the parallel rows time both outputs
+# with a worker per core against one worker in the same rounds. Prints one table with the
+# targets.
 #
 #   bench/run.sh BUILD_DIR [--files N] [--lines M] [--runs R] [--window-rows N]
 #
@@ -70,28 +72,36 @@ mapfile -t SOURCES < <(sources_of "$WORK/p")
 MB=$(mb_of "${SOURCES[@]}")
 
 echo "timing quillmark, highlight and the floor ($RUNS rounds, median) ..." >&2
-run_quillmark() { "$BIN/quillmark" --quiet "$WORK/p/Bench.vbp" "$1"; }
+run_quillmark() { "$BIN/quillmark" -j 1 --quiet "$WORK/p/Bench.vbp" "$1"; }
 run_highlight() { highlight -S vb -O html -q -d "$1" "${SOURCES[@]}"; }
 run_floor() { "$BIN/floor" "$1" "${SOURCES[@]}"; }
 # The site wants a folder that is missing or empty: it writes into one inside the job's.
-run_site() { "$BIN/quillmark" --quiet --site "$WORK/p/Bench.vbp" "$1/site"; }
-medians run_quillmark run_highlight run_floor run_site >"$WORK/medians"
+run_site() { "$BIN/quillmark" -j 1 --quiet --site "$WORK/p/Bench.vbp" "$1/site"; }
+# A worker per core the process may use (quillmark's default).
+CORES=$(nproc)
+run_parallel() { "$BIN/quillmark" -j "$CORES" --quiet "$WORK/p/Bench.vbp" "$1"; }
+run_site_parallel() { "$BIN/quillmark" -j "$CORES" --quiet --site "$WORK/p/Bench.vbp" "$1/site"; }
+medians run_quillmark run_highlight run_floor run_site run_parallel run_site_parallel >"$WORK/medians"
 mapfile -t T <"$WORK/medians"
-T_Q=${T[0]} T_H=${T[1]} T_F=${T[2]} T_S=${T[3]}
+T_Q=${T[0]} T_H=${T[1]} T_F=${T[2]} T_S=${T[3]} T_QJ=${T[4]} T_SJ=${T[5]}
 rm -rf "$WORK/out"; mkdir -p "$WORK/out"
-PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" --quiet "$WORK/p/Bench.vbp" "$WORK/out" 2>&1 >/dev/null | tail -1)
+PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" -j 1 --quiet "$WORK/p/Bench.vbp" "$WORK/out" 2>&1 >/dev/null | tail -1)
 rm -rf "$WORK/out"
-SITE_PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" --quiet --site "$WORK/p/Bench.vbp" "$WORK/site" 2>&1 >/dev/null | tail -1)
+SITE_PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" -j 1 --quiet --site "$WORK/p/Bench.vbp" "$WORK/site" 2>&1 >/dev/null | tail -1)
 SITE_MB=$(du -sb "$WORK/site" | awk '{printf "%.3f", $1 / 1e6}')
+rm -rf "$WORK/site"
+PAR_PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" -j "$CORES" --quiet "$WORK/p/Bench.vbp" "$WORK/out" 2>&1 >/dev/null | tail -1)
+rm -rf "$WORK/out"
+SITE_PAR_PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" -j "$CORES" --quiet --site "$WORK/p/Bench.vbp" "$WORK/site" 2>&1 >/dev/null | tail -1)
 rm -rf "$WORK/site"
 
 echo "scaling: half and double the size ($RUNS rounds, median) ..." >&2
 gen $((FILES / 2)) "$WORK/half"
 gen $((FILES * 2)) "$WORK/double"
-run_half() { "$BIN/quillmark" --quiet "$WORK/half/Bench.vbp" "$1"; }
-run_double() { "$BIN/quillmark" --quiet "$WORK/double/Bench.vbp" "$1"; }
-run_site_half() { "$BIN/quillmark" --quiet --site "$WORK/half/Bench.vbp" "$1/site"; }
-run_site_double() { "$BIN/quillmark" --quiet --site "$WORK/double/Bench.vbp" "$1/site"; }
+run_half() { "$BIN/quillmark" -j 1 --quiet "$WORK/half/Bench.vbp" "$1"; }
+run_double() { "$BIN/quillmark" -j 1 --quiet "$WORK/double/Bench.vbp" "$1"; }
+run_site_half() { "$BIN/quillmark" -j 1 --quiet --site "$WORK/half/Bench.vbp" "$1/site"; }
+run_site_double() { "$BIN/quillmark" -j 1 --quiet --site "$WORK/double/Bench.vbp" "$1/site"; }
 medians run_half run_double run_site_half run_site_double >"$WORK/medians"
 mapfile -t T <"$WORK/medians"
 mb_in() { mapfile -t s < <(sources_of "$1"); mb_of "${s[@]}"; }
@@ -118,7 +128,8 @@ fi
 awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half="$HALF" \
     -v dbl="$DOUBLE" -v files="$FILES" -v lines="$LINES" -v window="$WINDOW_LINE" \
     -v ts="$T_S" -v skb="$SITE_PEAK_KB" -v smb="$SITE_MB" -v shalf="$SITE_HALF" \
-    -v sdbl="$SITE_DOUBLE" -v browser="$BROWSER_LINES" 'BEGIN {
+    -v sdbl="$SITE_DOUBLE" -v browser="$BROWSER_LINES" -v cores="$CORES" -v tqj="$T_QJ" \
+    -v tsj="$T_SJ" -v pkb="$PAR_PEAK_KB" -v spkb="$SITE_PAR_PEAK_KB" 'BEGIN {
   printf "\nproject: %d files x %d lines, %.1f MB of source\n\n", files, lines, mb
   printf "| figure | value | target | met |\n|---|---|---|---|\n"
   printf "| quillmark (median) | %.3f s, %.1f MB/s | | |\n", tq, mb / tq
@@ -153,6 +164,19 @@ awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half=
   printf "| site peak memory | %.1f MB | at most 96 MB | %s |\n", skb / 1024, ok ? "yes" : "NO"
   ok = smb <= 4 * mb; missed += !ok
   printf "| site bytes on disk / source | %.2f (%.1f MB) | at most 4 | %s |\n", smb / mb, smb, ok ? "yes" : "NO"
+  # A worker per core against one, in the same rounds: at least 0.6 x min(cores, 8) times
+  # as fast, in at most N times the memory of one worker and 16 MB.
+  want = 0.6 * (cores < 8 ? cores : 8)
+  printf "| quillmark -j %d (median) | %.3f s against %.3f s with -j 1 | | |\n", cores, tqj, tq
+  ok = tq >= want * tqj; missed += !ok
+  printf "| quillmark -j %d speed-up, %d cores | %.2f | at least %.1f | %s |\n", cores, cores, tq / tqj, want, ok ? "yes" : "NO"
+  ok = pkb <= cores * kb + 16 * 1024; missed += !ok
+  printf "| quillmark -j %d peak memory | %.1f MB | at most %d x %.1f + 16 MB | %s |\n", cores, pkb / 1024, cores, kb / 1024, ok ? "yes" : "NO"
+  printf "| site -j %d (median) | %.3f s against %.3f s with -j 1 | | |\n", cores, tsj, ts
+  ok = ts >= want * tsj; missed += !ok
+  printf "| site -j %d speed-up, %d cores | %.2f | at least %.1f | %s |\n", cores, cores, ts / tsj, want, ok ? "yes" : "NO"
+  ok = spkb <= cores * skb + 16 * 1024; missed += !ok
+  printf "| site -j %d peak memory | %.1f MB | at most %d x %.1f + 16 MB | %s |\n", cores, spkb / 1024, cores, skb / 1024, ok ? "yes" : "NO"
   if (browser != "") {
     n = split(browser, rows, "\n")
     for (i = 1; i <= n; ++i) { printf "%s\n", rows[i]; missed += rows[i] ~ /\| NO \|?$/ }

@@ -201,7 +201,9 @@ int main(int argc, char** argv) {
     settle();
     QElapsedTimer clock;
     clock.start();
-    if (!runProgram({quillmark, "--quiet", vbp.string(), cliOut.string()})) fail("quillmark failed");
+    // One worker, as the window writes one file at a time.
+    if (!runProgram({quillmark, "-j", "1", "--quiet", vbp.string(), cliOut.string()}))
+      fail("quillmark failed");
     cliTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
 
     // A fresh window, with a session of its own, as at program start.

@@ -1,6 +1,7 @@
 // quillmark: the command line over the documentation logic.
 //
-//   quillmark [--quiet] PROJECT.vbp OUTDIR   document a project into OUTDIR
+//   quillmark [-j N] [--quiet] PROJECT.vbp OUTDIR
+//                                            document a project into OUTDIR with N workers
 //   quillmark --site [--encoding NAME] [--quiet] PROJECT.vbp|GROUP.vbg OUTDIR
 //                                            write the documentation site into OUTDIR
 //   quillmark --list PROJECT.vbp             print what the project lists
@@ -27,6 +28,7 @@
 #include "docgen/session.h"
 #include "platform/error.h"
 #include "platform/memory.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "project/path_utils.h"
@@ -110,7 +112,7 @@ std::u16string rowProblem(const MemoryView::Row& row) {
 }
 
 int documentProject(Session& session, const std::string& projectArg, const std::string& outArg,
-                    bool quiet) {
+                    bool quiet, int workers) {
   const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
   cli::CliView view(showProgress ? stderr : nullptr);
   const std::u16string project = absoluteText(projectArg);
@@ -132,7 +134,7 @@ int documentProject(Session& session, const std::string& projectArg, const std::
 
   FolderChooser answer = [&outDir](WindowHandle, const std::u16string&, const FolderLocation&,
                                    const FolderLocation&) { return outDir; };
-  const bool ran = documentCommand(view, session, answer, nullptr);
+  const bool ran = documentCommand(view, session, answer, nullptr, workers);
   view.clearProgress();
   if (!ran) {
     for (const auto& m : view.messages()) printError(m);
@@ -160,13 +162,14 @@ std::string plural(int n, const char* one, const char* many) {
 }
 
 int writeSiteOf(const std::string& inputArg, const std::string& outArg,
-                const std::string& encoding, bool quiet) {
+                const std::string& encoding, bool quiet, int workers) {
   const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
   cli::CliView view(showProgress ? stderr : nullptr);
   site::SiteOptions options;
   options.input = absoluteText(inputArg);
   options.outputFolder = absoluteText(outArg);
   options.encoding = encoding;
+  options.workers = workers;
   const std::u16string type = toLower(splitPath(options.input, PathPart::Extension));
   if (type != u".vbp" && type != u".vbg") {
     printError(u"only Visual Basic projects (.vbp) and project groups (.vbg) can be documented: " +
@@ -261,10 +264,16 @@ int main(int argc, char** argv) {
   app.allow_windows_style_options(false);
   std::string project, outDir, listPath, encoding = "windows-1252";
   bool quiet = false, site = false;
+  int workers = usableCores();
   app.add_option("PROJECT.vbp", project,
                  "the Visual Basic project file (.vbp); with --site also a group (.vbg)");
   app.add_option("OUTDIR", outDir, "the folder to write the pages to; created when missing");
   app.add_flag("-q,--quiet", quiet, "print errors only");
+  app.add_option("-j,--jobs", workers,
+                 "write the pages with N workers at once (default: the cores this process may "
+                 "use); the pages and messages are the same for every N")
+      ->option_text("N")
+      ->check(CLI::Range(1, 1024));
   auto* list = app.add_option("--list", listPath, "print the project's name, version and files, and write nothing")
                    ->option_text("PROJECT.vbp");
   list->excludes("--quiet");
@@ -294,6 +303,6 @@ int main(int argc, char** argv) {
   }
   if (project.empty()) return usageError(app, *formatter, "PROJECT.vbp and OUTDIR are required");
   if (outDir.empty()) return usageError(app, *formatter, "OUTDIR is required");
-  if (site) return writeSiteOf(project, outDir, encoding, quiet);
-  return documentProject(session, project, outDir, quiet);
+  if (site) return writeSiteOf(project, outDir, encoding, quiet, workers);
+  return documentProject(session, project, outDir, quiet, workers);
 }

@@ -1,9 +1,11 @@
 #include "docgen/documentation_run.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "colouring/keyword_lists.h"
 #include "colouring/rich_text_buffer.h"
@@ -12,6 +14,7 @@
 #include "docgen/procedure_page.h"
 #include "platform/error.h"
 #include "platform/input_guard.h"
+#include "platform/ordered_work.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "project/main_view.h"
@@ -68,9 +71,123 @@ class PageNames {
 
 std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n); }
 
+// What the page writers report of one row, kept by a worker until the calling thread
+// hands it to the real view in project order. The writers only mark rows; everything else
+// a view does belongs to the calling thread.
+class RowReport : public MainView {
+ public:
+  struct Event {
+    bool isStatus;
+    FileStatus status;
+    std::u16string problem;
+  };
+
+  explicit RowReport(int count) : count_(count) {}
+
+  void replayOn(MainView& view, int row) const {
+    for (const Event& e : events_) {
+      if (e.isStatus)
+        view.setFileStatus(row, e.status);
+      else
+        view.setFileProblem(row, e.problem);
+    }
+  }
+
+  void clearFiles() override {}
+  void addFile(const std::u16string&) override {}
+  int fileCount() const override { return count_; }
+  std::u16string fileText(int) const override { return {}; }
+  void setFileStatus(int, FileStatus status) override { events_.push_back({true, status, {}}); }
+  void setFileProblem(int, const std::u16string& description) override {
+    events_.push_back({false, FileStatus::Error, description});
+  }
+  void setProgressMin(double) override {}
+  void setProgressMax(double) override {}
+  double progressMin() const override { return 0; }
+  void setProgressValue(double) override {}
+  void setStatusText(const std::u16string&) override {}
+  std::u16string caption() const override { return {}; }
+  void setCaption(const std::u16string&) override {}
+  void setBusy(bool) override {}
+  void showMessage(const std::u16string&) override {}
+  void yieldToEvents() override {}
+
+ private:
+  int count_;
+  std::vector<Event> events_;
+};
+
+// The run over several workers. The page names are claimed and every path is known before
+// any worker starts, so that a worker reads only what no one writes: its row's paths, the
+// word lists and its own buffer and colour slots. The calling thread reports each row and
+// writes its index line in project order once the row's pages are written, so that the
+// view, the index and the messages come out as in a run of one worker.
+void runInParallel(MainView& view, Session& session, TextWriter& index, int workers) {
+  const ProjectState& state = session.project;
+  const std::u16string& folder = state.outputFolder;
+  const int count = view.fileCount();
+
+  struct Row {
+    std::u16string sourcePath, base, ext, pageBase;
+  };
+  std::vector<Row> rows;
+  rows.reserve(static_cast<std::size_t>(count));
+  PageNames names;
+  for (int i = 1; i <= count; ++i) {
+    Row& row = rows.emplace_back();
+    row.sourcePath = view.fileText(i);
+    row.base = splitPath(row.sourcePath, PathPart::BaseName);
+    row.ext = splitPath(row.sourcePath, PathPart::Extension);
+    row.pageBase = names.claim(row.base);
+  }
+
+  struct Worker {
+    RichTextBuffer buffer;
+    ColourSlots slots;
+  };
+  // The slots the last row's conversion set, kept for the session as a run of one keeps
+  // them.
+  ColourSlots lastSlots = session.colourSlots;
+  struct Done {
+    RowReport report;
+    ColourSlots slots;
+  };
+  runInOrder<Done, Worker>(
+      count, workers,
+      [&](Worker& w, int i) {
+        const Row& r = rows[static_cast<std::size_t>(i)];
+        Done done{RowReport(count), {}};
+        if (w.slots.slot[0].empty()) w.slots = session.colourSlots;
+        writeSourcePage(done.report, w.buffer, session.wordLists, w.slots, r.sourcePath,
+                        folder + r.pageBase + u"src.html", i + 1);
+        writeProcedurePage(done.report, state.projectName, r.sourcePath,
+                           folder + r.pageBase + u".html", i + 1);
+        done.slots = w.slots;
+        return done;
+      },
+      [&](int i, Done& done, bool) {
+        const Row& r = rows[static_cast<std::size_t>(i)];
+        const int row = i + 1;
+        view.setFileStatus(row, FileStatus::Ok);
+        view.setProgressValue(row);
+        const std::u16string target = linkTarget(r.pageBase);
+        index.writeItem(u"<a href=\"" + target + u".html\">" + escapeHtml(r.base + r.ext) +
+                        u"</A><BR><a href=\"" + target + u"src.html\">Source</A><BR><BR>");
+        view.setStatusText(u"Writing File " + ofCount(row, count));
+        view.setStatusText(u"Coloring File " + ofCount(row, count));
+        view.setStatusText(u"Documenting File " + ofCount(row, count));
+        done.report.replayOn(view, row);
+        view.setStatusText(u"Finishing File " + ofCount(row, count));
+        lastSlots = done.slots;
+        view.yieldToEvents();
+        return true;
+      });
+  session.colourSlots = lastSlots;
+}
+
 }  // namespace
 
-void runDocumentation(MainView& view, Session& session) {
+void runDocumentation(MainView& view, Session& session, int workers) {
   // Every listed source is an input from the start, so that no page of an earlier row can
   // replace the source of a later one.
   for (int i = 1, count = view.fileCount(); i <= count; ++i) protectInput(view.fileText(i));
@@ -93,9 +210,19 @@ void runDocumentation(MainView& view, Session& session) {
       u"<P>Source Code Procedures and Function Broken down to a Form and Module level."
       u"<BR><BR><HR><BR>");
 
+  const int count = view.fileCount();
+  workers = std::min(workers, count);
+  if (workers > 1) {
+    runInParallel(view, session, index, workers);
+    index.writeItem(u"<BR></FONT></BODY></HTML>");
+    index.close();
+    view.setProgressValue(view.progressMin());
+    view.setStatusText(u"Done");
+    return;
+  }
+
   RichTextBuffer buffer;
   PageNames names;
-  const int count = view.fileCount();
   for (int i = 1; i <= count; ++i) {
     view.setFileStatus(i, FileStatus::Ok);
     view.setProgressValue(i);
@@ -124,7 +251,7 @@ void runDocumentation(MainView& view, Session& session) {
 }
 
 bool documentCommand(MainView& view, Session& session, const FolderChooser& chooseFolder,
-                     WindowHandle owner) {
+                     WindowHandle owner, int workers) {
   if (view.fileCount() <= 0) return false;
   const std::u16string chosen = chooseFolder(owner, u"Select a Folder to Write to",
                                              FolderLocation::folder(u"c:\\"),
@@ -139,7 +266,7 @@ bool documentCommand(MainView& view, Session& session, const FolderChooser& choo
   std::u16string description;
   try {
     session.wordLists.load();
-    runDocumentation(view, session);
+    runDocumentation(view, session, workers);
     return true;
   } catch (const Error& e) {
     description = e.description();

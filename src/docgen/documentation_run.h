@@ -11,13 +11,16 @@ class MainView;
 // Visual Basic project, loads the session's word lists and runs the documentation. An
 // error outside the page writers is shown with showMessage; the command then closes the
 // index and sets the progress back to its minimum. Returns true when a run took place and
-// ended normally.
+// ended normally. `workers` as for runDocumentation.
 bool documentCommand(MainView& view, Session& session, const FolderChooser& chooseFolder,
-                     WindowHandle owner);
+                     WindowHandle owner, int workers = 1);
 
 // The documentation run over the rows of `view` into the session's output folder, with
 // its word lists (loaded) and colour slots. Raises the errors that the page writers do
-// not handle (the index cannot be written).
-void runDocumentation(MainView& view, Session& session);
+// not handle (the index cannot be written). With more than one worker the pages are
+// written by that many threads at once; the pages, the index and what the view is told,
+// in its order, are those of a run with one (the window's run), except that the view
+// hears of a row only once its pages are written.
+void runDocumentation(MainView& view, Session& session, int workers = 1);
 
 }  // namespace qm

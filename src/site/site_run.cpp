@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "platform/code_page.h"
 #include "platform/error.h"
 #include "platform/input_guard.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -113,8 +115,9 @@ class Run {
  public:
   static constexpr int kPasses = 3;
 
-  Run(MainView& view, const CodePage& codePage, SiteOutput& output, SiteResult& result)
-      : view_(view), codePage_(codePage), output_(output), result_(result) {}
+  Run(MainView& view, const CodePage& codePage, SiteOutput& output, SiteResult& result,
+      int workers)
+      : view_(view), codePage_(codePage), output_(output), result_(result), workers_(workers) {}
 
   // Lists the rows of every unit, in order.
   void listRows(std::vector<Unit>& units) {
@@ -156,34 +159,53 @@ class Run {
     table_.addProject(project.name);
     for (const std::string& p : project.problems)
       result_.warnings.push_back(project.path + u": " + fromUtf8(p));
-    for (vb::Member& member : project.members) {
-      ++row_;
-      run.rows.push_back(row_);
-      view_.setFileStatus(row_, FileStatus::Writing);
-      step(u"Reading ", row_, member);
-      const int index = static_cast<int>(run.info.members.size());
-      MemberInfo& m = run.info.members.emplace_back(describe(member));
-      m.page = "files/" + run.pages.claim(memberPagePath(member.outside || member.relativePath.empty()
-                                                             ? member.value
-                                                             : member.relativePath));
-      try {
-        const vb::Module module = readModule(member);
-        if (!module.name.empty()) m.name = module.name;
-        m.lines = module.lineCount;
-        m.summary = summaryOf(module);
-        if (module.root) flattenControls(*module.root, m.controls);
-        for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
-        m.firstSymbol = static_cast<int>(run.info.symbols.size());
-        for (const vb::Declaration& d : module.declarations)
-          run.info.symbols.push_back({d.name, d.kind, d.scope, d.line, d.lastLine, index});
-        for (const std::string& p : module.problems)
-          result_.warnings.push_back(member.path + u": " + fromUtf8(p));
-        table_.addMember(number, index, member.kind, m.name, module);
-      } catch (const Error& e) {
-        fail(run, static_cast<std::size_t>(index), e);
-      }
-      view_.yieldToEvents();
-    }
+    // Workers read and parse the members; the calling thread takes each into the table in
+    // project order.
+    struct Read {
+      std::optional<vb::Module> module;
+      std::optional<Error> error;
+    };
+    runInOrder<Read, Buffers>(
+        static_cast<int>(project.members.size()), workers_,
+        [&](Buffers& b, int i) {
+          Read r;
+          try {
+            r.module.emplace(readModule(b, project.members[static_cast<std::size_t>(i)]));
+          } catch (const Error& e) {
+            r.error = e;
+          }
+          return r;
+        },
+        [&](int i, Read& r, bool) {
+          vb::Member& member = project.members[static_cast<std::size_t>(i)];
+          ++row_;
+          run.rows.push_back(row_);
+          view_.setFileStatus(row_, FileStatus::Writing);
+          step(u"Reading ", row_, member);
+          const int index = static_cast<int>(run.info.members.size());
+          MemberInfo& m = run.info.members.emplace_back(describe(member));
+          m.page = "files/" + run.pages.claim(memberPagePath(member.outside || member.relativePath.empty()
+                                                                 ? member.value
+                                                                 : member.relativePath));
+          if (r.error) {
+            fail(run, static_cast<std::size_t>(index), *r.error);
+          } else {
+            const vb::Module& module = *r.module;
+            if (!module.name.empty()) m.name = module.name;
+            m.lines = module.lineCount;
+            m.summary = summaryOf(module);
+            if (module.root) flattenControls(*module.root, m.controls);
+            for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
+            m.firstSymbol = static_cast<int>(run.info.symbols.size());
+            for (const vb::Declaration& d : module.declarations)
+              run.info.symbols.push_back({d.name, d.kind, d.scope, d.line, d.lastLine, index});
+            for (const std::string& p : module.problems)
+              result_.warnings.push_back(member.path + u": " + fromUtf8(p));
+            table_.addMember(number, index, member.kind, m.name, module);
+          }
+          view_.yieldToEvents();
+          return true;
+        });
   }
 
   // Which projects of the group each one references ("Reference=*\A..\Tools\Tools.vbp").
@@ -206,30 +228,53 @@ class Run {
   // The second pass: the uses of every declaration, kept with the project that declares it.
   void findUses(std::vector<ProjectRun>& runs, int number) {
     ProjectRun& run = runs[static_cast<std::size_t>(number)];
-    for (std::size_t i = 0; i < run.info.members.size(); ++i) {
-      MemberInfo& m = run.info.members[i];
-      const vb::Member& member = *m.member;
-      step(u"Finding the uses in ", run.rows[i], member);
-      if (m.page.empty()) continue;
-      try {
-        readText(member);
-        if (run.links.size() <= i) run.links.resize(run.info.members.size());
-        std::vector<vb::Link>& links = run.links[i];
-        links = table_.resolve(number, static_cast<int>(i), text_);
-        links.shrink_to_fit();
-        for (const vb::Link& l : links) {
-          const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
-          if (d.declaration < 0) continue;
-          ProjectInfo& target = runs[static_cast<std::size_t>(d.project)].info;
-          const MemberInfo& owner = target.members[static_cast<std::size_t>(d.member)];
-          target.uses.push_back(
-              {owner.firstSymbol + d.declaration, number, static_cast<int>(i), l.line, l.procedure});
-        }
-      } catch (const Error& e) {
-        fail(run, i, e);
-      }
-      view_.yieldToEvents();
-    }
+    // Workers find the names that link in each member; the calling thread files the uses
+    // with their declarations in project order.
+    struct Found {
+      bool skipped = false;
+      std::vector<vb::Link> links;
+      std::optional<Error> error;
+    };
+    runInOrder<Found, Buffers>(
+        static_cast<int>(run.info.members.size()), workers_,
+        [&](Buffers& b, int i) {
+          Found f;
+          const MemberInfo& m = run.info.members[static_cast<std::size_t>(i)];
+          if (m.page.empty()) {
+            f.skipped = true;
+            return f;
+          }
+          try {
+            readText(b, *m.member);
+            f.links = table_.resolve(number, i, b.text);
+            f.links.shrink_to_fit();
+          } catch (const Error& e) {
+            f.error = e;
+          }
+          return f;
+        },
+        [&](int index, Found& f, bool) {
+          const auto i = static_cast<std::size_t>(index);
+          step(u"Finding the uses in ", run.rows[i], *run.info.members[i].member);
+          if (f.skipped) return true;
+          if (f.error) {
+            fail(run, i, *f.error);
+          } else {
+            if (run.links.size() <= i) run.links.resize(run.info.members.size());
+            std::vector<vb::Link>& links = run.links[i];
+            links = std::move(f.links);
+            for (const vb::Link& l : links) {
+              const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
+              if (d.declaration < 0) continue;
+              ProjectInfo& target = runs[static_cast<std::size_t>(d.project)].info;
+              const MemberInfo& owner = target.members[static_cast<std::size_t>(d.member)];
+              target.uses.push_back({owner.firstSymbol + d.declaration, number, index, l.line,
+                                     l.procedure});
+            }
+          }
+          view_.yieldToEvents();
+          return true;
+        });
   }
 
   // Orders each project's uses by declaration and counts them.
@@ -253,36 +298,72 @@ class Run {
     ProjectRun& run = runs[static_cast<std::size_t>(number)];
     ProjectInfo& info = run.info;
     const vb::Project& project = *run.project;
-    for (std::size_t i = 0; i < info.members.size(); ++i) {
-      MemberInfo& m = info.members[i];
-      const vb::Member& member = *m.member;
-      step(u"Writing ", run.rows[i], member);
-      if (m.page.empty()) continue;
-      try {
-        const vb::Module module = readModule(member);
-        links_.clear();
-        if (i < run.links.size()) {
-          for (const vb::Link& l : run.links[i]) {
-            const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
-            std::string href = hrefOf(runs, run, m.page, d);
-            if (!href.empty()) links_.push_back({l.line, l.column, l.length, std::move(href)});
+    // Workers make the member pages; the calling thread writes them in project order. A
+    // member that fails here loses its page, and the pages after it then no longer link to
+    // it: the workers are stopped before that is recorded, and those pages made again.
+    struct Made {
+      bool skipped = false;
+      bool stepped = false;
+      bool written = false;
+      std::string page;
+      std::optional<Error> error;
+    };
+    runInOrder<Made, Buffers>(
+        static_cast<int>(info.members.size()), workers_,
+        [&](Buffers& b, int index) {
+          Made made;
+          const auto i = static_cast<std::size_t>(index);
+          const MemberInfo& m = info.members[i];
+          if (m.page.empty()) {
+            made.skipped = true;
+            return made;
           }
-          std::vector<vb::Link>().swap(run.links[i]);
-        }
-        usePlaces(runs, run, m, module);
-        MemberPageInput in{member, module, text_, m.page, project.name, run.inGroup};
-        in.links = &links_;
-        in.uses = &places_;
-        writeMemberPage(page_, in);
-        output_.write(info.folder + m.page, page_);
-        m.documented = true;
-        view_.setFileStatus(run.rows[i], FileStatus::Ok);
-        ++result_.documented;
-      } catch (const Error& e) {
-        fail(run, i, e);
-      }
-      view_.yieldToEvents();
-    }
+          try {
+            const vb::Module module = readModule(b, *m.member);
+            b.links.clear();
+            if (i < run.links.size()) {
+              for (const vb::Link& l : run.links[i]) {
+                const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
+                std::string href = hrefOf(runs, run, m.page, d);
+                if (!href.empty()) b.links.push_back({l.line, l.column, l.length, std::move(href)});
+              }
+            }
+            usePlaces(b.places, runs, run, m, module);
+            MemberPageInput in{*m.member, module, b.text, m.page, project.name, run.inGroup};
+            in.links = &b.links;
+            in.uses = &b.places;
+            writeMemberPage(made.page, in);
+          } catch (const Error& e) {
+            made.error = e;
+          }
+          return made;
+        },
+        [&](int index, Made& made, bool alone) {
+          const auto i = static_cast<std::size_t>(index);
+          MemberInfo& m = info.members[i];
+          if (!made.stepped) step(u"Writing ", run.rows[i], *m.member);
+          made.stepped = true;
+          if (made.skipped) return true;
+          if (i < run.links.size()) std::vector<vb::Link>().swap(run.links[i]);
+          if (!made.error && !made.written) {
+            try {
+              output_.write(info.folder + m.page, made.page);
+              made.written = true;
+            } catch (const Error& e) {
+              made.error = e;
+            }
+          }
+          if (made.error) {
+            if (!alone) return false;
+            fail(run, i, *made.error);
+          } else {
+            m.documented = true;
+            view_.setFileStatus(run.rows[i], FileStatus::Ok);
+            ++result_.documented;
+          }
+          view_.yieldToEvents();
+          return true;
+        });
 
     view_.setStatusText(u"Writing the index, symbols and references of " + fromUtf8(project.name));
     writeIndexPage(page_, info, run.inGroup);
@@ -317,16 +398,24 @@ class Run {
     view_.setStatusText(std::u16string(what) + ofCount(row, rows_) + u": " + member.path);
   }
 
-  // Reads a member's decoded text into text_. Raises the read's error.
-  void readText(const vb::Member& member) {
-    const std::size_t size = readWholeFileInto(member.path, TextReader::Role::Input, bytes_);
-    text_.clear();
-    codePage_.appendUtf8(std::string_view(bytes_.data(), size), text_);
+  // What a worker keeps from member to member, so that a run allocates it once and not
+  // per page.
+  struct Buffers {
+    std::string bytes, text;
+    std::vector<SourceLink> links;
+    std::vector<std::vector<UsePlace>> places;
+  };
+
+  // Reads a member's decoded text into b.text. Raises the read's error.
+  void readText(Buffers& b, const vb::Member& member) const {
+    const std::size_t size = readWholeFileInto(member.path, TextReader::Role::Input, b.bytes);
+    b.text.clear();
+    codePage_.appendUtf8(std::string_view(b.bytes.data(), size), b.text);
   }
   // The same, and its model.
-  vb::Module readModule(const vb::Member& member) {
-    readText(member);
-    return vb::parseModule(text_);
+  vb::Module readModule(Buffers& b, const vb::Member& member) const {
+    readText(b, member);
+    return vb::parseModule(b.text);
   }
 
   // Member `i` cannot be read or written: an Error row and a problem, and no page.
@@ -381,8 +470,9 @@ class Run {
   }
 
   // The places that use each declaration of member `m`, for its page.
-  void usePlaces(const std::vector<ProjectRun>& runs, const ProjectRun& run, const MemberInfo& m,
-                 const vb::Module& module) {
+  static void usePlaces(std::vector<std::vector<UsePlace>>& places_,
+                        const std::vector<ProjectRun>& runs, const ProjectRun& run,
+                        const MemberInfo& m, const vb::Module& module) {
     places_.assign(module.declarations.size(), {});
     const ProjectInfo& info = run.info;
     for (std::size_t d = 0; d < module.declarations.size(); ++d) {
@@ -429,10 +519,9 @@ class Run {
   int rows_ = 0;
   int row_ = 0;
   int steps_ = 0;
-  // Kept from member to member, so that a run allocates them once and not per page.
-  std::string bytes_, text_, page_;
-  std::vector<SourceLink> links_;
-  std::vector<std::vector<UsePlace>> places_;
+  int workers_;
+  // The project's own pages, one after another.
+  std::string page_;
 };
 
 // A project's path as the group's index shows it: relative to the group's folder, with
@@ -484,7 +573,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   }
 
   SiteOutput output(options.outputFolder);
-  Run run(view, codePage, output, result);
+  Run run(view, codePage, output, result, options.workers);
   run.listRows(units);
 
   std::set<std::string> folders = {"assets"};

@@ -17,6 +17,9 @@ struct SiteOptions {
   std::u16string input;              // absolute path of the .vbp or .vbg
   std::u16string outputFolder;       // absolute path of OUTDIR
   std::string encoding = "windows-1252";
+  // Threads that read members and make their pages at once; the site is the same for
+  // every number.
+  int workers = 1;
 };
 
 struct SiteResult {

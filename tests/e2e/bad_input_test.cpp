@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e_support.h"
@@ -185,10 +186,13 @@ std::optional<std::vector<std::string>> unprivilegedPrefix(std::string& why) {
 }
 #endif
 
-class QuillmarkBadInput : public testing::TestWithParam<BadInput> {};
+// Each case with one worker and with several: the same messages, in the same order, the
+// same exit code and the same pages.
+class QuillmarkBadInput : public testing::TestWithParam<std::tuple<BadInput, int>> {};
 
 TEST_P(QuillmarkBadInput, Run) {
-  const BadInput& c = GetParam();
+  const BadInput& c = std::get<0>(GetParam());
+  const int jobs = std::get<1>(GetParam());
 #ifdef _WIN32
   if (c.posixOnly || !c.unreadable.empty() || c.output == Output::ReadOnly)
     GTEST_SKIP() << "FIFOs, mode bits and file-size limits are POSIX cases";
@@ -233,6 +237,8 @@ TEST_P(QuillmarkBadInput, Run) {
   if (fs::exists("/usr/bin/timeout")) args.insert(args.begin(), {"/usr/bin/timeout", "-s", "KILL", "300"});
 #endif
   args.push_back(quillmarkExe());
+  args.push_back("-j");
+  args.push_back(std::to_string(jobs));
   args.push_back((dir / "P.vbp").string());
   args.push_back(out.string());
   ProcessResult r = runProcess(args, {}, c.fileSizeLimit);
@@ -434,9 +440,11 @@ const BadInput kCases[] = {
 #endif
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuillmarkBadInput, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<BadInput>& info) {
-                           return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Cases, QuillmarkBadInput,
+                         testing::Combine(testing::ValuesIn(kCases), testing::Values(1, 2, 7)),
+                         [](const testing::TestParamInfo<std::tuple<BadInput, int>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_j" +
+                                  std::to_string(std::get<1>(info.param));
                          });
 
 TEST(QuillmarkBadInput, TenThousandRows) {

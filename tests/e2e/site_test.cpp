@@ -8,6 +8,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e_support.h"
@@ -302,10 +303,12 @@ const BadSiteInput kBadInputs[] = {
      }},
 };
 
-class QuillmarkSiteBadInput : public testing::TestWithParam<BadSiteInput> {};
+// Each case with one worker and with several.
+class QuillmarkSiteBadInput : public testing::TestWithParam<std::tuple<BadSiteInput, int>> {};
 
 TEST_P(QuillmarkSiteBadInput, SaysWhatWasWrongAndWritesTheRest) {
-  const BadSiteInput& c = GetParam();
+  const BadSiteInput& c = std::get<0>(GetParam());
+  const std::string jobs = std::to_string(std::get<1>(GetParam()));
 #ifdef _WIN32
   if (std::string(c.name) == "NamesWithMarkupAndLettersOutsideAscii")
     GTEST_SKIP() << "Windows does not allow < > in file names";
@@ -315,7 +318,7 @@ TEST_P(QuillmarkSiteBadInput, SaysWhatWasWrongAndWritesTheRest) {
   const auto before = snapshot(tmp.path());
   fs::path out = tmp.file("site");
 
-  ProcessResult r = runQuillmark({"--site", tmp.file(c.input).string(), out.string()});
+  ProcessResult r = runQuillmark({"-j", jobs, "--site", tmp.file(c.input).string(), out.string()});
 
   EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
   std::string dir = (tmp.file("p") / "").string();
@@ -335,8 +338,12 @@ TEST_P(QuillmarkSiteBadInput, SaysWhatWasWrongAndWritesTheRest) {
   EXPECT_EQ(after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuillmarkSiteBadInput, testing::ValuesIn(kBadInputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, QuillmarkSiteBadInput,
+                         testing::Combine(testing::ValuesIn(kBadInputs), testing::Values(1, 2, 7)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_j" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace qm::test

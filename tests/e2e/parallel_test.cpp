@@ -1,0 +1,159 @@
+// quillmark -j N: every number of workers writes the pages of one worker, byte for byte,
+// with the same messages in the same order and the same exit code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "support/temp_dir.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a run left: its exit code, its output and every file it wrote, with the output
+// folder written as {OUT}.
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+  std::map<std::string, std::string> pages;
+};
+
+std::string withoutFolder(std::string text, const std::string& folder) {
+  for (std::size_t p; (p = text.find(folder)) != std::string::npos;) text.replace(p, folder.size(), "{OUT}");
+  return text;
+}
+
+Outcome runWith(int jobs, std::vector<std::string> args, const fs::path& input, const fs::path& out,
+                const std::string& blockedPage) {
+  if (!blockedPage.empty()) fs::create_directories(out / blockedPage);
+  args.insert(args.begin(), {"-j", std::to_string(jobs)});
+  args.push_back(input.string());
+  args.push_back(out.string());
+  const ProcessResult r = runQuillmark(args);
+  Outcome o;
+  o.exitCode = r.exitCode;
+  o.out = withoutFolder(portable(r.out), portable(out.string()));
+  o.err = withoutFolder(portable(r.err), portable(out.string()));
+  // A page that tells why another could not be written names the output folder.
+  if (fs::exists(out)) o.pages = snapshot(out);
+  for (auto& [name, bytes] : o.pages) bytes = withoutFolder(bytes, out.string());
+  return o;
+}
+
+// A project of many rows of every kind the run meets: the same base name in several
+// folders and letter cases, sources missing or not files at all, sources of junk bytes,
+// and procedures with comments; its path.
+fs::path generatedProject(const TempDir& tmp) {
+  std::string vbp = "Name=\"Many\"\r\nMajorVer=2\r\nMinorVer=5\r\n";
+  for (int k = 0; k < 48; ++k) {
+    if (k == 20) {
+      // One module that every other member calls, halfway down the list.
+      vbp += "Module=Lib; Lib.bas\r\n";
+      tmp.write("project/Lib.bas",
+                "Attribute VB_Name = \"Lib\"\r\nPublic Function Shared1() As Long\r\nEnd Function\r\n");
+    }
+    const std::string folder = k % 3 == 0 ? "a/" : k % 3 == 1 ? "b/" : "";
+    const std::string base = k % 4 == 0 ? "Same" : k % 4 == 1 ? "SAME" : "F" + std::to_string(k);
+    const bool module = k % 5 == 0;
+    const std::string name = folder + base + std::to_string(k % 2) + (module ? ".bas" : ".frm");
+    vbp += module ? "Module=M" + std::to_string(k) + "; " + name + "\r\n" : "Form=" + name + "\r\n";
+    if (k % 11 == 7) continue;  // listed, not there
+    if (k % 13 == 9) {
+      fs::create_directories(tmp.file("project/" + name));  // a folder, not a file
+      continue;
+    }
+    std::string code = module ? "Attribute VB_Name = \"M\"\r\n" : "VERSION 5.00\r\nAttribute VB_Exposed = False\r\n";
+    for (int p = 0; p <= k % 7; ++p) {
+      code += "Public Function P" + std::to_string(p) + "(ByVal s As String) As Long\r\n";
+      code += "' what P" + std::to_string(p) + " does & why <here>\r\n";
+      code += "  If Len(s) > " + std::to_string(k) + " Then P" + std::to_string(p) + " = Shared1() ' note\r\n";
+      code += "End Function\r\n";
+    }
+    if (k % 17 == 5) {
+      for (int b = 0; b < 512; ++b) code += static_cast<char>((b * 37 + k) & 0xFF);
+    }
+    fs::create_directories(tmp.file("project/" + folder));
+    tmp.write("project/" + name, code);
+  }
+  tmp.write("project/P.vbp", vbp);
+  return tmp.file("project/P.vbp");
+}
+
+struct Input {
+  const char* name;
+  std::vector<std::string> options;
+  // Fills the temporary folder; returns the project or group to document.
+  fs::path (*make)(const TempDir& tmp);
+  int exitCode;
+  // A page's path that is made a folder in the output beforehand, so that the page cannot
+  // be written; "" for none.
+  const char* blockedPage = "";
+};
+
+fs::path demo(const TempDir& t) { return copyDemo(t.file("project")); }
+
+const Input kInputs[] = {
+    {"Example", {}, demo, 0},
+    {"Generated", {}, generatedProject, 1},
+    {"GeneratedWithAPageThatCannotBeWritten", {}, generatedProject, 1, "F100.html"},
+    {"ExampleSite", {"--site"}, demo, 0},
+    {"ExampleGroupSite", {"--site"},
+     [](const TempDir& t) {
+       copyDemo(t.file("project"));
+       return t.file("project/Demo.vbg");
+     },
+     0},
+    {"GeneratedSite", {"--site"}, generatedProject, 1},
+    // The pages before the module that cannot be written link to it, those after it do not.
+    {"GeneratedSiteWithAPageThatCannotBeWritten", {"--site"}, generatedProject, 1,
+     "files/Lib.bas.html"},
+};
+
+class QuillmarkWorkers : public testing::TestWithParam<Input> {};
+
+TEST_P(QuillmarkWorkers, EveryNumberWritesThePagesAndMessagesOfOne) {
+  const Input& c = GetParam();
+  TempDir tmp;
+  const fs::path input = c.make(tmp);
+  const auto before = snapshot(tmp.file("project"));
+  const Outcome one = runWith(1, c.options, input, tmp.file("out1"), c.blockedPage);
+  EXPECT_EQ(one.exitCode, c.exitCode) << one.err;
+  ASSERT_FALSE(one.pages.empty()) << one.err;
+  if (std::string(c.name) == "Example") {
+    EXPECT_EQ(one.pages, snapshot(expectedDir() / "Demo"));
+  }
+  for (const int jobs : {2, 7}) {
+    SCOPED_TRACE("-j " + std::to_string(jobs));
+    const fs::path out = tmp.file("out" + std::to_string(jobs));
+    const Outcome many = runWith(jobs, c.options, input, out, c.blockedPage);
+    EXPECT_EQ(many.exitCode, one.exitCode);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_EQ(many.pages.size(), one.pages.size());
+    for (const auto& [name, bytes] : one.pages) {
+      auto it = many.pages.find(name);
+      ASSERT_NE(it, many.pages.end()) << name;
+      EXPECT_TRUE(it->second == bytes) << name << " differs";
+    }
+  }
+  EXPECT_EQ(snapshot(tmp.file("project")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, QuillmarkWorkers, testing::ValuesIn(kInputs),
+                         [](const testing::TestParamInfo<Input>& info) { return std::string(info.param.name); });
+
+TEST(QuillmarkWorkers, ANumberBelowOneIsAUsageError) {
+  for (const char* n : {"0", "-3", "many"}) {
+    const ProcessResult r = runQuillmark({"-j", n, "a.vbp", "out"});
+    EXPECT_EQ(r.exitCode, 2) << n;
+    EXPECT_NE(r.err.find("quillmark: "), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace qm::test
