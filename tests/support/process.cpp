@@ -1,6 +1,8 @@
 #include "support/process.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -67,6 +69,44 @@ ProcessResult runProcess(const std::vector<std::string>& args,
 
 #else
 
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+// One argument as the C runtime of the child splits its command line again: quoted, with
+// the backslashes before a quote doubled.
+void appendQuoted(std::wstring& line, const std::wstring& arg) {
+  line += L'"';
+  size_t slashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++slashes;
+      continue;
+    }
+    line.append(c == L'"' ? 2 * slashes + 1 : slashes, L'\\');
+    slashes = 0;
+    line += c;
+  }
+  line.append(2 * slashes, L'\\');
+  line += L'"';
+}
+
+HANDLE inheritable(const std::filesystem::path& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
+  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+// The program is started directly, without a shell between, so that no quoting of a shell
+// can change what it is given.
 ProcessResult runProcess(const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnv, long long) {
   ProcessResult result;
@@ -75,12 +115,32 @@ ProcessResult runProcess(const std::vector<std::string>& args,
   const auto dir = std::filesystem::temp_directory_path();
   const auto outPath = dir / "quillmark-e2e-out.txt";
   const auto errPath = dir / "quillmark-e2e-err.txt";
-  std::string command = "\"";
+  std::wstring line;
   for (size_t i = 0; i < args.size(); ++i) {
-    command += (i ? " \"" : "\"") + args[i] + "\"";
+    if (i) line += L' ';
+    appendQuoted(line, wide(args[i]));
   }
-  command += " <NUL >\"" + outPath.string() + "\" 2>\"" + errPath.string() + "\"\"";
-  result.exitCode = std::system(command.c_str());
+  HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE out = inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi{};
+  const std::wstring program = wide(args[0]);
+  if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &si, &pi)) {
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    if (::GetExitCodeProcess(pi.hProcess, &code)) result.exitCode = static_cast<int>(code);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+  }
+  for (HANDLE h : {in, out, err})
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
   result.out = slurp(outPath);
   result.err = slurp(errPath);
   return result;
