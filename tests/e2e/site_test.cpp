@@ -303,10 +303,10 @@ const BadSiteInput kBadInputs[] = {
      }},
 };
 
-// Each case with one worker and with several.
+// Each case with one worker and with several: it says what was wrong and writes the rest.
 class QuillmarkSiteBadInput : public testing::TestWithParam<std::tuple<BadSiteInput, int>> {};
 
-TEST_P(QuillmarkSiteBadInput, SaysWhatWasWrongAndWritesTheRest) {
+TEST_P(QuillmarkSiteBadInput, Run) {
   const BadSiteInput& c = std::get<0>(GetParam());
   const std::string jobs = std::to_string(std::get<1>(GetParam()));
 #ifdef _WIN32
