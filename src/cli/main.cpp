@@ -102,13 +102,7 @@ int listProject(Session& session, const std::string& projectArg) {
 // Why a row could not be documented: the error a page writer met, else what the file
 // system tells of the row's file.
 std::u16string rowProblem(const MemoryView::Row& row) {
-  if (!row.problem.empty()) return u": " + row.problem;
-  const std::u16string& rowText = row.text;
-  if (fileExists(rowText)) return u": a page could not be written or the file could not be read";
-  std::error_code ec;
-  if (fs::exists(resolveExisting(rowText), ec))
-    return u": not an ordinary file (a folder, a pipe or a device)";
-  return u": file not found";
+  return u": " + (row.problem.empty() ? rowFileProblem(row.text) : row.problem);
 }
 
 int documentProject(Session& session, const std::string& projectArg, const std::string& outArg,

@@ -1,5 +1,7 @@
 #include "project/path_utils.h"
 
+#include <filesystem>
+
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
@@ -71,6 +73,14 @@ int countLines(std::u16string_view path) {
     ++count;
   }
   return count;
+}
+
+std::u16string rowFileProblem(std::u16string_view rowText) {
+  if (fileExists(rowText)) return u"a page could not be written or the file could not be read";
+  std::error_code ec;
+  if (std::filesystem::exists(resolveExisting(rowText), ec))
+    return u"not an ordinary file (a folder, a pipe or a device)";
+  return u"file not found";
 }
 
 }  // namespace qm

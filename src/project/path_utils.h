@@ -18,6 +18,11 @@ std::u16string splitPath(std::u16string_view path, int part);
 // ordinary file. Never fails.
 bool fileExists(std::u16string_view path) noexcept;
 
+// Why a row of a run could not be documented, as far as the file system tells: "a page
+// could not be written or the file could not be read" when the file is there, "not an
+// ordinary file (a folder, a pipe or a device)", else "file not found".
+std::u16string rowFileProblem(std::u16string_view rowText);
+
 // The number of lines of a text file; a last line without a line end counts, an empty
 // file has none. Raises the file system's error when the file cannot be read and an
 // overflow error past 32,767 lines.

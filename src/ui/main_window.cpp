@@ -133,17 +133,6 @@ constexpr int kRecentCount = 8;
 #define QUILLMARK_VERSION "unknown"
 #endif
 
-// Why the classic run gave a row the status Error, in the command line's words: the run
-// itself only says that the row failed.
-QString classicProblem(const std::u16string& rowText) {
-  if (fileExists(rowText))
-    return QStringLiteral("a page could not be written or the file could not be read");
-  std::error_code ec;
-  if (std::filesystem::exists(resolveExisting(rowText), ec))
-    return QStringLiteral("not an ordinary file (a folder, a pipe or a device)");
-  return QStringLiteral("file not found");
-}
-
 // "c:\", "D:/", "e:": the root of a drive.
 bool isDriveRoot(const std::u16string& text) {
   const char16_t first = text.empty() ? u' ' : text[0];
@@ -549,7 +538,8 @@ void Form1::documentCommand() {
     if (ran)
       for (int row = 0; row < rows_->size(); ++row)
         if (rows_->status(row) == FileStatus::Error)
-          rows_->setProblem(row, classicProblem(rows_->path(row).toStdU16String()));
+          rows_->setProblem(row, QString::fromStdU16String(
+              rowFileProblem(rows_->path(row).toStdU16String())));
   }
   if (!ran) return;
   showRunSummary();
