@@ -342,13 +342,8 @@ void writeIndexPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   }
 
   if (!project.problems.empty()) {
-    out += "<h2 id=\"sec-notes\">Notes on the project file</h2>\n<ul class=\"notes\">\n";
-    for (const std::string& problem : project.problems) {
-      out += "<li>";
-      appendText(out, problem);
-      out += "</li>\n";
-    }
-    out += "</ul>\n";
+    out += "<h2 id=\"sec-notes\">Notes on the project file</h2>\n";
+    appendNotes(out, project.problems);
   }
   out += "<p class=\"more\">";
   link(out, "symbols.html", "Every declaration, A–Z");

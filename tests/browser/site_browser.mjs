@@ -83,6 +83,15 @@ async function expectInView(page, id) {
   }
 }
 
+// The page's fragment names a line that begins with `header` (after its indentation) and
+// that line is on screen.
+async function expectAtLine(page, header) {
+  const id = new URL(page.url()).hash.slice(1);
+  const line = await page.$eval(`[id="${id}"]`, (el) => el.textContent);
+  assert.ok(line.trimStart().startsWith(header), `#${id} holds "${line}"`);
+  await expectInView(page, id);
+}
+
 // Types into the search box and returns the results as [{text, href}], waiting for them.
 async function search(page, text) {
   await page.click('#search');
@@ -114,10 +123,7 @@ for (const { typed, member, header } of searches) {
       `first result for "${typed}": ${JSON.stringify(results)}`);
     await follow(page, '#search-results li a');
     assert.equal(pathOf(page.url()), path.join(site, 'files', `${member}.html`));
-    const id = new URL(page.url()).hash.slice(1);
-    const line = await page.$eval(`[id="${id}"]`, (el) => el.textContent);
-    assert.ok(line.trimStart().startsWith(header), `#${id} holds "${line}"`);
-    await expectInView(page, id);
+    await expectAtLine(page, header);
     assert.deepEqual(page.pageErrors, []);
     await page.close();
   });
@@ -192,10 +198,7 @@ for (const { project, member, from, name, lands, header } of definitions) {
       await follow(page, selector);
     }
     assert.equal(path.basename(pathOf(page.url())), `${lands}.html`);
-    const id = new URL(page.url()).hash.slice(1);
-    const line = await page.$eval(`[id="${id}"]`, (el) => el.textContent);
-    assert.ok(line.trimStart().startsWith(header), `#${id} holds "${line}"`);
-    await expectInView(page, id);
+    await expectAtLine(page, header);
     assert.deepEqual(page.pageErrors, []);
     await page.close();
   });
