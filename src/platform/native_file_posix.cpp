@@ -36,9 +36,20 @@ Handle openOrdinary(const NativeString& native, Access access, const std::u16str
       return fd;
     }
   }
-  do {
-    fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  // A file to write is opened first as one that is there: opening with O_CREAT locks the
+  // folder for everyone else, even when the file exists, and pages written side by side
+  // into one folder would wait on each other.
+  const auto openWith = [&](int how) {
+    do {
+      fd = ::open(native.c_str(), how | O_NONBLOCK | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+  };
+  if (access == Access::Read) {
+    openWith(flags);
+  } else {
+    openWith(flags & ~O_CREAT);
+    if (fd < 0 && errno == ENOENT) openWith(flags);
+  }
   if (fd < 0 && errno == ELOOP && access != Access::Read) {
     if (!info) return replaceName(native, path);
     *info = FileInfo{FileId{}, 0, false, true};
