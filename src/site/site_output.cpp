@@ -288,40 +288,53 @@ void SiteOutput::appendToJournal(std::string_view relative) {
 
 void SiteOutput::closeJournal() noexcept { native::closeQuietly(journal_); }
 
-void SiteOutput::write(std::string_view relative, std::string_view bytes) {
+void SiteOutput::write(std::string_view relative, std::string_view bytes, Again again) {
   if (!isPlainRelative(relative) || isOwnName(relative))
     throw Error(err::BadFileName, u"Bad file name or number: \"" + fromUtf8(relative) +
                                       u"\" is not a path inside the output folder");
   const std::string key = lowerAscii(relative);
   const std::u16string path = pathOf(relative);
-  if (written_.count(key))
-    throw Error(err::InvalidProcedureCall,
-                u"Invalid procedure call or argument: " + path + u" is written twice in one run");
-  if (journal_ == native::kClosed) startJournal();
-  makeFolders(parentOf(relative));
-
+  // Asked before the lock is taken, so that threads writing side by side wait on each
+  // other only for the lists; makeFolders below still refuses a way that leads outside.
   const fs::path native = nativePath(path);
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(native, ec);
-  const bool ours = listedKeys_.count(key) > 0;
   bool there = fs::exists(status);
-  if (there && !ours)
-    throw Error(err::PermissionDenied, u"Permission denied: " + path +
-                                           u" was not written by Source Quillmark and is not "
-                                           u"written over");
-  if (there && fs::is_symlink(status)) {
-    // A link of the earlier site is replaced by a file, never written through.
-    fs::remove(native, ec);
-    if (ec) raiseFileError(errnoOf(ec), path);
-    there = false;
-  }
-  // Listed before the file is made, so that a run stopped now leaves it on the list.
-  if (!listed_.count(std::string(relative))) appendToJournal(relative);
+  {
+    std::lock_guard lock(mutex_);
+    if (written_.count(key) && again == Again::Refused)
+      throw Error(err::InvalidProcedureCall,
+                  u"Invalid procedure call or argument: " + path + u" is written twice in one run");
+    if (journal_ == native::kClosed) startJournal();
+    makeFolders(parentOf(relative));
 
-  TextWriter out(path, there ? TextWriter::Expect::Existing : TextWriter::Expect::New);
-  out.writeBytes(bytes);
-  out.close();
-  written_.emplace(key, std::string(relative));
+    const bool ours = listedKeys_.count(key) > 0;
+    if (there && !ours)
+      throw Error(err::PermissionDenied, u"Permission denied: " + path +
+                                             u" was not written by Source Quillmark and is not "
+                                             u"written over");
+    if (there && fs::is_symlink(status)) {
+      // A link of the earlier site is replaced by a file, never written through.
+      fs::remove(native, ec);
+      if (ec) raiseFileError(errnoOf(ec), path);
+      there = false;
+    }
+    // Listed before the file is made, so that a run stopped now leaves it on the list.
+    if (!listed_.count(std::string(relative))) appendToJournal(relative);
+    // Taken before the bytes go out, so that no other thread writes the same path.
+    written_.insert_or_assign(key, std::string(relative));
+  }
+
+  try {
+    TextWriter out(path, there ? TextWriter::Expect::Existing : TextWriter::Expect::New);
+    out.writeBytes(bytes);
+    out.close();
+  } catch (...) {
+    // Not written: finish() treats the file as any the run did not write.
+    std::lock_guard lock(mutex_);
+    written_.erase(key);
+    throw;
+  }
 }
 
 bool SiteOutput::removeStale(std::string_view relative) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -65,13 +66,18 @@ class SiteOutput {
   SiteOutput(const SiteOutput&) = delete;
   SiteOutput& operator=(const SiteOutput&) = delete;
 
+  // Whether write() may write a path this run has written already.
+  enum class Again { Refused, Allowed };
+
   // Writes a file of the site at `relative` (UTF-8, "/"-separated), creating its folders.
   // Raises qm::Error, without writing, when the path is absolute or has "..", ".", an
   // empty part, a backslash, a colon or a NUL; when it is the manifest; when a folder on
   // the way leads outside the folder (a symbolic link); when it is an input of the
   // project; when a file is there that the earlier site did not list; when the same path
-  // was written before in this run; or when the system fails.
-  void write(std::string_view relative, std::string_view bytes);
+  // was written before in this run, unless `again` allows it (a page made over); or when
+  // the system fails. Several threads may write at once, each to paths of its own: the
+  // folder's lists are kept under a lock, the bytes are written outside it.
+  void write(std::string_view relative, std::string_view bytes, Again again = Again::Refused);
 
   // Removes what the earlier site held and this run did not write again, with the folders
   // that leaves empty, and writes the manifest of what the site now holds. Call after the
@@ -98,12 +104,14 @@ class SiteOutput {
   bool removeStale(std::string_view relative);
 
   std::u16string folder_;
-  std::filesystem::path root_;  // the folder's canonical native path
+  std::filesystem::path root_;
+  // Held by write() while it reads or changes what follows.
+  std::mutex mutex_;  // the folder's canonical native path
   // What the manifest on disk lists: the earlier site's files and those this run added;
   // and the same lower-cased, to tell whether a file found at a path is ours.
   std::set<std::string> listed_;
   std::set<std::string> listedKeys_;
-  // What this run wrote, by lower-cased path.
+  // What this run wrote, or is writing, by lower-cased path.
   std::map<std::string, std::string> written_;
   std::set<std::string> checkedFolders_;  // relative folders made or found inside
   std::intptr_t journal_ = -1;  // the open manifest while a run is under way

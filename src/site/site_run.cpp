@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -159,18 +160,36 @@ class Run {
     table_.addProject(project.name);
     for (const std::string& p : project.problems)
       result_.warnings.push_back(project.path + u": " + fromUtf8(p));
-    // Workers read and parse the members; the calling thread takes each into the table in
-    // project order.
+    // Workers read and parse the members and take from each model what the run keeps of
+    // it; the calling thread names the pages and fills the table in project order.
     struct Read {
-      std::optional<vb::Module> module;
+      MemberInfo info;
+      std::string pagePath;  // before it is made unique
+      std::vector<SymbolInfo> symbols;
+      std::vector<std::string> problems;
+      std::optional<vb::SymbolTable::MemberEntry> entry;
       std::optional<Error> error;
     };
     runInOrder<Read, Buffers>(
         static_cast<int>(project.members.size()), workers_,
         [&](Buffers& b, int i) {
+          const vb::Member& member = project.members[static_cast<std::size_t>(i)];
           Read r;
+          r.info = describe(member);
+          r.pagePath = memberPagePath(member.outside || member.relativePath.empty() ? member.value
+                                                                                  : member.relativePath);
           try {
-            r.module.emplace(readModule(b, project.members[static_cast<std::size_t>(i)]));
+            vb::Module module = readModule(b, member);
+            MemberInfo& m = r.info;
+            if (!module.name.empty()) m.name = module.name;
+            m.lines = module.lineCount;
+            m.summary = summaryOf(module);
+            if (module.root) flattenControls(*module.root, m.controls);
+            for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
+            for (const vb::Declaration& d : module.declarations)
+              r.symbols.push_back({d.name, d.kind, d.scope, d.line, d.lastLine, i});
+            r.problems = std::move(module.problems);
+            r.entry.emplace(vb::SymbolTable::describeMember(member.kind, m.name, module));
           } catch (const Error& e) {
             r.error = e;
           }
@@ -182,26 +201,17 @@ class Run {
           run.rows.push_back(row_);
           view_.setFileStatus(row_, FileStatus::Writing);
           step(u"Reading ", row_, member);
-          const int index = static_cast<int>(run.info.members.size());
-          MemberInfo& m = run.info.members.emplace_back(describe(member));
-          m.page = "files/" + run.pages.claim(memberPagePath(member.outside || member.relativePath.empty()
-                                                                 ? member.value
-                                                                 : member.relativePath));
+          // One member is taken in per item, so the member's index is the item's.
+          MemberInfo& m = run.info.members.emplace_back(std::move(r.info));
+          m.page = "files/" + run.pages.claim(r.pagePath);
           if (r.error) {
-            fail(run, static_cast<std::size_t>(index), *r.error);
+            fail(run, static_cast<std::size_t>(i), *r.error);
           } else {
-            const vb::Module& module = *r.module;
-            if (!module.name.empty()) m.name = module.name;
-            m.lines = module.lineCount;
-            m.summary = summaryOf(module);
-            if (module.root) flattenControls(*module.root, m.controls);
-            for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
             m.firstSymbol = static_cast<int>(run.info.symbols.size());
-            for (const vb::Declaration& d : module.declarations)
-              run.info.symbols.push_back({d.name, d.kind, d.scope, d.line, d.lastLine, index});
-            for (const std::string& p : module.problems)
+            std::move(r.symbols.begin(), r.symbols.end(), std::back_inserter(run.info.symbols));
+            for (const std::string& p : r.problems)
               result_.warnings.push_back(member.path + u": " + fromUtf8(p));
-            table_.addMember(number, index, member.kind, m.name, module);
+            table_.addMember(number, i, std::move(*r.entry));
           }
           view_.yieldToEvents();
           return true;
@@ -298,16 +308,17 @@ class Run {
     ProjectRun& run = runs[static_cast<std::size_t>(number)];
     ProjectInfo& info = run.info;
     const vb::Project& project = *run.project;
-    // Workers make the member pages; the calling thread writes them in project order. A
-    // member that fails here loses its page, and the pages after it then no longer link to
-    // it: the workers are stopped before that is recorded, and those pages made again.
+    // Workers make and write the member pages; the calling thread reports them in project
+    // order. A member that fails here loses its page, and the pages after it then no longer
+    // link to it: the workers are stopped before that is recorded, and the pages after it
+    // made and written again.
     struct Made {
       bool skipped = false;
       bool stepped = false;
-      bool written = false;
-      std::string page;
       std::optional<Error> error;
     };
+    // Which pages a worker has written, so that one made again may be written over.
+    std::vector<char> written(info.members.size(), 0);
     runInOrder<Made, Buffers>(
         static_cast<int>(info.members.size()), workers_,
         [&](Buffers& b, int index) {
@@ -332,7 +343,10 @@ class Run {
             MemberPageInput in{*m.member, module, b.text, m.page, project.name, run.inGroup};
             in.links = &b.links;
             in.uses = &b.places;
-            writeMemberPage(made.page, in);
+            writeMemberPage(b.page, in);
+            output_.write(info.folder + m.page, b.page,
+                          written[i] ? SiteOutput::Again::Allowed : SiteOutput::Again::Refused);
+            written[i] = 1;
           } catch (const Error& e) {
             made.error = e;
           }
@@ -344,15 +358,6 @@ class Run {
           if (!made.stepped) step(u"Writing ", run.rows[i], *m.member);
           made.stepped = true;
           if (made.skipped) return true;
-          if (i < run.links.size()) std::vector<vb::Link>().swap(run.links[i]);
-          if (!made.error && !made.written) {
-            try {
-              output_.write(info.folder + m.page, made.page);
-              made.written = true;
-            } catch (const Error& e) {
-              made.error = e;
-            }
-          }
           if (made.error) {
             if (!alone) return false;
             fail(run, i, *made.error);
@@ -361,21 +366,32 @@ class Run {
             view_.setFileStatus(run.rows[i], FileStatus::Ok);
             ++result_.documented;
           }
+          if (i < run.links.size()) std::vector<vb::Link>().swap(run.links[i]);
           view_.yieldToEvents();
           return true;
         });
 
     view_.setStatusText(u"Writing the index, symbols and references of " + fromUtf8(project.name));
-    writeIndexPage(page_, info, run.inGroup);
-    output_.write(info.folder + "index.html", page_);
-    writeSymbolsPage(page_, info, run.inGroup);
-    output_.write(info.folder + "symbols.html", page_);
-    writeReferencesPage(page_, info, run.inGroup);
-    output_.write(info.folder + "references.html", page_);
-    writeSearchIndex(page_, info);
-    output_.write(info.folder + "assets/search-index.js", page_);
-    output_.write(info.folder + "assets/site.css", siteCss());
-    output_.write(info.folder + "assets/site.js", siteJs());
+    // The project's own pages are made side by side too: each only reads the model, which
+    // no one changes now.
+    static constexpr const char* kOwnPages[] = {"index.html",           "symbols.html",
+                                                "references.html",      "assets/search-index.js",
+                                                "assets/site.css",      "assets/site.js"};
+    runInOrder<bool, std::string>(
+        static_cast<int>(std::size(kOwnPages)), workers_,
+        [&](std::string& page, int k) {
+          switch (k) {
+            case 0: writeIndexPage(page, info, run.inGroup); break;
+            case 1: writeSymbolsPage(page, info, run.inGroup); break;
+            case 2: writeReferencesPage(page, info, run.inGroup); break;
+            case 3: writeSearchIndex(page, info); break;
+            case 4: page = siteCss(); break;
+            default: page = siteJs(); break;
+          }
+          output_.write(info.folder + kOwnPages[k], page);
+          return true;
+        },
+        [](int, bool, bool) { return true; });
 
     GroupEntry entry;
     entry.name = project.name;
@@ -401,7 +417,7 @@ class Run {
   // What a worker keeps from member to member, so that a run allocates it once and not
   // per page.
   struct Buffers {
-    std::string bytes, text;
+    std::string bytes, text, page;
     std::vector<SourceLink> links;
     std::vector<std::vector<UsePlace>> places;
   };
@@ -499,7 +515,7 @@ class Run {
     }
   }
 
-  MemberInfo describe(const vb::Member& member) {
+  static MemberInfo describe(const vb::Member& member) {
     MemberInfo m;
     m.member = &member;
     const std::string_view path = member.relativePath.empty() ? std::string_view(member.value)
@@ -520,8 +536,6 @@ class Run {
   int row_ = 0;
   int steps_ = 0;
   int workers_;
-  // The project's own pages, one after another.
-  std::string page_;
 };
 
 // A project's path as the group's index shows it: relative to the group's folder, with

@@ -196,15 +196,13 @@ void SymbolTable::addReference(int from, int to) {
   if (std::find(refs.begin(), refs.end(), to) == refs.end()) refs.push_back(to);
 }
 
-int SymbolTable::define(Definition d) {
-  known_.emplace(bare(d.name));
-  definitions_.push_back(std::move(d));
-  return static_cast<int>(definitions_.size()) - 1;
-}
-
 void SymbolTable::put(NameMap& map, const std::vector<Definition>& defs, int index) {
   const Definition& d = defs[static_cast<std::size_t>(index)];
-  std::vector<int>& found = map[std::string(bare(d.name))];
+  // Looked up before a key is made: most names are in the map already.
+  const std::string_view name = bare(d.name);
+  auto it = map.find(name);
+  if (it == map.end()) it = map.emplace(std::string(name), std::vector<int>()).first;
+  std::vector<int>& found = it->second;
   // The Get, Let and Set of one property are one name; a control array is one control.
   for (const int other : found) {
     const Definition& o = defs[static_cast<std::size_t>(other)];
@@ -217,63 +215,60 @@ void SymbolTable::put(NameMap& map, const std::vector<Definition>& defs, int ind
   found.push_back(index);
 }
 
-void SymbolTable::addMember(int project, int member, MemberKind kind, std::string_view name,
-                            const Module& module) {
-  ProjectScope& p = projects_[static_cast<std::size_t>(project)];
-  MemberScope s;
-  s.project = project;
-  s.member = member;
+SymbolTable::MemberEntry SymbolTable::describeMember(MemberKind kind, std::string_view name,
+                                                     const Module& module) {
+  MemberEntry entry;
+  std::vector<Definition>& defs = entry.definitions_;
+  MemberScope& s = entry.scope_;
+  const auto define = [&](Definition d) {
+    defs.push_back(std::move(d));
+    return static_cast<int>(defs.size()) - 1;
+  };
   s.kind = kind;
   s.headerLastLine = module.headerLastLine;
   Definition self;
   self.what = Definition::What::Member;
-  self.project = project;
-  self.member = member;
   self.line = nameLine(module);
   self.name = std::string(name);
   s.self = define(std::move(self));
-  put(p.globals, definitions_, s.self);
+  entry.globals_.push_back(s.self);
   const bool isExposed = exposed(module);
   if (isExposed && (kind == MemberKind::Class || kind == MemberKind::UserControl))
-    put(p.exported, definitions_, s.self);
+    entry.exported_.push_back(s.self);
 
   for (std::size_t i = 0; i < module.declarations.size(); ++i) {
     const Declaration& decl = module.declarations[i];
     if (decl.kind == DeclKind::Implements) continue;
     Definition d;
     d.kind = decl.kind;
-    d.project = project;
-    d.member = member;
     d.declaration = static_cast<int>(i);
     d.line = decl.line;
     d.name = decl.name;
     d.asType = std::string(typeName(decl.asType));
     const int index = define(std::move(d));
     s.outline.push_back({decl.kind, static_cast<int>(i), decl.line, decl.lastLine, index});
-    put(s.own, definitions_, index);
+    put(s.own, defs, index);
     const bool pub = isPublic(decl);
-    if (pub) put(s.published, definitions_, index);
+    if (pub) put(s.published, defs, index);
     const bool typeLike = decl.kind == DeclKind::Enum || decl.kind == DeclKind::Type;
     const bool global = pub && (kind == MemberKind::Module || typeLike);
     if (global) {
-      put(p.globals, definitions_, index);
-      put(p.exported, definitions_, index);
+      entry.globals_.push_back(index);
+      entry.exported_.push_back(index);
     }
     if (decl.kind != DeclKind::Enum) continue;
     for (const Field& f : decl.fields) {
       Definition e;
       e.what = Definition::What::EnumMember;
       e.kind = DeclKind::Enum;
-      e.project = project;
-      e.member = member;
       e.declaration = static_cast<int>(i);
       e.line = f.line;
       e.name = f.name;
       const int fi = define(std::move(e));
-      put(s.own, definitions_, fi);
+      put(s.own, defs, fi);
       if (global) {
-        put(p.globals, definitions_, fi);
-        put(p.exported, definitions_, fi);
+        entry.globals_.push_back(fi);
+        entry.exported_.push_back(fi);
       }
     }
   }
@@ -289,19 +284,44 @@ void SymbolTable::addMember(int project, int member, MemberKind kind, std::strin
       for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) todo.push_back(&*it);
       Definition d;
       d.what = Definition::What::Control;
-      d.project = project;
-      d.member = member;
       d.line = c->line;
       d.name = c->name;
       d.asType = c->type;
       const int index = define(std::move(d));
-      put(s.own, definitions_, index);
+      put(s.own, defs, index);
       // A form's controls are reached from outside as Form1.Text1; a user control keeps its own.
-      if (kind == MemberKind::Form) put(s.published, definitions_, index);
+      if (kind == MemberKind::Form) put(s.published, defs, index);
     }
   }
+  return entry;
+}
+
+void SymbolTable::addMember(int project, int member, MemberEntry entry) {
+  ProjectScope& p = projects_[static_cast<std::size_t>(project)];
+  const int first = static_cast<int>(definitions_.size());
+  for (Definition& d : entry.definitions_) {
+    d.project = project;
+    d.member = member;
+    if (const std::string_view name = bare(d.name); !known_.contains(name)) known_.emplace(name);
+    definitions_.push_back(std::move(d));
+  }
+  MemberScope& s = entry.scope_;
+  s.project = project;
+  s.member = member;
+  s.self += first;
+  for (Outline& o : s.outline) o.definition += first;
+  for (NameMap* map : {&s.own, &s.published})
+    for (auto& [name, found] : *map)
+      for (int& i : found) i += first;
+  for (const int i : entry.globals_) put(p.globals, definitions_, first + i);
+  for (const int i : entry.exported_) put(p.exported, definitions_, first + i);
   p.scopeOfMember[member] = static_cast<int>(scopes_.size());
   scopes_.push_back(std::move(s));
+}
+
+void SymbolTable::addMember(int project, int member, MemberKind kind, std::string_view name,
+                            const Module& module) {
+  addMember(project, member, describeMember(kind, name, module));
 }
 
 const SymbolTable::MemberScope* SymbolTable::scopeOf(int project, int member) const {

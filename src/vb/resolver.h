@@ -70,8 +70,14 @@ class SymbolTable {
   int addProject(std::string_view name);
   // `from` sees the public names of `to`, after its own and those of earlier references.
   void addReference(int from, int to);
-  // Adds a member with its model. `name` is the name it is known by (VB_Name, else the
-  // file's base name).
+  // What the table keeps of one member's model, made apart from the table so that the
+  // models of a run can be read side by side and taken in one after another.
+  class MemberEntry;
+  // The entry of a member with its model. `name` is the name it is known by (VB_Name,
+  // else the file's base name). Reads nothing of the table: safe on any thread.
+  static MemberEntry describeMember(MemberKind kind, std::string_view name, const Module& module);
+  // Adds a member: its entry, or its model.
+  void addMember(int project, int member, MemberEntry entry);
   void addMember(int project, int member, MemberKind kind, std::string_view name,
                  const Module& module);
 
@@ -109,7 +115,6 @@ class SymbolTable {
     std::unordered_map<int, int> scopeOfMember;  // member number -> index into scopes_
   };
 
-  int define(Definition d);
   static void put(NameMap& map, const std::vector<Definition>& defs, int index);
   const MemberScope* scopeOf(int project, int member) const;
   // The member that a type name ("Account", "Tools.Strings") of project `project` means,
@@ -123,6 +128,16 @@ class SymbolTable {
   bool isKnown(std::string_view name) const { return known_.contains(name); }
   std::vector<MemberScope> scopes_;
   std::vector<ProjectScope> projects_;
+};
+
+class SymbolTable::MemberEntry {
+  friend class SymbolTable;
+  // Its definitions, numbered from 0 here and renumbered as the table takes them, with
+  // its project and member still to be set; its scope, which numbers them alike; and
+  // those that the project's globals and exports list, in order.
+  std::vector<Definition> definitions_;
+  MemberScope scope_;
+  std::vector<int> globals_, exported_;
 };
 
 }  // namespace qm::vb

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/input_guard.h"
@@ -264,9 +267,45 @@ TEST(SiteOutput, WriteRefusesAUsersFileAndAPathWrittenTwice) {
   EXPECT_EQ(errorNumberOf([&] { out.write("files/A.html", "again"); }, &description), 5);
   EXPECT_EQ(description, u"Invalid procedure call or argument: " + out.pathOf("files/A.html") +
                              u" is written twice in one run");
+  // A page made again after a restart of the workers may replace the one made first.
+  out.write("files/b.html", "b");
+  out.write("files/b.html", "b made again", SiteOutput::Again::Allowed);
   out.finish();
   EXPECT_EQ(readBytes(dir.file("site/files/a.html")), "a");
+  EXPECT_EQ(readBytes(dir.file("site/files/b.html")), "b made again");
   EXPECT_EQ(readBytes(dir.file("site/files/mine.html")), "my own page");
+}
+
+TEST(SiteOutput, ThreadsWritingSideBySideLoseNothing) {
+  TempDir dir;
+  // An earlier site, so that the threads write over pages of it as well as new ones.
+  writeSite(dir.text("site"), {{"files/t0/p0.html", "old"}, {"files/gone.html", "old"}});
+  constexpr int kThreads = 8, kPages = 40;
+  const auto pathOf = [](int t, int p) {
+    // Folders shared by several threads and folders of one thread's own.
+    return "files/t" + std::to_string(t % 3) + "/" + (p % 2 ? "odd/" : "") + "p" +
+           std::to_string(t * kPages + p) + ".html";
+  };
+  {
+    SiteOutput out(dir.text("site"));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        for (int p = 0; p < kPages; ++p) out.write(pathOf(t, p), "page " + std::to_string(t * kPages + p));
+      });
+    for (std::thread& t : threads) t.join();
+    out.finish();
+  }
+  std::string manifest = "Source Quillmark site manifest 1\n";
+  std::set<std::string> listed;
+  for (int t = 0; t < kThreads; ++t)
+    for (int p = 0; p < kPages; ++p) {
+      EXPECT_EQ(readBytes(dir.file("site/" + pathOf(t, p))), "page " + std::to_string(t * kPages + p));
+      listed.insert(pathOf(t, p));
+    }
+  for (const std::string& path : listed) manifest += path + "\n";
+  EXPECT_EQ(manifestOf(dir.file("site")), manifest);
+  EXPECT_FALSE(fs::exists(dir.file("site/files/gone.html")));
 }
 
 TEST(SiteOutput, AnInputOfTheProjectIsNeverWrittenOverNorRemoved) {
