@@ -182,25 +182,41 @@ std::string_view typeName(std::string_view type) {
 void appendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < text.size();) {
+    // The characters that need nothing are taken a run at a time.
+    std::size_t j = i;
+    for (; j < text.size(); ++j) {
+      const auto c = static_cast<unsigned char>(text[j]);
+      if (c == '"' || c == '\\' || c < 0x20 || c == '<') break;
+    }
+    out.append(text.data() + i, j - i);
+    if (j == text.size()) break;
+    const auto c = static_cast<unsigned char>(text[j]);
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c == '<') {
+      out += text[j];
+    } else {
       out += "\\u00";
       out += kHex[c >> 4];
       out += kHex[c & 0xF];
-    } else {
-      out += ch;
     }
+    i = j + 1;
   }
   out += '"';
 }
 
+// The link to a line of a page: appended to `out`, or as a string.
+void appendLineHref(std::string& out, std::string_view page, int line) {
+  appendUrl(out, page);
+  out += "#L";
+  appendNumber(out, line);
+}
+
+// An entry of the search index: its link is `page` (as the run names it, not yet made a
+// URL) and, for a line, "#L" and the line.
 struct SearchEntry {
-  std::string_view name, kind, member;
-  std::string href;
+  std::string_view name, kind, member, page;
+  int line = -1;  // -1: the page itself
 };
 
 void writeEntries(std::string& out, std::vector<SearchEntry>& entries) {
@@ -212,6 +228,7 @@ void writeEntries(std::string& out, std::vector<SearchEntry>& entries) {
   });
   out.clear();
   out += "window.QM_SEARCH=[\n";
+  std::string href;
   for (const SearchEntry& e : entries) {
     out += '[';
     appendJsonString(out, e.name);
@@ -220,17 +237,21 @@ void writeEntries(std::string& out, std::vector<SearchEntry>& entries) {
     out += ',';
     appendJsonString(out, e.member);
     out += ',';
-    appendJsonString(out, e.href);
+    href.clear();
+    if (e.line >= 0)
+      appendLineHref(href, e.page, e.line);
+    else
+      appendUrl(href, e.page);
+    appendJsonString(out, href);
     out += "],\n";
   }
   out += "];\n";
 }
 
+// The same as a string.
 std::string lineHref(const std::string& page, int line) {
   std::string href;
-  appendUrl(href, page);
-  href += "#L";
-  appendNumber(href, line);
+  appendLineHref(href, page, line);
   return href;
 }
 
@@ -409,7 +430,7 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
     // hundred thousand rows.
     const MemberInfo& m = p.members[static_cast<std::size_t>(s->member)];
     out += "<tr><td><a href=\"";
-    out += lineHref(m.page, s->line);
+    appendLineHref(out, m.page, s->line);
     out += "\">";
     appendText(out, s->name);
     out += "</a><td>";
@@ -601,27 +622,24 @@ void writeSearchIndex(std::string& out, const ProjectInfo& p) {
   entries.reserve(p.symbols.size() + 2 * p.members.size());
   for (const SymbolInfo& s : p.symbols) {
     const MemberInfo& m = p.members[static_cast<std::size_t>(s.member)];
-    entries.push_back({s.name, declKindTitle(s.kind), m.name, lineHref(m.page, s.line)});
+    entries.push_back({s.name, declKindTitle(s.kind), m.name, m.page, s.line});
   }
   for (const MemberInfo& m : p.members) {
     if (m.page.empty()) continue;
-    std::string page;
-    appendUrl(page, m.page);
-    entries.push_back({m.name, vb::kindTitle(m.member->kind), m.name, page});
-    if (m.fileName != m.name) entries.push_back({m.fileName, "File", m.name, page});
-    for (const ControlInfo& c : m.controls)
-      entries.push_back({c.name, c.type, m.name, lineHref(m.page, c.line)});
+    entries.push_back({m.name, vb::kindTitle(m.member->kind), m.name, m.page});
+    if (m.fileName != m.name) entries.push_back({m.fileName, "File", m.name, m.page});
+    for (const ControlInfo& c : m.controls) entries.push_back({c.name, c.type, m.name, m.page, c.line});
   }
   writeEntries(out, entries);
 }
 
 void writeGroupSearchIndex(std::string& out, const std::vector<GroupEntry>& projects) {
+  std::vector<std::string> pages;
+  pages.reserve(projects.size());  // the entries hold views of them
   std::vector<SearchEntry> entries;
   for (const GroupEntry& e : projects) {
     if (e.folder.empty()) continue;
-    std::string href;
-    appendUrl(href, e.folder + "index.html");
-    entries.push_back({e.name, "Project", "", href});
+    entries.push_back({e.name, "Project", "", pages.emplace_back(e.folder + "index.html")});
   }
   writeEntries(out, entries);
 }
