@@ -204,9 +204,12 @@ void SymbolTable::put(NameMap& map, const std::vector<Definition>& defs, int ind
   if (it == map.end()) it = map.emplace(std::string(name), std::vector<int>()).first;
   std::vector<int>& found = it->second;
   // The Get, Let and Set of one property are one name; a control array is one control.
-  for (const int other : found) {
-    const Definition& o = defs[static_cast<std::size_t>(other)];
-    if (o.project != d.project || o.member != d.member) continue;
+  // A member's definitions are put one after another, so those of d's member are the
+  // last of the list: the look stops at the first of another member, and a name that
+  // thousands of members declare costs no more than one.
+  for (auto at = found.rbegin(); at != found.rend(); ++at) {
+    const Definition& o = defs[static_cast<std::size_t>(*at)];
+    if (o.project != d.project || o.member != d.member) break;
     if (o.what == Definition::What::Declaration && d.what == Definition::What::Declaration &&
         isProperty(o.kind) && isProperty(d.kind))
       return;
@@ -308,11 +311,9 @@ void SymbolTable::addMember(int project, int member, MemberEntry entry) {
   MemberScope& s = entry.scope_;
   s.project = project;
   s.member = member;
+  s.first = first;
   s.self += first;
   for (Outline& o : s.outline) o.definition += first;
-  for (NameMap* map : {&s.own, &s.published})
-    for (auto& [name, found] : *map)
-      for (int& i : found) i += first;
   for (const int i : entry.globals_) put(p.globals, definitions_, first + i);
   for (const int i : entry.exported_) put(p.exported, definitions_, first + i);
   p.scopeOfMember[member] = static_cast<int>(scopes_.size());
@@ -555,17 +556,18 @@ class Resolver {
     return nullptr;
   }
 
-  // The one definition of `name` in `map`; -1 when not there, -2 when there are several.
-  int only(const NameMap& map, std::string_view name) const {
+  // The one definition of `name` in `map`, whose numbers start at `first`; -1 when not
+  // there, -2 when there are several.
+  int only(const NameMap& map, std::string_view name, int first = 0) const {
     const auto it = map.find(bare(name));
     if (it == map.end()) return -1;
-    return it->second.size() == 1 ? it->second.front() : -2;
+    return it->second.size() == 1 ? first + it->second.front() : -2;
   }
 
   // An unqualified name, level by level; -1 for none.
   int lookup(std::string_view name) const {
     if (!t_.isKnown(bare(name))) return -1;
-    int d = only(self_->own, name);
+    int d = only(self_->own, name, self_->first);
     if (d != -1) return d;
     const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(project_)];
     d = only(p.globals, name);
@@ -579,7 +581,8 @@ class Resolver {
 
   int lookupIn(Scope scope, std::string_view name) const {
     if (scope.kind == Scope::Member) {
-      return only(t_.scopes_[static_cast<std::size_t>(scope.index)].published, name);
+      const SymbolTable::MemberScope& s = t_.scopes_[static_cast<std::size_t>(scope.index)];
+      return only(s.published, name, s.first);
     }
     if (scope.kind == Scope::Project) {
       const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(scope.index)];
@@ -591,7 +594,8 @@ class Resolver {
       const auto it = s->own.find(bare(name));
       if (it == s->own.end()) return -1;
       int found = -1;
-      for (const int i : it->second) {
+      for (const int own : it->second) {
+        const int i = s->first + own;
         const Definition& f = t_.definitions_[static_cast<std::size_t>(i)];
         if (f.what != Definition::What::EnumMember || f.declaration != e.declaration) continue;
         if (found != -1) return -2;

@@ -104,8 +104,11 @@ class SymbolTable {
     int headerLastLine = 0;
     std::vector<Outline> outline;  // in file order, Implements left out
     int self = -1;       // its own definition
-    NameMap own;         // everything it declares
-    NameMap published;   // what "X.Name" reaches from outside, and "Me.Name"
+    // Everything it declares, and what "X.Name" reaches from outside, and "Me.Name": as
+    // definitions_[first + i] for each i listed.
+    int first = 0;
+    NameMap own;
+    NameMap published;
   };
   struct ProjectScope {
     std::string name;
