@@ -5,7 +5,8 @@
 # same rounds; then times both on half and double the project, the window against
 # quillmark on a project of 10,000 rows, and the site's pages in headless Chromium. Every
 # figure but the parallel ones is of one worker (-j 1); the parallel rows time both outputs
-# with a worker per core against one worker in the same rounds. Prints one table with the
+# with a worker per core against one worker in the same rounds, on the disk and, for
+# comparison, on a RAM disk (/dev/shm) when there is one. Prints one table with the
 # targets.
 #
 #   bench/run.sh BUILD_DIR [--files N] [--lines M] [--runs R] [--window-rows N]
@@ -39,15 +40,16 @@ now() { date +%s.%N; }
 # round runs each job once, so that a change in the machine's speed falls on all of them
 # alike. Every run writes into a folder of its own, and what earlier runs wrote is written
 # back to the disk first, with a moment for the disk to be done with it; the folders are
-# removed after the last round, so that no run pays for the one before it. Prints the
-# median wall time in seconds of each job, in order.
+# removed after the last round, so that no run pays for the one before it. BEFORE_EACH,
+# when set, names a command run before each run, outside its time. Prints the median wall
+# time in seconds of each job, in order.
 medians() {
   local jobs=("$@") round job
   for job in "${jobs[@]}"; do : >"$WORK/times.$job"; done
   for round in $(seq "$RUNS"); do
     for job in "${jobs[@]}"; do
       local out="$WORK/out.$job.$round"
-      mkdir -p "$out"; sync; sleep 1
+      mkdir -p "$out"; "${BEFORE_EACH:-true}"; sync; sleep 1
       local t0 t1
       t0=$(now); "$job" "$out" >/dev/null 2>&1 || { echo "bench: failed: $job" >&2; return 1; }; t1=$(now)
       awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.6f\n", b - a}' >>"$WORK/times.$job"
@@ -95,6 +97,29 @@ rm -rf "$WORK/out"
 SITE_PAR_PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" -j "$CORES" --quiet --site "$WORK/p/Bench.vbp" "$WORK/site" 2>&1 >/dev/null | tail -1)
 rm -rf "$WORK/site"
 
+# The same parallel runs with the output on a RAM disk, when the machine has one: the
+# pages of the classic run all go into one folder, and a disk's file system lets one
+# thread at a time create a file in a folder, which these rows tell apart from the tool.
+RAM_LINE=""
+if RAM="$(mktemp -d /dev/shm/quillmark-bench-XXXXXX 2>/dev/null)"; then
+  trap 'rm -rf "$WORK" "$RAM"' EXIT
+  echo "the same on a RAM disk ($RUNS rounds, median) ..." >&2
+  # Each run writes a folder of its own there; the one before it is removed first,
+  # outside the time taken, so that the RAM disk holds one run's pages at a time.
+  clear_ram() { rm -rf "$RAM"/out.*; }
+  run_ram() { local out="$RAM/out.${1##*/}"; shift; "$BIN/quillmark" "$@" --quiet "$WORK/p/Bench.vbp" "$out"; }
+  run_ram_quillmark() { run_ram "$1" -j 1; }
+  run_ram_parallel() { run_ram "$1" -j "$CORES"; }
+  run_ram_site() { run_ram "$1" -j 1 --site; }
+  run_ram_site_parallel() { run_ram "$1" -j "$CORES" --site; }
+  BEFORE_EACH=clear_ram medians run_ram_quillmark run_ram_parallel run_ram_site run_ram_site_parallel >"$WORK/medians"
+  mapfile -t T <"$WORK/medians"
+  RAM_LINE=$(echo "${T[*]}" | awk -v cores="$CORES" '{
+    printf "| on a RAM disk, for comparison: quillmark -j %d speed-up | %.2f (%.3f s against %.3f s) | | |\n", cores, $1 / $2, $2, $1
+    printf "| on a RAM disk, for comparison: site -j %d speed-up | %.2f (%.3f s against %.3f s) | | |", cores, $3 / $4, $4, $3 }')
+  rm -rf "$RAM"
+fi
+
 echo "scaling: half and double the size ($RUNS rounds, median) ..." >&2
 gen $((FILES / 2)) "$WORK/half"
 gen $((FILES * 2)) "$WORK/double"
@@ -129,7 +154,7 @@ awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half=
     -v dbl="$DOUBLE" -v files="$FILES" -v lines="$LINES" -v window="$WINDOW_LINE" \
     -v ts="$T_S" -v skb="$SITE_PEAK_KB" -v smb="$SITE_MB" -v shalf="$SITE_HALF" \
     -v sdbl="$SITE_DOUBLE" -v browser="$BROWSER_LINES" -v cores="$CORES" -v tqj="$T_QJ" \
-    -v tsj="$T_SJ" -v pkb="$PAR_PEAK_KB" -v spkb="$SITE_PAR_PEAK_KB" 'BEGIN {
+    -v tsj="$T_SJ" -v pkb="$PAR_PEAK_KB" -v spkb="$SITE_PAR_PEAK_KB" -v ram="$RAM_LINE" 'BEGIN {
   printf "\nproject: %d files x %d lines, %.1f MB of source\n\n", files, lines, mb
   printf "| figure | value | target | met |\n|---|---|---|---|\n"
   printf "| quillmark (median) | %.3f s, %.1f MB/s | | |\n", tq, mb / tq
@@ -177,6 +202,7 @@ awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half=
   printf "| site -j %d speed-up, %d cores | %.2f | at least %.1f | %s |\n", cores, cores, ts / tsj, want, ok ? "yes" : "NO"
   ok = spkb <= cores * skb + 16 * 1024; missed += !ok
   printf "| site -j %d peak memory | %.1f MB | at most %d x %.1f + 16 MB | %s |\n", cores, spkb / 1024, cores, skb / 1024, ok ? "yes" : "NO"
+  if (ram != "") printf "%s\n", ram
   if (browser != "") {
     n = split(browser, rows, "\n")
     for (i = 1; i <= n; ++i) { printf "%s\n", rows[i]; missed += rows[i] ~ /\| NO \|?$/ }
