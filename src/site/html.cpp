@@ -91,15 +91,17 @@ void appendAttr(std::string& out, std::string_view text) { appendEscaped(out, te
 
 void appendUrl(std::string& out, std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (kUrlSafe[c]) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
+  for (std::size_t i = 0; i < path.size();) {
+    // The characters that need nothing are taken a run at a time.
+    std::size_t j = i;
+    while (j < path.size() && kUrlSafe[static_cast<unsigned char>(path[j])]) ++j;
+    out.append(path.data() + i, j - i);
+    if (j == path.size()) break;
+    const auto c = static_cast<unsigned char>(path[j]);
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+    i = j + 1;
   }
 }
 
