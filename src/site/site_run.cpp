@@ -372,14 +372,17 @@ class Run {
         });
 
     view_.setStatusText(u"Writing the index, symbols and references of " + fromUtf8(project.name));
-    // The project's own pages are made side by side too: each only reads the model, which
-    // no one changes now.
+    // The project's own pages are made side by side too, each only reading the model,
+    // which no one changes now, and written in order, so that one that cannot be written
+    // ends the run before the next as with one worker.
     static constexpr const char* kOwnPages[] = {"index.html",           "symbols.html",
                                                 "references.html",      "assets/search-index.js",
                                                 "assets/site.css",      "assets/site.js"};
-    runInOrder<bool, std::string>(
+    struct None {};
+    runInOrder<std::string, None>(
         static_cast<int>(std::size(kOwnPages)), workers_,
-        [&](std::string& page, int k) {
+        [&](None&, int k) {
+          std::string page;
           switch (k) {
             case 0: writeIndexPage(page, info, run.inGroup); break;
             case 1: writeSymbolsPage(page, info, run.inGroup); break;
@@ -388,10 +391,12 @@ class Run {
             case 4: page = siteCss(); break;
             default: page = siteJs(); break;
           }
+          return page;
+        },
+        [&](int k, const std::string& page, bool) {
           output_.write(info.folder + kOwnPages[k], page);
           return true;
-        },
-        [](int, bool, bool) { return true; });
+        });
 
     GroupEntry entry;
     entry.name = project.name;

@@ -2,8 +2,10 @@
 // with the same messages in the same order and the same exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,16 @@ Outcome runWith(int jobs, std::vector<std::string> args, const fs::path& input, 
   // A page that tells why another could not be written names the output folder.
   if (fs::exists(out)) o.pages = snapshot(out);
   for (auto& [name, bytes] : o.pages) bytes = withoutFolder(bytes, out.string());
+  // The manifest of a site whose run ended on an error lists the files in the order they
+  // were made, which several workers do not keep: what it lists is what must be the same.
+  if (const auto it = o.pages.find("assets/manifest.txt"); it != o.pages.end()) {
+    std::istringstream in(it->second);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    it->second.clear();
+    for (const std::string& line : lines) it->second += line + "\n";
+  }
   return o;
 }
 
@@ -112,6 +124,10 @@ const Input kInputs[] = {
     // The pages before the module that cannot be written link to it, those after it do not.
     {"GeneratedSiteWithAPageThatCannotBeWritten", {"--site"}, generatedProject, 1,
      "files/Lib.bas.html"},
+    // The project's own pages are made side by side but written in order: the run ends at
+    // the one that cannot be written, and the pages after it are not there.
+    {"GeneratedSiteWithASymbolsPageThatCannotBeWritten", {"--site"}, generatedProject, 2,
+     "symbols.html"},
 };
 
 class QuillmarkWorkers : public testing::TestWithParam<Input> {};
