@@ -13,8 +13,11 @@
 // what a run of one thread would have made. With `alone` true consume may change anything;
 // its return value is not used.
 //
-// Workers run at most twice `workers` items ahead of the last item taken up, so that the
-// results held at any time, and their memory, are bounded by the number of workers. With
+// A worker takes kChunk items at a time, so that a worker woken for room goes on for
+// several items: waking a thread costs the calling thread more than taking up a small
+// item. Workers run at most 2 x kChunk x `workers` items ahead of the last item taken up,
+// so that the results held at any time, and their memory, are bounded by the number of
+// workers. With
 // one worker (or one item) no thread is started: produce and consume alternate on the
 // calling thread. An exception that produce lets out is raised by the calling thread when
 // the item's turn comes; one from consume stops the workers and goes on up.
@@ -30,6 +33,9 @@ namespace qm {
 
 // The number of cores this process may run on, at least 1.
 int usableCores();
+
+// Items a worker takes at a time.
+inline constexpr int kChunk = 4;
 
 template <class Result, class State, class Produce, class Consume>
 void runInOrder(int count, int workers, Produce produce, Consume consume) {
@@ -48,9 +54,9 @@ void runInOrder(int count, int workers, Produce produce, Consume consume) {
     std::exception_ptr error;
     bool done = false;
   };
-  // Items made ahead of the one the calling thread waits for: twice the workers, so that
-  // a worker seldom waits for room while a slow item is under way.
-  const int window = 2 * workers;
+  // Items made ahead of the one the calling thread waits for: twice the workers' chunks,
+  // so that a worker seldom waits for room while a slow item is under way.
+  const int window = 2 * workers * kChunk;
   int from = 0;
   while (from < count) {
     // Slot of item i: i % window; an item is made only once the slot's earlier item has
@@ -58,8 +64,9 @@ void runInOrder(int count, int workers, Produce produce, Consume consume) {
     std::vector<Slot> slots(static_cast<std::size_t>(window));
     std::mutex mutex;
     std::condition_variable ready;  // the calling thread waits here for its item
-    // A worker waits on its slot's until the calling thread has taken up the slot's
-    // earlier item, so that taking up an item wakes only the worker that can go on.
+    // A worker waits on the slot's of its chunk's last item until the calling thread has
+    // taken up the slot's earlier item, so that taking up an item wakes only the worker
+    // that can go on.
     std::vector<std::condition_variable> room(static_cast<std::size_t>(window));
     int next = from;                // next item to hand out
     int taken = from;               // items below this one have been taken up
@@ -69,28 +76,32 @@ void runInOrder(int count, int workers, Produce produce, Consume consume) {
     auto work = [&] {
       State state;
       for (;;) {
-        int i;
+        int first, last;  // the chunk: items first .. last-1
         {
           std::unique_lock lock(mutex);
           if (stop || next >= count) return;
-          i = next++;
-          room[static_cast<std::size_t>(i % window)].wait(
-              lock, [&] { return stop || i < taken + window; });
+          first = next;
+          last = next = std::min(count, next + kChunk);
+          room[static_cast<std::size_t>((last - 1) % window)].wait(
+              lock, [&] { return stop || last - 1 < taken + window; });
           if (stop) return;
         }
-        Slot& slot = slots[static_cast<std::size_t>(i % window)];
-        std::optional<Result> result;
-        std::exception_ptr error;
-        try {
-          result.emplace(produce(state, i));
-        } catch (...) {
-          error = std::current_exception();
+        for (int i = first; i < last; ++i) {
+          Slot& slot = slots[static_cast<std::size_t>(i % window)];
+          std::optional<Result> result;
+          std::exception_ptr error;
+          try {
+            result.emplace(produce(state, i));
+          } catch (...) {
+            error = std::current_exception();
+          }
+          std::lock_guard lock(mutex);
+          slot.result = std::move(result);
+          slot.error = error;
+          slot.done = true;
+          if (waitingFor == i) ready.notify_one();
+          if (stop) return;
         }
-        std::lock_guard lock(mutex);
-        slot.result = std::move(result);
-        slot.error = error;
-        slot.done = true;
-        if (waitingFor == i) ready.notify_one();
       }
     };
 
