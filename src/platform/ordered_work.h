@@ -13,13 +13,13 @@
 // what a run of one thread would have made. With `alone` true consume may change anything;
 // its return value is not used.
 //
-// A worker takes kChunk items at a time, so that a worker woken for room goes on for
-// several items: waking a thread costs the calling thread more than taking up a small
-// item. Workers run at most 2 x kChunk x `workers` items ahead of the last item taken up,
-// so that the results held at any time, and their memory, are bounded by the number of
-// workers. With
-// one worker (or one item) no thread is started: produce and consume alternate on the
-// calling thread. An exception that produce lets out is raised by the calling thread when
+// A worker takes up to kChunk items at a time (fewer when the items are few for the
+// workers), so that a worker woken for room goes on for several items: waking a thread
+// costs the calling thread more than taking up a small item. Workers run at most
+// 2 x kChunk x `workers` items ahead of the last item taken up, so that the results held
+// at any time, and their memory, are bounded by the number of workers. With one worker
+// (or one item) no thread is started: produce and consume alternate on the calling
+// thread. An exception that produce lets out is raised by the calling thread when
 // the item's turn comes; one from consume stops the workers and goes on up.
 #include <algorithm>
 #include <condition_variable>
@@ -54,9 +54,11 @@ void runInOrder(int count, int workers, Produce produce, Consume consume) {
     std::exception_ptr error;
     bool done = false;
   };
+  // Fewer at a time when there are few items for the workers, so that they share them.
+  const int chunk = std::clamp(count / (4 * workers), 1, kChunk);
   // Items made ahead of the one the calling thread waits for: twice the workers' chunks,
   // so that a worker seldom waits for room while a slow item is under way.
-  const int window = 2 * workers * kChunk;
+  const int window = 2 * workers * chunk;
   int from = 0;
   while (from < count) {
     // Slot of item i: i % window; an item is made only once the slot's earlier item has
@@ -81,7 +83,7 @@ void runInOrder(int count, int workers, Produce produce, Consume consume) {
           std::unique_lock lock(mutex);
           if (stop || next >= count) return;
           first = next;
-          last = next = std::min(count, next + kChunk);
+          last = next = std::min(count, next + chunk);
           room[static_cast<std::size_t>((last - 1) % window)].wait(
               lock, [&] { return stop || last - 1 < taken + window; });
           if (stop) return;

@@ -205,17 +205,10 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// The link to a line of a page: appended to `out`, or as a string.
-void appendLineHref(std::string& out, std::string_view page, int line) {
-  appendUrl(out, page);
-  out += "#L";
-  appendNumber(out, line);
-}
-
-// An entry of the search index: its link is `page` (as the run names it, not yet made a
-// URL) and, for a line, "#L" and the line.
+// An entry of the search index: its link is `url` (a page's, made a URL already) and,
+// for a line, "#L" and the line.
 struct SearchEntry {
-  std::string_view name, kind, member, page;
+  std::string_view name, kind, member, url;
   int line = -1;  // -1: the page itself
 };
 
@@ -237,21 +230,23 @@ void writeEntries(std::string& out, std::vector<SearchEntry>& entries) {
     out += ',';
     appendJsonString(out, e.member);
     out += ',';
-    href.clear();
-    if (e.line >= 0)
-      appendLineHref(href, e.page, e.line);
-    else
-      appendUrl(href, e.page);
+    href = e.url;
+    if (e.line >= 0) {
+      href += "#L";
+      appendNumber(href, e.line);
+    }
     appendJsonString(out, href);
     out += "],\n";
   }
   out += "];\n";
 }
 
-// The same as a string.
+// The link to a line of a page.
 std::string lineHref(const std::string& page, int line) {
   std::string href;
-  appendLineHref(href, page, line);
+  appendUrl(href, page);
+  href += "#L";
+  appendNumber(href, line);
   return href;
 }
 
@@ -412,6 +407,14 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
     out += "</a> ";
   }
   out += "</nav>\n";
+  // Each member's URL and link, made once: a member declares many of the rows.
+  std::vector<std::string> urls, memberLinks;
+  urls.reserve(p.members.size());
+  memberLinks.reserve(p.members.size());
+  for (const MemberInfo& m : p.members) {
+    appendUrl(urls.emplace_back(), m.page);
+    link(memberLinks.emplace_back(), m.page, m.name);
+  }
   char current = 1;
   for (const SymbolInfo* s : symbols) {
     const char l = letterOf(s->name);
@@ -428,9 +431,11 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
     }
     // End tags of cells and rows are left out, as HTML allows: this page may hold a
     // hundred thousand rows.
-    const MemberInfo& m = p.members[static_cast<std::size_t>(s->member)];
+    const auto member = static_cast<std::size_t>(s->member);
     out += "<tr><td><a href=\"";
-    appendLineHref(out, m.page, s->line);
+    out += urls[member];
+    out += "#L";
+    appendNumber(out, s->line);
     out += "\">";
     appendText(out, s->name);
     out += "</a><td>";
@@ -438,7 +443,7 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
     out += "<td>";
     out += scopeTitle(s->kind, s->scope);
     out += "<td>";
-    link(out, m.page, m.name);
+    out += memberLinks[member];
     out += "<td>";
     appendNumber(out, s->uses);
     out += '\n';
@@ -618,28 +623,35 @@ void writeGroupIndexPage(std::string& out, const std::string& groupName,
 }
 
 void writeSearchIndex(std::string& out, const ProjectInfo& p) {
+  // Each member's URL, made once; the entries hold views of them.
+  std::vector<std::string> urls;
+  urls.reserve(p.members.size());
+  for (const MemberInfo& m : p.members) appendUrl(urls.emplace_back(), m.page);
   std::vector<SearchEntry> entries;
   entries.reserve(p.symbols.size() + 2 * p.members.size());
   for (const SymbolInfo& s : p.symbols) {
-    const MemberInfo& m = p.members[static_cast<std::size_t>(s.member)];
-    entries.push_back({s.name, declKindTitle(s.kind), m.name, m.page, s.line});
+    const auto member = static_cast<std::size_t>(s.member);
+    entries.push_back({s.name, declKindTitle(s.kind), p.members[member].name, urls[member], s.line});
   }
-  for (const MemberInfo& m : p.members) {
+  for (std::size_t k = 0; k < p.members.size(); ++k) {
+    const MemberInfo& m = p.members[k];
     if (m.page.empty()) continue;
-    entries.push_back({m.name, vb::kindTitle(m.member->kind), m.name, m.page});
-    if (m.fileName != m.name) entries.push_back({m.fileName, "File", m.name, m.page});
-    for (const ControlInfo& c : m.controls) entries.push_back({c.name, c.type, m.name, m.page, c.line});
+    entries.push_back({m.name, vb::kindTitle(m.member->kind), m.name, urls[k]});
+    if (m.fileName != m.name) entries.push_back({m.fileName, "File", m.name, urls[k]});
+    for (const ControlInfo& c : m.controls) entries.push_back({c.name, c.type, m.name, urls[k], c.line});
   }
   writeEntries(out, entries);
 }
 
 void writeGroupSearchIndex(std::string& out, const std::vector<GroupEntry>& projects) {
-  std::vector<std::string> pages;
-  pages.reserve(projects.size());  // the entries hold views of them
+  std::vector<std::string> urls;
+  urls.reserve(projects.size());  // the entries hold views of them
   std::vector<SearchEntry> entries;
   for (const GroupEntry& e : projects) {
     if (e.folder.empty()) continue;
-    entries.push_back({e.name, "Project", "", pages.emplace_back(e.folder + "index.html")});
+    std::string& url = urls.emplace_back();
+    appendUrl(url, e.folder + "index.html");
+    entries.push_back({e.name, "Project", "", url});
   }
   writeEntries(out, entries);
 }
