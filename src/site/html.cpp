@@ -111,6 +111,14 @@ void appendNumber(std::string& out, long long value) {
   out.append(digits, r.ptr);
 }
 
+void lineLink(std::string& out, int line, std::string_view text) {
+  out += "<a class=\"line-link\" href=\"#L";
+  appendNumber(out, line);
+  out += "\">";
+  appendText(out, text);
+  out += "</a>";
+}
+
 std::string wayBack(std::string_view relative) {
   std::string way;
   for (char c : relative)

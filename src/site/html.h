@@ -48,6 +48,9 @@ void appendAttr(std::string& out, std::string_view text);
 // "-._~/" percent-encoded, so that any file name makes a valid link.
 void appendUrl(std::string& out, std::string_view path);
 void appendNumber(std::string& out, long long value);
+// Appends <a class="line-link" href="#L<line>">text</a>: a name's link to its line of the
+// same page.
+void lineLink(std::string& out, int line, std::string_view text);
 
 // The way from a page at `relative` ("files/Forms/Main.frm.html") back to the folder it
 // is relative to ("../../").

@@ -66,14 +66,6 @@ const char* accessorName(DeclKind kind) {
   }
 }
 
-void lineLink(std::string& out, int line, std::string_view text) {
-  out += "<a class=\"line-link\" href=\"#L";
-  appendNumber(out, line);
-  out += "\">";
-  appendText(out, text);
-  out += "</a>";
-}
-
 void docCell(std::string& out, const vb::Declaration& d) {
   if (!d.doc.empty()) {
     out += "<div class=\"doc\">";

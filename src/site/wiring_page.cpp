@@ -12,14 +12,6 @@ namespace qm::site {
 
 namespace {
 
-void lineLink(std::string& out, int line, std::string_view text) {
-  out += "<a class=\"line-link\" href=\"#L";
-  appendNumber(out, line);
-  out += "\">";
-  appendText(out, text);
-  out += "</a>";
-}
-
 // The controls' ids. A name VB took never repeats in one tree (an array's elements differ
 // by Index), but a damaged header can repeat one: the repeat gets ".2", ".3", ..., which
 // no name or index holds.
