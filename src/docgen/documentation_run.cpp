@@ -71,6 +71,13 @@ class PageNames {
 
 std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n); }
 
+// A row's line of the index: its two pages, named after the file.
+std::u16string indexLine(const std::u16string& pageBase, const std::u16string& fileName) {
+  const std::u16string target = linkTarget(pageBase);
+  return u"<a href=\"" + target + u".html\">" + escapeHtml(fileName) + u"</A><BR><a href=\"" +
+         target + u"src.html\">Source</A><BR><BR>";
+}
+
 // What the page writers report of one row, kept by a worker until the calling thread
 // hands it to the real view in project order. The writers only mark rows; everything else
 // a view does belongs to the calling thread.
@@ -170,9 +177,7 @@ void runInParallel(MainView& view, Session& session, TextWriter& index, int work
         const int row = i + 1;
         view.setFileStatus(row, FileStatus::Ok);
         view.setProgressValue(row);
-        const std::u16string target = linkTarget(r.pageBase);
-        index.writeItem(u"<a href=\"" + target + u".html\">" + escapeHtml(r.base + r.ext) +
-                        u"</A><BR><a href=\"" + target + u"src.html\">Source</A><BR><BR>");
+        index.writeItem(indexLine(r.pageBase, r.base + r.ext));
         view.setStatusText(u"Writing File " + ofCount(row, count));
         view.setStatusText(u"Coloring File " + ofCount(row, count));
         view.setStatusText(u"Documenting File " + ofCount(row, count));
@@ -183,6 +188,34 @@ void runInParallel(MainView& view, Session& session, TextWriter& index, int work
         return true;
       });
   session.colourSlots = lastSlots;
+}
+
+// The run of one worker, the window's: each row's pages written between its status
+// texts, one row after another.
+void runOneByOne(MainView& view, Session& session, TextWriter& index) {
+  const ProjectState& state = session.project;
+  const std::u16string& folder = state.outputFolder;
+  const int count = view.fileCount();
+  RichTextBuffer buffer;
+  PageNames names;
+  for (int i = 1; i <= count; ++i) {
+    view.setFileStatus(i, FileStatus::Ok);
+    view.setProgressValue(i);
+    const std::u16string sourcePath = view.fileText(i);
+    const std::u16string base = splitPath(sourcePath, PathPart::BaseName);
+    const std::u16string ext = splitPath(sourcePath, PathPart::Extension);
+    const std::u16string pageBase = names.claim(base);
+
+    index.writeItem(indexLine(pageBase, base + ext));
+    view.setStatusText(u"Writing File " + ofCount(i, view.fileCount()));
+    view.setStatusText(u"Coloring File " + ofCount(i, view.fileCount()));
+    writeSourcePage(view, buffer, session.wordLists, session.colourSlots, sourcePath,
+                    folder + pageBase + u"src.html", i);
+    view.setStatusText(u"Documenting File " + ofCount(i, view.fileCount()));
+    writeProcedurePage(view, state.projectName, sourcePath, folder + pageBase + u".html", i);
+    view.setStatusText(u"Finishing File " + ofCount(i, view.fileCount()));
+    view.yieldToEvents();
+  }
 }
 
 }  // namespace
@@ -210,40 +243,10 @@ void runDocumentation(MainView& view, Session& session, int workers) {
       u"<P>Source Code Procedures and Function Broken down to a Form and Module level."
       u"<BR><BR><HR><BR>");
 
-  const int count = view.fileCount();
-  workers = std::min(workers, count);
-  if (workers > 1) {
+  if (std::min(workers, view.fileCount()) > 1)
     runInParallel(view, session, index, workers);
-    index.writeItem(u"<BR></FONT></BODY></HTML>");
-    index.close();
-    view.setProgressValue(view.progressMin());
-    view.setStatusText(u"Done");
-    return;
-  }
-
-  RichTextBuffer buffer;
-  PageNames names;
-  for (int i = 1; i <= count; ++i) {
-    view.setFileStatus(i, FileStatus::Ok);
-    view.setProgressValue(i);
-    const std::u16string sourcePath = view.fileText(i);
-    const std::u16string base = splitPath(sourcePath, PathPart::BaseName);
-    const std::u16string ext = splitPath(sourcePath, PathPart::Extension);
-    const std::u16string pageBase = names.claim(base);
-    const std::u16string target = linkTarget(pageBase);
-
-    index.writeItem(u"<a href=\"" + target + u".html\">" + escapeHtml(base + ext) +
-                    u"</A><BR><a href=\"" + target + u"src.html\">Source</A><BR><BR>");
-    view.setStatusText(u"Writing File " + ofCount(i, view.fileCount()));
-    view.setStatusText(u"Coloring File " + ofCount(i, view.fileCount()));
-    writeSourcePage(view, buffer, session.wordLists, session.colourSlots, sourcePath,
-                    folder + pageBase + u"src.html", i);
-    view.setStatusText(u"Documenting File " + ofCount(i, view.fileCount()));
-    writeProcedurePage(view, state.projectName, sourcePath, folder + pageBase + u".html", i);
-    view.setStatusText(u"Finishing File " + ofCount(i, view.fileCount()));
-    view.yieldToEvents();
-  }
-
+  else
+    runOneByOne(view, session, index);
   index.writeItem(u"<BR></FONT></BODY></HTML>");
   index.close();
   view.setProgressValue(view.progressMin());
