@@ -58,12 +58,6 @@ std::u16string absoluteText(const std::string& arg) {
 
 void printError(const std::u16string& text) { std::cerr << "quillmark: " << toUtf8(text) << '\n'; }
 
-// A path as the system writes it: its own separators, the file's name as it stands on
-// disk where it exists, and no "a/b/../c" detours.
-std::u16string shownPath(const std::u16string& path) {
-  return pathText(resolveExisting(path).lexically_normal());
-}
-
 // Opens the project as the window's Open command does. Returns false after printing why
 // when it cannot be read.
 bool openProject(cli::CliView& view, ProjectState& state, const std::u16string& path,

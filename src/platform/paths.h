@@ -28,6 +28,13 @@ std::u16string pathText(const std::filesystem::path& path);
 // is returned as nativePath gives it.
 std::filesystem::path resolveExisting(std::u16string_view path);
 
+// The text of a path as the system names it: the exact names where they exist (as
+// resolveExisting finds them), and no "a/b/../c" detours. For messages, and to tell
+// whether two paths name one file.
+inline std::u16string shownPath(std::u16string_view path) {
+  return pathText(resolveExisting(path).lexically_normal());
+}
+
 // The native path to create or replace a file at: folders are found as by resolveExisting,
 // the file name itself is used exactly as given.
 std::filesystem::path resolveForWriting(std::u16string_view path);

@@ -221,11 +221,11 @@ class Run {
   // Which projects of the group each one references ("Reference=*\A..\Tools\Tools.vbp").
   void linkProjects(std::vector<ProjectRun>& runs) {
     std::vector<std::u16string> paths;
-    for (const ProjectRun& r : runs) paths.push_back(normalPath(r.project->path));
+    for (const ProjectRun& r : runs) paths.push_back(shownPath(r.project->path));
     for (std::size_t from = 0; from < runs.size(); ++from) {
       for (const vb::Reference& ref : runs[from].project->references) {
         if (!ref.isProject || ref.path.empty()) continue;
-        const std::u16string target = normalPath(runs[from].project->folder + fromUtf8(ref.path));
+        const std::u16string target = shownPath(runs[from].project->folder + fromUtf8(ref.path));
         for (std::size_t to = 0; to < runs.size(); ++to) {
           if (to == from || !samePath(paths[to], target)) continue;
           table_.addReference(static_cast<int>(from), static_cast<int>(to));
@@ -245,6 +245,7 @@ class Run {
       std::vector<vb::Link> links;
       std::optional<Error> error;
     };
+    run.links.assign(run.info.members.size(), {});
     runInOrder<Found, Buffers>(
         static_cast<int>(run.info.members.size()), workers_,
         [&](Buffers& b, int i) {
@@ -270,7 +271,6 @@ class Run {
           if (f.error) {
             fail(run, i, *f.error);
           } else {
-            if (run.links.size() <= i) run.links.resize(run.info.members.size());
             std::vector<vb::Link>& links = run.links[i];
             links = std::move(f.links);
             for (const vb::Link& l : links) {
@@ -332,12 +332,10 @@ class Run {
           try {
             const vb::Module module = readModule(b, *m.member);
             b.links.clear();
-            if (i < run.links.size()) {
-              for (const vb::Link& l : run.links[i]) {
-                const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
-                std::string href = hrefOf(runs, run, m.page, d);
-                if (!href.empty()) b.links.push_back({l.line, l.column, l.length, std::move(href)});
-              }
+            for (const vb::Link& l : run.links[i]) {
+              const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
+              std::string href = hrefOf(runs, run, m.page, d);
+              if (!href.empty()) b.links.push_back({l.line, l.column, l.length, std::move(href)});
             }
             usePlaces(b.places, runs, run, m, module);
             MemberPageInput in{*m.member, module, b.text, m.page, project.name, run.inGroup};
@@ -366,7 +364,7 @@ class Run {
             view_.setFileStatus(run.rows[i], FileStatus::Ok);
             ++result_.documented;
           }
-          if (i < run.links.size()) std::vector<vb::Link>().swap(run.links[i]);
+          std::vector<vb::Link>().swap(run.links[i]);
           view_.yieldToEvents();
           return true;
         });
@@ -449,10 +447,6 @@ class Run {
     m.page.clear();
     view_.setFileStatus(run.rows[i], FileStatus::Error);
     result_.problems.push_back(member.path + u": " + fromUtf8(member.problem));
-  }
-
-  static std::u16string normalPath(const std::u16string& path) {
-    return pathText(resolveExisting(path).lexically_normal());
   }
 
   // The way from page `fromPage` of `from` to `toPage` of `to`, then `fragment`.
