@@ -43,9 +43,6 @@ inline bool isWordChar(unsigned char c) noexcept { return isLetter(c) || isDigit
 inline bool isHexDigit(unsigned char c) noexcept {
   return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-inline char lower(char c) noexcept {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // True when the text between two "#" on a line reads as a date or a time, as the editor
 // writes them: digits with "/", "-", ":", "." or "," between them and blanks, and the
@@ -61,7 +58,7 @@ bool looksLikeDate(std::string_view s) noexcept {
       continue;
     }
     if (c == '.' || c == ',') continue;
-    const char l = lower(ch);
+    const char l = lowerByte(ch);
     if (l == 'a' || l == 'p' || l == 'm') continue;
     return false;
   }
@@ -91,14 +88,6 @@ bool commentContinues(std::string_view line) noexcept {
 
 static_assert(sortedTable(), "the keyword table must stay sorted");
 
-bool equalsNoCase(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // For each length, the first letters that a keyword of that length has, one bit a letter:
 // most names of a program are told apart from every keyword by these two alone.
 constexpr std::size_t kLongest = 12;
@@ -110,11 +99,11 @@ constexpr std::array<std::uint32_t, kLongest + 1> kFirstLetters = [] {
 
 bool isKeyword(std::string_view word) noexcept {
   if (word.empty() || word.size() > kLongest) return false;
-  const char first = lower(word[0]);
+  const char first = lowerByte(word[0]);
   if (first < 'a' || first > 'z' || !(kFirstLetters[word.size()] >> (first - 'a') & 1u))
     return false;
   std::array<char, kLongest> buffer{};
-  for (std::size_t i = 0; i < word.size(); ++i) buffer[i] = lower(word[i]);
+  for (std::size_t i = 0; i < word.size(); ++i) buffer[i] = lowerByte(word[i]);
   const std::string_view key(buffer.data(), word.size());
   const auto end = kKeywords.begin() + kKeywords.size();
   const auto it = std::lower_bound(kKeywords.begin(), end, key);
@@ -207,7 +196,7 @@ void lexLine(std::string_view line, LexState& state, std::vector<Token>& out) {
         ++i;
         while (isDigit(at(i))) ++i;
       }
-      const char e = lower(static_cast<char>(at(i)));
+      const char e = lowerByte(static_cast<char>(at(i)));
       if (e == 'e' || e == 'd') {
         std::size_t k = i + 1;
         if (at(k) == '+' || at(k) == '-') ++k;
@@ -219,9 +208,9 @@ void lexLine(std::string_view line, LexState& state, std::vector<Token>& out) {
       const unsigned char s = at(i);
       if (s == '%' || s == '&' || s == '!' || s == '#' || s == '@') ++i;
       push(TokenKind::Number, start, i);
-    } else if (c == '&' && (lower(static_cast<char>(at(i + 1))) == 'h' ||
-                            lower(static_cast<char>(at(i + 1))) == 'o' || isDigit(at(i + 1)))) {
-      const char base = lower(static_cast<char>(at(i + 1)));
+    } else if (c == '&' && (lowerByte(static_cast<char>(at(i + 1))) == 'h' ||
+                            lowerByte(static_cast<char>(at(i + 1))) == 'o' || isDigit(at(i + 1)))) {
+      const char base = lowerByte(static_cast<char>(at(i + 1)));
       std::size_t k = i + (base == 'h' || base == 'o' ? 2 : 1);
       const std::size_t digits = k;
       if (base == 'h') {

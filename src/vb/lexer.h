@@ -35,7 +35,18 @@ void lexLine(std::string_view line, LexState& state, std::vector<Token>& out);
 // True when `word` is a reserved word, compared without regard to case.
 bool isKeyword(std::string_view word) noexcept;
 
-// ASCII comparison without regard to case.
-bool equalsNoCase(std::string_view a, std::string_view b) noexcept;
+// ASCII lower case of one byte.
+inline char lowerByte(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// ASCII comparison without regard to case. Inline: the resolution compares words at
+// every token.
+inline bool equalsNoCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerByte(a[i]) != lowerByte(b[i])) return false;
+  return true;
+}
 
 }  // namespace qm::vb

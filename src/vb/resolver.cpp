@@ -10,18 +10,6 @@ namespace qm::vb {
 
 namespace {
 
-inline char lower(char c) noexcept {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// equalsNoCase, inline: the resolution compares words at every token.
-inline bool same(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 // A name without its type suffix: "Name$" and "Name" are one name.
 std::string_view bare(std::string_view name) noexcept {
   if (!name.empty()) {
@@ -83,7 +71,7 @@ bool isOp(const Tok& t, std::string_view op) noexcept {
   return t.kind == TokenKind::Operator && t.text == op;
 }
 bool isKw(const Tok& t, std::string_view word) noexcept {
-  return t.kind == TokenKind::Keyword && same(t.text, word);
+  return t.kind == TokenKind::Keyword && equalsNoCase(t.text, word);
 }
 
 struct Local {
@@ -174,14 +162,14 @@ std::size_t NoCaseHash::operator()(std::string_view s) const {
   // FNV-1a over the lower-cased bytes.
   std::size_t h = 1469598103934665603ull & static_cast<std::size_t>(-1);
   for (const char c : s) {
-    h ^= static_cast<unsigned char>(lower(c));
+    h ^= static_cast<unsigned char>(lowerByte(c));
     h *= static_cast<std::size_t>(1099511628211ull);
   }
   return h;
 }
 
 bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-  return same(a, b);
+  return equalsNoCase(a, b);
 }
 
 int SymbolTable::addProject(std::string_view name) {
@@ -542,17 +530,17 @@ class Resolver {
 
   bool isLocal(std::string_view name) const {
     name = bare(name);
-    if (!ownName_.empty() && same(name, ownName_)) return true;
+    if (!ownName_.empty() && equalsNoCase(name, ownName_)) return true;
     for (const Local& l : locals_)
-      if (same(l.name, name)) return true;
+      if (equalsNoCase(l.name, name)) return true;
     for (const Local& l : lineLocals_)
-      if (same(l.name, name)) return true;
+      if (equalsNoCase(l.name, name)) return true;
     return false;
   }
   const Local* local(std::string_view name) const {
     name = bare(name);
     for (const Local& l : locals_)
-      if (same(l.name, name)) return &l;
+      if (equalsNoCase(l.name, name)) return &l;
     return nullptr;
   }
 
