@@ -252,6 +252,13 @@ char lowerWindows1252(char byte) noexcept {
   return lowered < 0 ? byte : static_cast<char>(lowered);
 }
 
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 std::u16string toUpper(std::u16string_view text) {
   std::u16string out(text);
   for (auto& c : out) c = toUpperChar(c);

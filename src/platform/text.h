@@ -33,6 +33,9 @@ std::u16string toLower(std::u16string_view text);
 // The same for the character of a Windows-1252 byte, as its byte.
 char lowerWindows1252(char byte) noexcept;
 std::u16string toUpper(std::u16string_view text);
+// ASCII lower case of UTF-8 or other bytes: names of files, pages and code pages compared
+// without regard to case.
+std::string lowerAscii(std::string_view text);
 
 // Decimal text of a number.
 std::u16string decimal(long long value);

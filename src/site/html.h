@@ -56,8 +56,6 @@ void lineLink(std::string& out, int line, std::string_view text);
 // is relative to ("../../").
 std::string wayBack(std::string_view relative);
 
-// ASCII lower case, for ordering names without regard to case.
-std::string lowered(std::string_view text);
 // Orders without regard to case, then as written so that the order is total.
 bool lessNoCase(std::string_view a, std::string_view b);
 

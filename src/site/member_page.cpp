@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
 #include "site/wiring_page.h"
 #include "vb/lexer.h"
 #include "vb/module_parser.h"
@@ -323,7 +324,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
   head.title = fileName + " – " + std::string(in.projectName);
   head.homeText = std::string(in.projectName);
   head.crumbs.push_back({vb::kindPluralTitle(member.kind),
-                         head.root + "index.html#kind-" + lowered(vb::kindKey(member.kind))});
+                         head.root + "index.html#kind-" + lowerAscii(vb::kindKey(member.kind))});
   head.crumbs.push_back({name, ""});
   head.siteLinks = {{"Index", head.root + "index.html"},
                     {"Symbols", head.root + "symbols.html"},

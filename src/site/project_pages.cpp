@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/text.h"
 #include "site/html.h"
 #include "vb/lexer.h"
 
@@ -51,7 +52,7 @@ constexpr vb::MemberKind kKinds[] = {vb::MemberKind::Form,         vb::MemberKin
                                      vb::MemberKind::UserDocument};
 
 std::string noBraces(std::string_view guid) {
-  std::string g = lowered(guid);
+  std::string g = lowerAscii(guid);
   std::erase(g, '{');
   std::erase(g, '}');
   return g;
@@ -61,7 +62,7 @@ std::string baseName(std::string_view file) {
   std::string_view f = file.substr(file.find_last_of("/\\") + 1);
   const auto dot = f.rfind('.');
   if (dot != std::string_view::npos) f = f.substr(0, dot);
-  return lowered(f);
+  return lowerAscii(f);
 }
 
 // The library of a control's type, lower case ("mscomctllib" of "MSComctlLib.ListView"),
@@ -69,7 +70,7 @@ std::string baseName(std::string_view file) {
 std::string libraryOf(std::string_view type) {
   const auto dot = type.find('.');
   if (dot == std::string_view::npos) return {};
-  std::string lib = lowered(type.substr(0, dot));
+  std::string lib = lowerAscii(type.substr(0, dot));
   return lib == "vb" ? std::string() : lib;
 }
 
@@ -316,7 +317,7 @@ void writeIndexPage(std::string& out, const ProjectInfo& p, bool inGroup) {
       return lessNoCase(a->fileName, b->fileName);
     });
     out += "<h3 id=\"kind-";
-    out += lowered(vb::kindKey(kind));
+    out += lowerAscii(vb::kindKey(kind));
     out += "\">";
     out += vb::kindPluralTitle(kind);
     out += "</h3>\n";

@@ -49,7 +49,7 @@ std::string readProblem(const Error& e) {
 }
 
 bool isReservedWindowsName(const std::string& name) {
-  std::string base = lowered(name.substr(0, name.find('.')));
+  std::string base = lowerAscii(name.substr(0, name.find('.')));
   static const char* const kReserved[] = {"con", "prn", "aux", "nul"};
   for (const char* r : kReserved)
     if (base == r) return true;
@@ -71,8 +71,8 @@ std::string projectFolder(std::string_view name, std::set<std::string>& taken) {
   if (safe.empty()) safe = "project";
   if (isReservedWindowsName(safe)) safe += '_';
   std::string candidate = safe;
-  for (int n = 2; taken.contains(lowered(candidate)); ++n) candidate = safe + "-" + std::to_string(n);
-  taken.insert(lowered(candidate));
+  for (int n = 2; taken.contains(lowerAscii(candidate)); ++n) candidate = safe + "-" + std::to_string(n);
+  taken.insert(lowerAscii(candidate));
   return candidate + "/";
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/text.h"
 #include "site/html.h"
 #include "vb/wiring.h"
 
@@ -30,7 +31,7 @@ class ControlIds {
     return id;
   }
   // True the first time an array of this name (without regard to case) is met.
-  bool firstOfArray(std::string_view name) { return arrays_.insert(lowered(name)).second; }
+  bool firstOfArray(std::string_view name) { return arrays_.insert(lowerAscii(name)).second; }
 
  private:
   std::unordered_set<std::string> taken_;
