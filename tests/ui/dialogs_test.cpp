@@ -2,6 +2,7 @@
 // box and the output folder chooser, answered from their own event loops.
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -42,6 +43,15 @@ class WhenOpens {
 };
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Types a file name into the dialog's name box, as a user does. selectFile would leave
+// the box as it is once the box has the focus, which depends on how soon the window
+// system activates the dialog.
+void typeFileName(QFileDialog* dialog, const QString& name) {
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(edit);
+  edit->setText(name);
+}
 
 }  // namespace
 
@@ -109,7 +119,7 @@ void DialogsTest::openDialog() {
 
   WhenOpens<QFileDialog> pick([&](QFileDialog* d) {
     d->setDirectory(dir.path());
-    d->selectFile(QStringLiteral("Demo.vbp"));
+    typeFileName(d, QStringLiteral("Demo.vbp"));
     static_cast<QDialog*>(d)->accept();
   });
   QCOMPARE(dialogs.openProjectFile(&owner), native(project));
@@ -139,7 +149,7 @@ void DialogsTest::openDialogTakesExistingFilesOnly() {
   });
   WhenOpens<QFileDialog> typeMissing([&](QFileDialog* d) {
     d->setDirectory(dir.path());
-    d->selectFile(QStringLiteral("Missing.vbp"));
+    typeFileName(d, QStringLiteral("Missing.vbp"));
     static_cast<QDialog*>(d)->accept();
     stayedOpen = d->isVisible();
     d->reject();
