@@ -1,6 +1,6 @@
 // quillmark: the command line over the documentation logic.
 //
-//   quillmark [-j N] [--quiet] PROJECT.vbp OUTDIR
+//   quillmark [-j N] [--quiet] [--root DIR] PROJECT.vbp OUTDIR
 //                                            document a project into OUTDIR with N workers
 //   quillmark --site [--encoding NAME] [--quiet] PROJECT.vbp|GROUP.vbg OUTDIR
 //                                            write the documentation site into OUTDIR
@@ -30,6 +30,7 @@
 #include "platform/memory.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
+#include "platform/read_root.h"
 #include "platform/text.h"
 #include "project/path_utils.h"
 #include "project/project_reader.h"
@@ -58,10 +59,29 @@ std::u16string absoluteText(const std::string& arg) {
 
 void printError(const std::u16string& text) { std::cerr << "quillmark: " << toUtf8(text) << '\n'; }
 
+// The folder the run may read in: --root when given, else the project's checkout.
+// Returns false after printing why when --root names no folder or the input lies outside
+// the root.
+bool findReadRoot(Session& session, const std::u16string& input, const std::string& rootArg) {
+  try {
+    session.readRoot =
+        ReadRoot::forInput(input, rootArg.empty() ? std::u16string() : absoluteText(rootArg));
+  } catch (const Error& e) {
+    printError(e.description());
+    return false;
+  }
+  if (const std::u16string refused = session.readRoot.refusal(input); !refused.empty()) {
+    printError(input + u": " + refused);
+    return false;
+  }
+  return true;
+}
+
 // Opens the project as the window's Open command does. Returns false after printing why
 // when it cannot be read.
-bool openProject(cli::CliView& view, ProjectState& state, const std::u16string& path,
-                 bool requireVbp) {
+bool openProject(cli::CliView& view, Session& session, const std::u16string& path,
+                 const std::string& rootArg, bool requireVbp) {
+  ProjectState& state = session.project;
   resetProject(view, state);
   state.projectType = toLower(splitPath(path, PathPart::Extension));
   if (state.projectType != u".vbp") {
@@ -70,6 +90,7 @@ bool openProject(cli::CliView& view, ProjectState& state, const std::u16string& 
       return false;
     }
   }
+  if (!findReadRoot(session, path, rootArg)) return false;
   readProject(view, path, state);
   if (!view.messages().empty()) {
     view.clearProgress();
@@ -79,15 +100,18 @@ bool openProject(cli::CliView& view, ProjectState& state, const std::u16string& 
   return true;
 }
 
-int listProject(Session& session, const std::string& projectArg) {
+int listProject(Session& session, const std::string& projectArg, const std::string& rootArg) {
   cli::CliView view(nullptr);
-  if (!openProject(view, session.project, absoluteText(projectArg), true)) return kExitFailed;
+  if (!openProject(view, session, absoluteText(projectArg), rootArg, true)) return kExitFailed;
   const ProjectState& state = session.project;
   std::cout << "Project: " << toUtf8(state.projectName) << '\n';
   std::cout << "Version: " << toUtf8(state.majorVersion + state.minorVersion) << '\n';
   for (const auto& row : view.rows()) {
     std::cout << toUtf8(shownPath(row.text));
-    if (!fileExists(row.text)) std::cout << "  (missing)";
+    if (const std::u16string refused = session.readRoot.refusal(row.text); !refused.empty())
+      std::cout << "  (" << toUtf8(refused) << ')';
+    else if (!fileExists(row.text))
+      std::cout << "  (missing)";
     std::cout << '\n';
   }
   return kExitOk;
@@ -100,11 +124,11 @@ std::u16string rowProblem(const MemoryView::Row& row) {
 }
 
 int documentProject(Session& session, const std::string& projectArg, const std::string& outArg,
-                    bool quiet, int workers) {
+                    const std::string& rootArg, bool quiet, int workers) {
   const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
   cli::CliView view(showProgress ? stderr : nullptr);
   const std::u16string project = absoluteText(projectArg);
-  if (!openProject(view, session.project, project, true)) return kExitFailed;
+  if (!openProject(view, session, project, rootArg, true)) return kExitFailed;
   view.clearProgress();
   if (view.fileCount() == 0) {
     printError(project + u" lists no form, user control or module: nothing written");
@@ -149,13 +173,14 @@ std::string plural(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-int writeSiteOf(const std::string& inputArg, const std::string& outArg,
+int writeSiteOf(const std::string& inputArg, const std::string& outArg, const std::string& rootArg,
                 const std::string& encoding, bool quiet, int workers) {
   const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
   cli::CliView view(showProgress ? stderr : nullptr);
   site::SiteOptions options;
   options.input = absoluteText(inputArg);
   options.outputFolder = absoluteText(outArg);
+  if (!rootArg.empty()) options.root = absoluteText(rootArg);
   options.encoding = encoding;
   options.workers = workers;
   const std::u16string type = toLower(splitPath(options.input, PathPart::Extension));
@@ -250,7 +275,7 @@ int main(int argc, char** argv) {
   // A path that begins with "/" is a path on Windows too (Git Bash, Wine, scripts written
   // with forward slashes), never an option.
   app.allow_windows_style_options(false);
-  std::string project, outDir, listPath, encoding = "windows-1252";
+  std::string project, outDir, listPath, rootDir, encoding = "windows-1252";
   bool quiet = false, site = false;
   int workers = usableCores();
   app.add_option("PROJECT.vbp", project,
@@ -275,6 +300,10 @@ int main(int argc, char** argv) {
       ->option_text("NAME")
       ->default_str("windows-1252")
       ->needs(siteFlag);
+  app.add_option("--root", rootDir,
+                 "read only files inside DIR (default: the version-control checkout that "
+                 "holds the project, if any); a file the project lists outside it is an error")
+      ->option_text("DIR");
   // The project, word lists and colour slots of this run of the command line.
   Session session;
   try {
@@ -287,10 +316,10 @@ int main(int argc, char** argv) {
 
   if (!listPath.empty()) {
     if (!project.empty()) return usageError(app, *formatter, "--list takes the project alone");
-    return listProject(session, listPath);
+    return listProject(session, listPath, rootDir);
   }
   if (project.empty()) return usageError(app, *formatter, "PROJECT.vbp and OUTDIR are required");
   if (outDir.empty()) return usageError(app, *formatter, "OUTDIR is required");
-  if (site) return writeSiteOf(project, outDir, encoding, quiet, workers);
-  return documentProject(session, project, outDir, quiet, workers);
+  if (site) return writeSiteOf(project, outDir, rootDir, encoding, quiet, workers);
+  return documentProject(session, project, outDir, rootDir, quiet, workers);
 }

@@ -71,6 +71,13 @@ class PageNames {
 
 std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n); }
 
+// A row whose file may not be read: no page is written (one left by an earlier run stays
+// as it was, as for a missing file), and the row tells why.
+void refuseRow(MainView& view, int row, const std::u16string& reason) {
+  view.setFileProblem(row, reason);
+  view.setFileStatus(row, FileStatus::Error);
+}
+
 // A row's line of the index: its two pages, named after the file.
 std::u16string indexLine(const std::u16string& pageBase, const std::u16string& fileName) {
   const std::u16string target = linkTarget(pageBase);
@@ -129,7 +136,8 @@ class RowReport : public MainView {
 // word lists and its own buffer and colour slots. The calling thread reports each row and
 // writes its index line in project order once the row's pages are written, so that the
 // view, the index and the messages come out as in a run of one worker.
-void runInParallel(MainView& view, Session& session, TextWriter& index, int workers) {
+void runInParallel(MainView& view, Session& session, TextWriter& index, int workers,
+                   const std::vector<std::u16string>& refusals) {
   const ProjectState& state = session.project;
   const std::u16string& folder = state.outputFolder;
   const int count = view.fileCount();
@@ -165,10 +173,14 @@ void runInParallel(MainView& view, Session& session, TextWriter& index, int work
         const Row& r = rows[static_cast<std::size_t>(i)];
         Done done{RowReport(count), {}};
         if (w.slots.slot[0].empty()) w.slots = session.colourSlots;
-        writeSourcePage(done.report, w.buffer, session.wordLists, w.slots, r.sourcePath,
-                        folder + r.pageBase + u"src.html", i + 1);
-        writeProcedurePage(done.report, state.projectName, r.sourcePath,
-                           folder + r.pageBase + u".html", i + 1);
+        if (const std::u16string& refused = refusals[static_cast<std::size_t>(i)]; !refused.empty()) {
+          refuseRow(done.report, i + 1, refused);
+        } else {
+          writeSourcePage(done.report, w.buffer, session.wordLists, w.slots, r.sourcePath,
+                          folder + r.pageBase + u"src.html", i + 1);
+          writeProcedurePage(done.report, state.projectName, r.sourcePath,
+                             folder + r.pageBase + u".html", i + 1);
+        }
         done.slots = w.slots;
         return done;
       },
@@ -192,7 +204,8 @@ void runInParallel(MainView& view, Session& session, TextWriter& index, int work
 
 // The run of one worker, the window's: each row's pages written between its status
 // texts, one row after another.
-void runOneByOne(MainView& view, Session& session, TextWriter& index) {
+void runOneByOne(MainView& view, Session& session, TextWriter& index,
+                 const std::vector<std::u16string>& refusals) {
   const ProjectState& state = session.project;
   const std::u16string& folder = state.outputFolder;
   const int count = view.fileCount();
@@ -209,10 +222,15 @@ void runOneByOne(MainView& view, Session& session, TextWriter& index) {
     index.writeItem(indexLine(pageBase, base + ext));
     view.setStatusText(u"Writing File " + ofCount(i, view.fileCount()));
     view.setStatusText(u"Coloring File " + ofCount(i, view.fileCount()));
-    writeSourcePage(view, buffer, session.wordLists, session.colourSlots, sourcePath,
-                    folder + pageBase + u"src.html", i);
+    const std::u16string& refused = refusals[static_cast<std::size_t>(i - 1)];
+    if (!refused.empty())
+      refuseRow(view, i, refused);
+    else
+      writeSourcePage(view, buffer, session.wordLists, session.colourSlots, sourcePath,
+                      folder + pageBase + u"src.html", i);
     view.setStatusText(u"Documenting File " + ofCount(i, view.fileCount()));
-    writeProcedurePage(view, state.projectName, sourcePath, folder + pageBase + u".html", i);
+    if (refused.empty())
+      writeProcedurePage(view, state.projectName, sourcePath, folder + pageBase + u".html", i);
     view.setStatusText(u"Finishing File " + ofCount(i, view.fileCount()));
     view.yieldToEvents();
   }
@@ -222,8 +240,14 @@ void runOneByOne(MainView& view, Session& session, TextWriter& index) {
 
 void runDocumentation(MainView& view, Session& session, int workers) {
   // Every listed source is an input from the start, so that no page of an earlier row can
-  // replace the source of a later one.
-  for (int i = 1, count = view.fileCount(); i <= count; ++i) protectInput(view.fileText(i));
+  // replace the source of a later one. A row whose file lies outside the folder being
+  // documented is never read.
+  std::vector<std::u16string> refusals;
+  for (int i = 1, count = view.fileCount(); i <= count; ++i) {
+    const std::u16string source = view.fileText(i);
+    refusals.push_back(session.readRoot.refusal(source));
+    if (refusals.back().empty()) protectInput(source);
+  }
 
   view.setProgressMin(1);
   view.setProgressMax(view.fileCount());
@@ -244,9 +268,9 @@ void runDocumentation(MainView& view, Session& session, int workers) {
       u"<BR><BR><HR><BR>");
 
   if (std::min(workers, view.fileCount()) > 1)
-    runInParallel(view, session, index, workers);
+    runInParallel(view, session, index, workers, refusals);
   else
-    runOneByOne(view, session, index);
+    runOneByOne(view, session, index, refusals);
   index.writeItem(u"<BR></FONT></BODY></HTML>");
   index.close();
   view.setProgressValue(view.progressMin());

@@ -6,6 +6,11 @@
 
 #include <cerrno>
 
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
+
 #include "platform/error.h"
 
 namespace qm::native {
@@ -14,6 +19,30 @@ namespace {
 
 [[noreturn]] void raiseNotOrdinary(const std::u16string& path) {
   throw Error(err::PathFileAccess, u"Path/File access error: " + path + u" is not an ordinary file");
+}
+
+// True when the open file lies on one of the kernel's own file systems (/proc, /sys and
+// the like): their files look ordinary, but they are the system's state (a process's
+// environment, its memory maps), never a project's text.
+bool onPseudoFileSystem(int fd) {
+#ifdef __linux__
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC: case SELINUX_MAGIC: case SMACK_MAGIC: case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC: case DEVPTS_SUPER_MAGIC: case BPF_FS_MAGIC: case NSFS_MAGIC:
+    case PSTOREFS_MAGIC: case EFIVARFS_MAGIC: case BINFMTFS_MAGIC:
+    case 0x62656570:  // configfs
+    case 0x65735543:  // fusectl
+      return true;
+    default:
+      return false;
+  }
+#else
+  (void)fd;
+  return false;
+#endif
 }
 
 }  // namespace
@@ -75,7 +104,7 @@ Handle openOrdinary(const NativeString& native, Access access, const std::u16str
     ::close(fd);
     raiseFileError(EISDIR, path);
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(st.st_mode) || (access == Access::Read && onPseudoFileSystem(fd))) {
     ::close(fd);
     raiseNotOrdinary(path);
   }

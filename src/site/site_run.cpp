@@ -15,6 +15,7 @@
 #include "platform/input_guard.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
+#include "platform/read_root.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "project/main_view.h"
@@ -120,16 +121,22 @@ class Run {
       int workers)
       : view_(view), codePage_(codePage), output_(output), result_(result), workers_(workers) {}
 
-  // Lists the rows of every unit, in order.
-  void listRows(std::vector<Unit>& units) {
+  // Lists the rows of every unit, in order. A member that may not be read is missing from
+  // the start, and the passes leave it unread.
+  void listRows(std::vector<Unit>& units, const ReadRoot& root) {
     view_.clearFiles();
     for (Unit& unit : units) {
       if (!unit.project) {
         view_.addFile(unit.path);
         continue;
       }
-      for (const vb::Member& m : unit.project->members) {
+      for (vb::Member& m : unit.project->members) {
         view_.addFile(m.path);
+        if (const std::u16string refused = root.refusal(m.path); !refused.empty()) {
+          m.missing = true;
+          m.problem = toUtf8(refused);
+          continue;
+        }
         // Every source is an input from the start, so that no page can replace a later one.
         protectInput(m.path);
       }
@@ -179,6 +186,7 @@ class Run {
           r.pagePath = memberPagePath(member.outside || member.relativePath.empty() ? member.value
                                                                                   : member.relativePath);
           try {
+            if (member.missing) throw Error(err::PathFileAccess, fromUtf8(member.problem));
             vb::Module module = readModule(b, member);
             MemberInfo& m = r.info;
             if (!module.name.empty()) m.name = module.name;
@@ -552,6 +560,9 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   const CodePage codePage = CodePage::find(options.encoding);
   SiteResult result;
   const bool isGroup = toLower(splitPath(options.input, PathPart::Extension)) == u".vbg";
+  const ReadRoot root = ReadRoot::forInput(options.input, options.root);
+  if (const std::u16string refused = root.refusal(options.input); !refused.empty())
+    throw Error(err::PathFileAccess, options.input + u": " + refused);
 
   std::vector<Unit> units;
   std::string groupName;
@@ -568,6 +579,8 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
         continue;
       }
       try {
+        if (const std::u16string refused = root.refusal(path); !refused.empty())
+          throw Error(err::PathFileAccess, refused);
         unit.project = vb::readVbProject(path, codePage);
       } catch (const Error& e) {
         unit.problem = readProblem(e);
@@ -587,7 +600,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
 
   SiteOutput output(options.outputFolder);
   Run run(view, codePage, output, result, options.workers);
-  run.listRows(units);
+  run.listRows(units, root);
 
   std::set<std::string> folders = {"assets"};
   // The projects that could be read, in the group's order; each unit's run, -1 for none.

@@ -20,6 +20,9 @@ struct SiteOptions {
   // Threads that read members and make their pages at once; the site is the same for
   // every number.
   int workers = 1;
+  // The folder every file read must lie in (absolute); empty: the version-control checkout
+  // that holds the input, else anywhere.
+  std::u16string root = {};
 };
 
 struct SiteResult {
@@ -35,11 +38,12 @@ struct SiteResult {
 };
 
 // Writes the site. Raises qm::Error, before anything is written, when the code page is
-// unknown, the project or group cannot be read, or the output folder is refused; and
+// unknown, the root names no folder, the project or group cannot be read or lies outside
+// the root, or the output folder is refused; and
 // when a page of the site's own (index, symbols, references, assets) cannot be written.
-// A member that cannot be read or whose page cannot be written is an Error row and a
-// problem line, and the rest of the site is written; its entry on the index shows it as
-// missing, without a link.
+// A member that cannot be read, lies outside the root or whose page cannot be written is an
+// Error row and a problem line, and the rest of the site is written; its entry on the
+// index shows it as missing, without a link. So is a project of a group outside the root.
 SiteResult writeSite(MainView& view, const SiteOptions& options);
 
 }  // namespace qm::site

@@ -28,6 +28,7 @@ class FileListModel final : public QAbstractListModel {
   int size() const { return static_cast<int>(rows_.size()); }
   const QString& path(int row) const { return rows_[static_cast<size_t>(row)].path; }
   FileStatus status(int row) const { return rows_[static_cast<size_t>(row)].status; }
+  const QString& problem(int row) const { return rows_[static_cast<size_t>(row)].problem; }
 
   // Empties the list at once, in the view too.
   void clear();

@@ -360,6 +360,11 @@ void Form1::setFileStatus(int row, FileStatus status) {
   if (running_) currentRow_ = row - 1;
 }
 
+void Form1::setFileProblem(int row, const std::u16string& description) {
+  if (row < 1 || row > rows_->size()) return;
+  rows_->setProblem(row - 1, QString::fromStdU16String(description));
+}
+
 FileStatus Form1::fileStatus(int row) const {
   if (row < 1 || row > rows_->size()) return FileStatus::Listed;
   return rows_->status(row - 1);
@@ -456,6 +461,8 @@ void Form1::openProjectFile(const QString& path) {
     ProjectState& state = session_.project;
     state.projectType = toLower(extension);
     opened_ = QFileInfo(path).absoluteFilePath();
+    // The project's files are read only inside its checkout, as on the command line.
+    session_.readRoot = ReadRoot::forInput(opened_.toStdU16String());
     const bool site = state.projectType == u".vbp" || state.projectType == u".vbg";
     siteInput_ = site ? opened_ : QString();
     if (site) rememberProject(QDir::toNativeSeparators(opened_));
@@ -537,7 +544,7 @@ void Form1::documentCommand() {
     }
     if (ran)
       for (int row = 0; row < rows_->size(); ++row)
-        if (rows_->status(row) == FileStatus::Error)
+        if (rows_->status(row) == FileStatus::Error && rows_->problem(row).isEmpty())
           rows_->setProblem(row, QString::fromStdU16String(
               rowFileProblem(rows_->path(row).toStdU16String())));
   }

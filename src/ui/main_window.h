@@ -51,6 +51,7 @@ class Form1 : public QMainWindow, public MainView, public DialogOwner {
   int fileCount() const override;
   std::u16string fileText(int row) const override;
   void setFileStatus(int row, FileStatus status) override;
+  void setFileProblem(int row, const std::u16string& description) override;
   void setProgressMin(double value) override;
   void setProgressMax(double value) override;
   double progressMin() const override;
