@@ -158,12 +158,16 @@ void beginPage(std::string& out, const PageHead& head) {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   appendText(out, head.title);
+  const auto shared = [&] {
+    out += head.root;
+    if (head.inGroup) out += "../";
+  };
   out += "</title>\n<link rel=\"stylesheet\" href=\"";
-  out += head.root;
+  shared();
   out += "assets/site.css\">\n<script src=\"";
   out += head.root;
   out += "assets/search-index.js\" defer></script>\n<script src=\"";
-  out += head.root;
+  shared();
   out += "assets/site.js\" defer></script>\n</head>\n<body data-root=\"";
   out += head.root;
   out += "\">\n<a class=\"skip\" href=\"#main\">Skip to the content</a>\n<header>\n"

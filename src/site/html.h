@@ -6,10 +6,12 @@
 //   OUTDIR/symbols.html, OUTDIR/references.html, OUTDIR/assets/site.css, site.js and
 //   search-index.js (a script that sets window.QM_SEARCH, so search works from file://),
 //   and OUTDIR/assets/manifest.txt. For a group, OUTDIR/index.html is the group's index
-//   and each project is a complete site of its own in OUTDIR/<project folder>/; only
-//   OUTDIR/assets/ holds the manifest.
+//   and each project is a site of its own in OUTDIR/<project folder>/, whose assets/ holds
+//   its search index alone: the stylesheet and the script are the group's, in
+//   OUTDIR/assets/, which alone holds the manifest.
 // - Every page is HTML5 in UTF-8 with <meta charset="utf-8">, a viewport, a <title> naming
-//   the page and the project, the stylesheet and the two scripts (defer) from assets/; one
+//   the page and the project, the stylesheet and the two scripts (defer) from assets/ (the
+//   group's for the stylesheet and site.js of a project in a group); one
 //   <header> holding <nav aria-label="Breadcrumb"> whose first link is
 //   <a class="home" href=".../index.html"> (project > kind > member) and a
 //   <form role="search"> with <input type="search" id="search" aria-label="Search"> and
@@ -78,6 +80,9 @@ struct Crumb {
 struct PageHead {
   std::string title;     // the <title>
   std::string root;      // the way back to the project's root ("", "../", ...)
+  // The project is one of a group's: the stylesheet and the script are the group's, one
+  // folder above the project's root, and only the search index is the project's own.
+  bool inGroup = false;
   std::string homeText;  // the project's name, the breadcrumb's first link
   std::vector<Crumb> crumbs;  // after the home link
   // Links of the site's own nav (index, symbols, references, the group), relative to the page.

@@ -321,6 +321,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
 
   PageHead head;
   head.root = wayBack(in.pagePath);
+  head.inGroup = in.inGroup;
   head.title = fileName + " – " + std::string(in.projectName);
   head.homeText = std::string(in.projectName);
   head.crumbs.push_back({vb::kindPluralTitle(member.kind),

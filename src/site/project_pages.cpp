@@ -22,6 +22,7 @@ std::vector<Crumb> siteLinks(bool inGroup, const char* self) {
 
 PageHead projectHead(const ProjectInfo& p, bool inGroup, const char* page, const char* title) {
   PageHead head;
+  head.inGroup = inGroup;
   head.homeText = p.project->name;
   head.title = std::string(title) + " – " + p.project->name;
   if (std::string_view(page) != "index.html") head.crumbs.push_back({title, ""});

@@ -381,12 +381,15 @@ class Run {
     // The project's own pages are made side by side too, each only reading the model,
     // which no one changes now, and written in order, so that one that cannot be written
     // ends the run before the next as with one worker.
+    // The last two are the group's for a project of a group.
     static constexpr const char* kOwnPages[] = {"index.html",           "symbols.html",
                                                 "references.html",      "assets/search-index.js",
                                                 "assets/site.css",      "assets/site.js"};
+    static constexpr int kSharedPages = 2;
+    const int ownPages = static_cast<int>(std::size(kOwnPages)) - (run.inGroup ? kSharedPages : 0);
     struct None {};
     runInOrder<std::string, None>(
-        static_cast<int>(std::size(kOwnPages)), workers_,
+        ownPages, workers_,
         [&](None&, int k) {
           std::string page;
           switch (k) {
