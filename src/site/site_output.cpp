@@ -1,6 +1,7 @@
 #include "site/site_output.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,8 @@ namespace {
 // Written by finish() and then renamed to the manifest; a leftover is an interrupted
 // finish of ours.
 constexpr std::string_view kManifestPart = "assets/manifest.txt.part";
+// What a file's name ends in while its bytes are written.
+constexpr std::string_view kPartSuffix = ".part";
 
 #ifdef _WIN32
 constexpr char16_t kSeparator = u'\\';
@@ -57,6 +60,20 @@ std::string cleanName(std::string_view part) {
   for (size_t i = out.size(); i > 0 && (out[i - 1] == '.' || out[i - 1] == ' '); --i)
     out[i - 1] = '_';
   if (isDeviceName(out)) out.insert(0, "_");
+  // File systems hold names of 255 bytes at most: a longer name keeps its start and gets a
+  // short hash of the whole, so that two names alike in their first bytes stay apart, with
+  // room left for ".html", a "-2" that makes it unique and the ".part" it is written as.
+  constexpr std::size_t kLongest = 200;
+  if (out.size() > kLongest) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::size_t cut = kLongest - 9;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // within a letter
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "~%08x", hash);
+    out.resize(cut);
+    out += hex;
+  }
   return out;
 }
 
@@ -283,11 +300,14 @@ void SiteOutput::appendToJournal(std::string_view relative) {
 void SiteOutput::closeJournal() noexcept { native::closeQuietly(journal_); }
 
 void SiteOutput::write(std::string_view relative, std::string_view bytes, Again again) {
-  if (!isPlainRelative(relative) || isOwnName(relative))
+  if (!isPlainRelative(relative) || isOwnName(relative) || lowerAscii(relative).ends_with(kPartSuffix))
     throw Error(err::BadFileName, u"Bad file name or number: \"" + fromUtf8(relative) +
                                       u"\" is not a path inside the output folder");
   const std::string key = lowerAscii(relative);
   const std::u16string path = pathOf(relative);
+  const std::string part = std::string(relative) + std::string(kPartSuffix);
+  const std::u16string partPath = pathOf(part);
+  const fs::path partNative = nativePath(partPath);
   // Asked before the lock is taken, so that threads writing side by side wait on each
   // other only for the lists; makeFolders below still refuses a way that leads outside.
   const fs::path native = nativePath(path);
@@ -302,29 +322,52 @@ void SiteOutput::write(std::string_view relative, std::string_view bytes, Again 
     if (journal_ == native::kClosed) startJournal();
     makeFolders(parentOf(relative));
 
-    const bool ours = listedKeys_.count(key) > 0;
-    if (there && !ours)
-      throw Error(err::PermissionDenied, u"Permission denied: " + path +
-                                             u" was not written by Source Quillmark and is not "
-                                             u"written over");
+    const auto refuseOthers = [&](bool found, const std::string& k, const std::u16string& p) {
+      if (found && !listedKeys_.count(k))
+        throw Error(err::PermissionDenied, u"Permission denied: " + p +
+                                               u" was not written by Source Quillmark and is not "
+                                               u"written over");
+    };
+    refuseOthers(there, key, path);
+    refuseOthers(fs::exists(fs::symlink_status(partNative, ec)), lowerAscii(part), partPath);
     if (there && fs::is_symlink(status)) {
       // A link of the earlier site is replaced by a file, never written through.
       fs::remove(native, ec);
       if (ec) raiseFileError(errnoOf(ec), path);
       there = false;
     }
-    // Listed before the file is made, so that a run stopped now leaves it on the list.
+    // Listed before the file is made, so that a run stopped now leaves it on the list,
+    // and so is the name its bytes are written under first.
     if (!listed_.count(std::string(relative))) appendToJournal(relative);
+    if (!listed_.count(part)) appendToJournal(part);
     // Taken before the bytes go out, so that no other thread writes the same path.
     written_.insert_or_assign(key, std::string(relative));
   }
 
   try {
-    TextWriter out(path, there ? TextWriter::Expect::Existing : TextWriter::Expect::New);
-    out.writeBytes(bytes);
-    out.close();
+    if (there && isProtectedInput(native))
+      throw Error(err::PermissionDenied, u"Permission denied: " + pathText(native) +
+                                             u" is an input of the project and is not written over");
+    // The bytes go to a name of their own beside the page, which takes the page's name
+    // only once they are all written: a run stopped half way (a full disk, Ctrl+C) never
+    // leaves a page cut short, and a link or a file of several names at the page's place
+    // is replaced, never written through.
+    fs::remove(partNative, ec);  // left by a run that stopped
+    {
+      TextWriter out(partPath);
+      out.writeBytes(bytes);
+      out.close();
+    }
+    fs::rename(partNative, native, ec);
+    if (ec) {
+      const int e = errnoOf(ec);
+      fs::remove(partNative, ec);
+      raiseFileError(e, path);
+    }
   } catch (...) {
-    // Not written: finish() treats the file as any the run did not write.
+    // Not written: finish() treats the file as any the run did not write, and what went
+    // out of its bytes goes.
+    fs::remove(partNative, ec);
     std::lock_guard lock(mutex_);
     written_.erase(key);
     throw;

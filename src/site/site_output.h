@@ -71,7 +71,8 @@ class SiteOutput {
 
   // Writes a file of the site at `relative` (UTF-8, "/"-separated), creating its folders.
   // Raises qm::Error, without writing, when the path is absolute or has "..", ".", an
-  // empty part, a backslash, a colon or a NUL; when it is the manifest; when a folder on
+  // empty part, a backslash, a colon or a NUL; when it is the manifest or ends in ".part"
+  // (the names files are written under before they take their own); when a folder on
   // the way leads outside the folder (a symbolic link); when it is an input of the
   // project; when a file is there that the earlier site did not list; when the same path
   // was written before in this run, unless `again` allows it (a page made over); or when

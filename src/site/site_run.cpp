@@ -60,7 +60,7 @@ bool isReservedWindowsName(const std::string& name) {
 
 // A folder name for a project's site inside the group's: the characters a file name
 // cannot carry anywhere become "_", and names already taken (without regard to case, and
-// "assets", which holds the group's own) get "-2", "-3", ...
+// the names of the group's own files) get "-2", "-3", ...
 std::string projectFolder(std::string_view name, std::set<std::string>& taken) {
   std::string safe;
   for (char c : name) {
@@ -605,7 +605,8 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   Run run(view, codePage, output, result, options.workers);
   run.listRows(units, root);
 
-  std::set<std::string> folders = {"assets"};
+  // A project's folder never takes a name of the group's own files.
+  std::set<std::string> folders = {"assets", "index.html", "symbols.html", "references.html"};
   // The projects that could be read, in the group's order; each unit's run, -1 for none.
   std::vector<ProjectRun> runs;
   std::vector<int> runOf;

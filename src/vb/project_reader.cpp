@@ -276,7 +276,7 @@ Group readVbGroup(const std::u16string& path, const CodePage& codePage) {
   }
 
   const std::u16string folder = folderOf(path);
-  const std::u16string self = toLower(path);
+  const std::u16string self = toLower(shownPath(path));
   const std::optional<FileId> selfId = fileIdentity(resolveExisting(path));
   std::unordered_set<std::u16string> seen;
   for (std::size_t n = 1; n < lines.size(); ++n) {
@@ -290,7 +290,8 @@ Group readVbGroup(const std::u16string& path, const CodePage& codePage) {
     const std::string value = unquoted(line.substr(eq + 1));
     if (value.empty()) continue;
     std::u16string project = groupMemberPath(folder, value);
-    const std::u16string lower = toLower(project);
+    // ".\Self.vbp" and "self.vbp" are one project.
+    const std::u16string lower = toLower(shownPath(project));
     if (lower == self || (selfId && fileIdentity(resolveExisting(project)) == selfId)) {
       g.problems.push_back("the group lists itself (" + value + ")");
       continue;

@@ -336,7 +336,10 @@ TEST(SiteOutput, AnInterruptedRunLeavesASiteTheNextRunCleansUp) {
     out.write("index.html", "first");
     out.write("files/Gone/a.html", "a");
   }
-  EXPECT_EQ(manifestOf(dir.file("site")), manifestListing({"index.html", "files/Gone/a.html"}));
+  // Each page, and the name its bytes were written under before it took its own.
+  EXPECT_EQ(manifestOf(dir.file("site")),
+            manifestListing({"index.html", "index.html.part", "files/Gone/a.html",
+                             "files/Gone/a.html.part"}));
   {
     // Into that earlier site, stopped again: what it adds is listed too.
     SiteOutput out(site);
@@ -344,7 +347,8 @@ TEST(SiteOutput, AnInterruptedRunLeavesASiteTheNextRunCleansUp) {
     out.write("index.html", "second");
   }
   EXPECT_EQ(manifestOf(dir.file("site")),
-            manifestListing({"files/Gone/a.html", "index.html", "files/b.html"}));
+            manifestListing({"files/Gone/a.html", "files/Gone/a.html.part", "index.html",
+                             "index.html.part", "files/b.html", "files/b.html.part"}));
 
   writeSite(site, {{"index.html", "third"}});
   const std::map<std::string, std::string> expected = {
