@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -301,6 +302,63 @@ const BadSiteInput kBadInputs[] = {
        EXPECT_TRUE(fs::exists(out / "files/_outside/Shared/Util.bas.html"));
        EXPECT_FALSE(fs::exists(out.parent_path() / "Shared/Util.bas.html"));
      }},
+    // A NUL ends the name for the system: the page is never named after the bytes before
+    // or beyond it, and Good.bas is not read twice under another name.
+    {"NulInAMemberPath",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Good; Good.bas\r\nModule=N; Good.bas" + std::string(1, '\0') + "..\\x.bas\r\n");
+       t.write("p/Good.bas", kModule);
+     },
+     "p/P.vbp", 1, {"the path holds a NUL character"},
+     [](const fs::path& out) {
+       EXPECT_TRUE(fs::exists(out / "files/Good.bas.html"));
+       for (const auto& [name, bytes] : snapshot(out / "files"))
+         EXPECT_EQ(name, "Good.bas.html");
+     }},
+    {"GroupProjectsNamedAsTheGroupsOwnFiles",
+     [](const TempDir& t) {
+       t.write("p/G.vbg", "VBGROUP 5.0\r\nProject=a\\A.vbp\r\nProject=b\\B.vbp\r\nProject=c\\C.vbp\r\n");
+       t.write("p/a/A.vbp", "Name=\"index.html\"\r\nModule=Good; Good.bas\r\n");
+       t.write("p/b/B.vbp", "Name=\"Assets\"\r\nModule=Good; Good.bas\r\n");
+       t.write("p/c/C.vbp", "Name=\"SYMBOLS.HTML\"\r\nModule=Good; Good.bas\r\n");
+       for (const char* d : {"a", "b", "c"}) t.write(std::string("p/") + d + "/Good.bas", kModule);
+     },
+     "p/G.vbg", 0, {},
+     [](const fs::path& out) {
+       EXPECT_TRUE(fs::is_directory(out / "index.html-2"));
+       EXPECT_TRUE(fs::is_directory(out / "Assets-2"));
+       EXPECT_TRUE(fs::is_directory(out / "SYMBOLS.HTML-2"));
+       EXPECT_TRUE(fs::is_regular_file(out / "index.html"));
+     }},
+    {"GroupListingOneProjectTwoWays",
+     [](const TempDir& t) {
+       t.write("p/G.vbg", "VBGROUP 5.0\r\nProject=.\\self.vbp\r\nProject=Self.vbp\r\nProject=sub\\..\\SELF.VBP\r\n");
+       t.write("p/Self.vbp", "Name=\"Self\"\r\nModule=Good; Good.bas\r\n");
+       t.write("p/Good.bas", kModule);
+     },
+     "p/G.vbg", 0, {"listed twice", "listed twice"},
+     [](const fs::path& out) {
+       EXPECT_TRUE(fs::is_directory(out / "Self"));
+       EXPECT_FALSE(fs::exists(out / "Self-2"));
+     }},
+    {"AMemberNameTooLongForAPageName",
+     [](const TempDir& t) {
+       const std::string name(240, 'n');
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=A; " + name + "a.bas\r\nModule=B; " + name + "b.bas\r\n");
+       t.write("p/" + name + "a.bas", kModule);
+       t.write("p/" + name + "b.bas", kModule);
+     },
+     "p/P.vbp", 0, {},
+     [](const fs::path& out) {
+       std::set<std::string> pages;
+       for (const auto& e : fs::directory_iterator(out / "files")) {
+         const std::string page = e.path().filename().string();
+         EXPECT_LE(page.size(), 255u) << page;
+         EXPECT_TRUE(page.ends_with(".html")) << page;
+         pages.insert(page);
+       }
+       EXPECT_EQ(pages.size(), 2u);
+     }},
 };
 
 // Each case with one worker and with several: it says what was wrong and writes the rest.
@@ -337,6 +395,34 @@ TEST_P(QuillmarkSiteBadInput, Run) {
     it = it->first.starts_with("site/") ? after.erase(it) : std::next(it);
   EXPECT_EQ(after, before);
 }
+
+#ifndef _WIN32
+// A disk that fills while the symbols page is written over an earlier site's: the run
+// stops, and the earlier page stays whole under its name, with nothing left beside it.
+TEST(QuillmarkSite, AFullDiskLeavesNoPageCutShort) {
+  TempDir tmp;
+  std::string vbp = "Name=\"P\"\r\n";
+  for (int m = 0; m < 20; ++m) {
+    const std::string name = "M" + std::to_string(m);
+    vbp += "Module=" + name + "; " + name + ".bas\r\n";
+    std::string code = "Attribute VB_Name = \"" + name + "\"\r\n";
+    for (int k = 0; k < 300; ++k) code += "Public Sub " + name + "_S" + std::to_string(k) + "()\r\nEnd Sub\r\n";
+    tmp.write("p/" + name + ".bas", code);
+  }
+  tmp.write("p/P.vbp", vbp);
+  const fs::path out = tmp.file("site");
+  ASSERT_EQ(runQuillmark({"--site", tmp.file("p/P.vbp").string(), out.string()}).exitCode, 0);
+  const std::string before = readBytes(out / "symbols.html");
+  constexpr long long kLimit = 512 * 1024;
+  ASSERT_GT(before.size(), static_cast<std::size_t>(kLimit));
+
+  const ProcessResult r = runQuillmark({"--site", tmp.file("p/P.vbp").string(), out.string()}, kLimit);
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_TRUE(contains(r.err, "symbols.html")) << r.err;
+  EXPECT_EQ(readBytes(out / "symbols.html"), before);
+  for (const auto& [name, bytes] : snapshot(out)) EXPECT_FALSE(name.ends_with(".part")) << name;
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuillmarkSiteBadInput,
                          testing::Combine(testing::ValuesIn(kBadInputs), testing::Values(1, 2, 7)),
