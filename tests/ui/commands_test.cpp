@@ -61,6 +61,7 @@ class CommandsTest : public QObject {
   void documentOfAnotherKindWritesNothing();
   void documentWithoutRowsOrFolderDoesNothing();
   void documentWritesEveryPage();
+  void documentReadsOnlyInsideTheCheckout();
   void toolbarButtonsDoWhatTheMenusDo();
   void commandsWaitForTheRun();
   void unwritableOutputFolder_data();
@@ -297,6 +298,40 @@ void CommandsTest::documentWithoutRowsOrFolderDoesNothing() {
   QCOMPARE(form.statusText(), u"3 Files in Project");
   QVERIFY(w.dialogs.messages.isEmpty());
   QCOMPARE(commandsOn(form), kAllOn);
+}
+
+void CommandsTest::documentReadsOnlyInsideTheCheckout() {
+  // A project in a checkout that lists a module beside the checkout and one inside it.
+  QTemporaryDir dir;
+  QVERIFY(QDir().mkpath(dir.filePath("repo/.git")));
+  const QString project = dir.filePath("repo/proj/P.vbp");
+  QVERIFY(writeFile(project, "Module=Module1; ..\\common\\Module1.bas\r\n"
+                             "Module=Secret; ..\\..\\Secret.bas\r\nName=\"P\"\r\n"));
+  QVERIFY(QDir().mkpath(dir.filePath("repo/common")));
+  QVERIFY(QFile::copy(inExampleFolder("Module1.bas"), dir.filePath("repo/common/Module1.bas")));
+  QVERIFY(writeFile(dir.filePath("Secret.bas"), "Attribute VB_Name = \"Secret\"\r\n' not ours\r\n"));
+  const QString out = dir.filePath("out");
+  QVERIFY(QDir().mkpath(out));
+
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  form.show();
+  w.dialogs.openAnswers = {project};
+  action(form, "mnuOpen")->trigger();
+  QCOMPARE(form.fileCount(), 2);
+  w.dialogs.folderAnswers = {out};
+  action(form, "mnudo")->trigger();
+
+  QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.messages.join('\n')));
+  QCOMPARE(form.fileStatus(1), FileStatus::Ok);
+  QCOMPARE(form.fileStatus(2), FileStatus::Error);
+  QVERIFY2(test::shown(form, 2, Qt::ToolTipRole)
+               .toString()
+               .endsWith(QStringLiteral(": outside the folder being documented: give --root to "
+                                        "include it")),
+           qPrintable(test::shown(form, 2, Qt::ToolTipRole).toString()));
+  QVERIFY(!QFileInfo::exists(dir.filePath("out/Secret.html")));
+  QVERIFY(!QFileInfo::exists(dir.filePath("out/Secretsrc.html")));
 }
 
 void CommandsTest::documentWritesEveryPage() {
