@@ -92,6 +92,9 @@ const Hostile kHostile[] = {
      {{"Pipe.bas", "ordinary file"}}},
     // A quarter of real projects share modules through ".." inside their repository.
     {"ClimbingInsideTheCheckout", {"Module=Shared; ..\\common\\Shared.bas"}, nullptr, {}, 2},
+    {"NamesInAnotherLetterCaseInsideTheCheckout", {"Module=Shared; ..\\COMMON\\shared.BAS"}, nullptr, {}, 2},
+    {"ADevicePath", {"Module=D; \\\\.\\pipe\\x", "Module=W; \\\\?\\C:\\x.bas"}, nullptr,
+     {{"pipe", "device path"}, {"x.bas", "device path"}}},
     {"ALinkInsideTheCheckout", {"Module=L; Link.bas"},
      [](const Layout& l) {
        return makeLink(l.repo() / "common" / "Shared.bas", l.proj() / "Link.bas", false);
