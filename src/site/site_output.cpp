@@ -283,6 +283,11 @@ void SiteOutput::appendToJournal(std::string_view relative) {
 void SiteOutput::closeJournal() noexcept { native::closeQuietly(journal_); }
 
 void SiteOutput::write(std::string_view relative, std::string_view bytes, Again again) {
+  write(relative, [&](const Piece& piece) { piece(bytes); }, again);
+}
+
+void SiteOutput::write(std::string_view relative, const std::function<void(const Piece&)>& make,
+                       Again again) {
   if (!isPlainRelative(relative) || isOwnName(relative))
     throw Error(err::BadFileName, u"Bad file name or number: \"" + fromUtf8(relative) +
                                       u"\" is not a path inside the output folder");
@@ -321,7 +326,7 @@ void SiteOutput::write(std::string_view relative, std::string_view bytes, Again 
 
   try {
     TextWriter out(path, there ? TextWriter::Expect::Existing : TextWriter::Expect::New);
-    out.writeBytes(bytes);
+    make([&](std::string_view piece) { out.writeBytes(piece); });
     out.close();
   } catch (...) {
     // Not written: finish() treats the file as any the run did not write.
