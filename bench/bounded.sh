@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Bounded resources: the peak memory of documenting one big source file, and for each of
-# the worst inputs we know of, the time per MB at two sizes. Time per MB that stays the
+# Bounded resources: the peak memory of documenting one big source file, the peak memory
+# of its site and of the site of one long line, and for each of the worst inputs we know
+# of, the time per MB at two sizes. Time per MB that stays the
 # same when the input doubles means the work grows in proportion to the input; a step
 # whose work grows with the square of the input shows as a ratio near 2.
 #
-#   bench/bounded.sh BUILD_DIR [--big MB] [--size MB] [--runs R]
+#   bench/bounded.sh BUILD_DIR [--big MB] [--line MB] [--size MB] [--runs R]
 #
 # BUILD_DIR is a Release build with the benchmarks (./dev bench makes build-bench/). The
-# big file is --big MB of generated code (100); the worst inputs are timed at --size MB
-# (16) and twice that, each the median of --runs runs (3); an unclosed string or comment
-# at 4 and 8 MB, a project file at 16,000 and 32,000 lines. Exits non-zero when the peak
-# memory reaches 12 times the big file's size or a ratio reaches 1.5.
+# big file is --big MB of generated code (100); the site is also written of one line of
+# --line MB (50) of dense code, and of one as long of names the project defines, each a
+# link; the worst inputs are timed at --size MB (16) and twice that, each the median of
+# --runs runs (3); an unclosed string or comment at 4 and 8 MB, a project file at 16,000
+# and 32,000 lines. Exits non-zero when the peak memory of the pages reaches 12 times the
+# big file's size, that of a site 12 times its member's size and 64 MB, or a ratio 1.5.
+# The site's bound holds for each worker: every one of them may be at a member of its
+# own, so these runs have one member.
 set -euo pipefail
 
 BUILD="$1"; shift
-BIG_MB=100 SIZE_MB=16 RUNS=3
+BIG_MB=100 LINE_MB=50 SIZE_MB=16 RUNS=3
 while [ $# -gt 0 ]; do
   case "$1" in
     --big) BIG_MB="$2"; shift 2 ;;
+    --line) LINE_MB="$2"; shift 2 ;;
     --size) SIZE_MB="$2"; shift 2 ;;
     --runs) RUNS="$2"; shift 2 ;;
     *) echo "bounded: unknown option $1" >&2; exit 2 ;;
@@ -31,6 +37,7 @@ done
 WORK="$(mktemp -d /tmp/quillmark-bounded-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 MAX_MEMORY_FACTOR=12
+SITE_MEMORY_SLACK_MB=64
 MAX_RATIO=1.5
 failed=0
 
@@ -57,6 +64,30 @@ peak_kb() {
     awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}'
 }
 
+# Peak resident memory in KB of writing the site of the project "$1" once.
+peak_site_kb() {
+  rm -rf "$WORK/out"
+  /usr/bin/time -v "$QM" --site --quiet "$1" "$WORK/out" 2>&1 >/dev/null |
+    awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}'
+}
+
+site_rows=()
+# Measures the site of project "$1", whose largest member is "$2", named "$3" in the table.
+site_row() {
+  local vbp="$1" src="$2" what="$3" bytes kb bound verdict=ok
+  bytes=$(bytes_of "$src")
+  kb=$(peak_site_kb "$vbp")
+  bound=$(awk -v b="$bytes" -v f="$MAX_MEMORY_FACTOR" -v s="$SITE_MEMORY_SLACK_MB" \
+    'BEGIN {printf "%.0f", f * b / 1048576 + s}')
+  if awk -v kb="$kb" -v m="$bound" 'BEGIN {exit !(kb / 1024 >= m)}'; then
+    verdict="TOO MUCH"; failed=1
+  fi
+  site_rows+=("$(awk -v kb="$kb" -v b="$bytes" -v w="$what" -v m="$bound" -v v="$verdict" \
+    -v f="$MAX_MEMORY_FACTOR" -v s="$SITE_MEMORY_SLACK_MB" 'BEGIN {
+      printf "| site peak memory, %s of %.1f MB | %.0f MB, %.2f x the file | below %d x + %d MB = %d MB | %s |",
+        w, b / 1048576, kb / 1024, kb * 1024 / b, f, s, m, v}')")
+}
+
 # The first BYTES bytes of a line repeated, each ended by CR LF.
 lines_of() {
   local line="$1" bytes="$2"
@@ -79,6 +110,10 @@ make_input() {
     printf 'Attribute VB_Name = "W"\r\n'
     case "$kind" in
       huge-line) one_line_of 'x = Len(s) & "<q>" ' "$bytes" ;;
+      linked-line)
+        printf 'Public Foo As Long\r\nPublic Sub Bar()\r\nEnd Sub\r\n'
+        one_line_of 'Foo Bar ' "$bytes"
+        ;;
       unclosed-string) printf 'x = "'; lines_of 'Dim a As Long: a = Len(b)' "$bytes" ;;
       unclosed-comment) printf "' "; one_line_of 'Dim a As Long ' "$bytes" ;;
       rem-lines) lines_of 'Rem Note Here And There' "$bytes" ;;
@@ -108,7 +143,19 @@ big_src="$(find "$WORK/big" -name '*.frm' -o -name '*.bas' -o -name '*.ctl' | he
 big_bytes=$(bytes_of "$big_src")
 big_kb=$(peak_kb "$WORK/big/Bench.vbp")
 big_factor=$(awk -v kb="$big_kb" -v b="$big_bytes" 'BEGIN {printf "%.2f", kb * 1024 / b}')
+echo "site peak memory: the same file ..." >&2
+site_row "$WORK/big/Bench.vbp" "$big_src" "one generated source"
 rm -rf "$WORK/big" "$WORK/out"
+for kind in huge-line linked-line; do
+  echo "site peak memory: one line of $LINE_MB MB ($kind) ..." >&2
+  vbp="$(make_input "$kind" $((LINE_MB * 1048576)) "$WORK/$kind")"
+  case "$kind" in
+    huge-line) what="one line of dense code" ;;
+    *) what="one line of names that link" ;;
+  esac
+  site_row "$vbp" "$WORK/$kind/W.bas" "$what"
+  rm -rf "$WORK/$kind" "$WORK/out"
+done
 memory_verdict=ok
 if awk -v f="$big_factor" -v m="$MAX_MEMORY_FACTOR" 'BEGIN {exit !(f >= m)}'; then
   memory_verdict="TOO MUCH"; failed=1
@@ -149,6 +196,7 @@ printf '\n| figure | value | bound | verdict |\n|---|---|---|---|\n'
 printf '| peak memory, one source of %.1f MB | %.0f MB, %s x the file | below %d x | %s |\n' \
   "$(awk -v b="$big_bytes" 'BEGIN {print b / 1048576}')" "$(awk -v kb="$big_kb" 'BEGIN {print kb / 1024}')" \
   "$big_factor" "$MAX_MEMORY_FACTOR" "$memory_verdict"
+printf '%s\n' "${site_rows[@]}"
 printf '\n| input | s/MB, smaller | s/MB, twice the size | ratio | verdict | peak memory at the larger size |\n'
 printf '|---|---|---|---|---|---|\n'
 printf '%s\n' "${rows[@]}"

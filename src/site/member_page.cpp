@@ -211,10 +211,14 @@ void fact(std::string& out, const char* term, std::string_view value) {
 // and again while a long page loads: a member of 20,000 lines opens several times faster.
 constexpr int kLinesPerBlock = 200;
 
+// With a PagePiece, the page is handed on whenever this much of it is made: the page of a
+// member of many megabytes is then never held whole.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
 // The source, a span per line, the designer header folded away in its own block.
 void sourceLines(std::string& out, std::string_view text, int headerLastLine,
                  const std::vector<std::pair<int, std::string>>& anchors,
-                 const std::vector<SourceLink>* links) {
+                 const MemberPageInput& in, const PagePiece& piece) {
   const std::vector<vb::LineSpan> lines = vb::splitLines(text);
   const int count = static_cast<int>(lines.size());
   const int header = std::min(headerLastLine, count);
@@ -226,12 +230,15 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
   out += "<pre class=\"src\" tabindex=\"0\">";
 
   vb::LexState state;
-  std::vector<vb::Token> tokens;
   auto anchor = anchors.begin();
-  static const std::vector<SourceLink> kNoLinks;
-  const std::vector<SourceLink>& linkList = links ? *links : kNoLinks;
+  static const SourceLinks kNoLinks;
+  const SourceLinks& linkList = in.links ? *in.links : kNoLinks;
   auto link = linkList.begin();
   for (int n = 1; n <= count; ++n) {
+    if (piece && out.size() >= kPieceBytes) {
+      piece(out);
+      out.clear();
+    }
     const bool codeStarts = n == header + 1 && header > 0;
     if (codeStarts) out += "</span></pre></details>\n<pre class=\"src\" tabindex=\"0\">";
     const bool blockStarts =
@@ -258,14 +265,17 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
     }
     const vb::LineSpan& span = lines[static_cast<std::size_t>(n - 1)];
     const std::string_view lineText = text.substr(span.start, span.length);
-    tokens.clear();
-    vb::lexLine(lineText, state, tokens);
+    vb::LineLexer lexer(lineText, state);
     while (link != linkList.end() && link->line < n) ++link;
     // Blanks between two tokens of one colour stay inside its span, so that "End Sub"
     // is one span, not two; other blanks stay outside.
     const char* open = nullptr;
     std::string_view blank;
-    for (const vb::Token& t : tokens) {
+    for (vb::Token t; lexer.next(t);) {
+      if (piece && out.size() >= kPieceBytes) {
+        piece(out);
+        out.clear();
+      }
       if (t.kind == vb::TokenKind::Blank) {
         blank = t.text;
         continue;
@@ -289,13 +299,16 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
       if (link != linkList.end() && link->line == n && t.kind == vb::TokenKind::Identifier &&
           link->column == column &&
           static_cast<std::size_t>(link->length) == t.text.size()) {
-        out += "<a href=\"";
-        out += link->href;
-        out += "\">";
-        appendText(out, t.text);
-        out += "</a>";
+        const std::string_view href = (*in.targets)[static_cast<std::size_t>(link->target)];
         ++link;
-        continue;
+        if (!href.empty()) {
+          out += "<a href=\"";
+          out += href;
+          out += "\">";
+          appendText(out, t.text);
+          out += "</a>";
+          continue;
+        }
       }
       appendText(out, t.text);
     }
@@ -310,7 +323,7 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
 
 }  // namespace
 
-void writeMemberPage(std::string& out, const MemberPageInput& in) {
+void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiece& piece) {
   out.clear();
   const vb::Member& member = in.member;
   const vb::Module& module = in.module;
@@ -419,7 +432,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
   out += "<h2 id=\"sec-source\">Source</h2>\n";
-  sourceLines(out, in.text, module.headerLastLine, anchors, in.links);
+  sourceLines(out, in.text, module.headerLastLine, anchors, in, piece);
   endPage(out);
 }
 

@@ -300,6 +300,11 @@ void SiteOutput::appendToJournal(std::string_view relative) {
 void SiteOutput::closeJournal() noexcept { native::closeQuietly(journal_); }
 
 void SiteOutput::write(std::string_view relative, std::string_view bytes, Again again) {
+  write(relative, [&](const Piece& piece) { piece(bytes); }, again);
+}
+
+void SiteOutput::write(std::string_view relative, const std::function<void(const Piece&)>& make,
+                       Again again) {
   if (!isPlainRelative(relative) || isOwnName(relative) || lowerAscii(relative).ends_with(kPartSuffix))
     throw Error(err::BadFileName, u"Bad file name or number: \"" + fromUtf8(relative) +
                                       u"\" is not a path inside the output folder");
@@ -355,7 +360,7 @@ void SiteOutput::write(std::string_view relative, std::string_view bytes, Again 
     fs::remove(partNative, ec);  // left by a run that stopped
     {
       TextWriter out(partPath);
-      out.writeBytes(bytes);
+      make([&](std::string_view piece) { out.writeBytes(piece); });
       out.close();
     }
     fs::rename(partNative, native, ec);

@@ -19,6 +19,7 @@
 // must work on systems that ignore it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -79,6 +80,11 @@ class SiteOutput {
   // the system fails. Several threads may write at once, each to paths of its own: the
   // folder's lists are kept under a lock, the bytes are written outside it.
   void write(std::string_view relative, std::string_view bytes, Again again = Again::Refused);
+  // The same for a file made while it is written: `make` is given a function that writes
+  // each piece of it, in order, so that a big page need not be held whole.
+  using Piece = std::function<void(std::string_view)>;
+  void write(std::string_view relative, const std::function<void(const Piece&)>& make,
+             Again again = Again::Refused);
 
   // Removes what the earlier site held and this run did not write again, with the folders
   // that leaves empty, and writes the manifest of what the site now holds. Call after the

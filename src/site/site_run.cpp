@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,13 @@ std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n);
 
 bool samePath(const std::u16string& a, const std::u16string& b) { return toLower(a) == toLower(b); }
 
+// A member's names that link, as the run keeps them from its second pass to its last:
+// each names its definition by its place in `definitions`, which holds each one once.
+struct MemberLinks {
+  SourceLinks links;
+  std::vector<int> definitions;  // into the table's definitions
+};
+
 // A project of the run from its first pass to its last: what its pages need.
 struct ProjectRun {
   vb::Project* project = nullptr;
@@ -104,7 +112,7 @@ struct ProjectRun {
   std::vector<int> rows;          // each member's row
   std::vector<int> references;    // the runs of the group it references, in its order
   // Each member's names that link, found by the second pass and used by the last.
-  std::vector<std::vector<vb::Link>> links;
+  std::vector<MemberLinks> links;
   bool inGroup = false;
 };
 
@@ -201,6 +209,7 @@ class Run {
           } catch (const Error& e) {
             r.error = e;
           }
+          release(b);
           return r;
         },
         [&](int i, Read& r, bool) {
@@ -248,9 +257,15 @@ class Run {
     ProjectRun& run = runs[static_cast<std::size_t>(number)];
     // Workers find the names that link in each member; the calling thread files the uses
     // with their declarations in project order.
+    // A declaration used on a line: each is filed once for the line, however often the
+    // line names it.
+    struct Use {
+      int definition, line, procedure;
+    };
     struct Found {
       bool skipped = false;
-      std::vector<vb::Link> links;
+      MemberLinks links;
+      std::vector<Use> uses;
       std::optional<Error> error;
     };
     run.links.assign(run.info.members.size(), {});
@@ -265,11 +280,24 @@ class Run {
           }
           try {
             readText(b, *m.member);
-            f.links = table_.resolve(number, i, b.text);
-            f.links.shrink_to_fit();
+            std::unordered_map<int, int> placeOf;  // a definition's place in f.links.definitions
+            std::vector<int> lastLine;             // by that place: the last line naming it
+            table_.resolve(number, i, b.text, [&](const vb::Link& l) {
+              const auto [at, fresh] =
+                  placeOf.try_emplace(l.definition, static_cast<int>(lastLine.size()));
+              if (fresh) {
+                f.links.definitions.push_back(l.definition);
+                lastLine.push_back(0);
+              }
+              f.links.links.push_back({l.line, l.column, l.length, at->second});
+              int& last = lastLine[static_cast<std::size_t>(at->second)];
+              if (last != l.line) f.uses.push_back({l.definition, l.line, l.procedure});
+              last = l.line;
+            });
           } catch (const Error& e) {
             f.error = e;
           }
+          release(b);
           return f;
         },
         [&](int index, Found& f, bool) {
@@ -279,15 +307,14 @@ class Run {
           if (f.error) {
             fail(run, i, *f.error);
           } else {
-            std::vector<vb::Link>& links = run.links[i];
-            links = std::move(f.links);
-            for (const vb::Link& l : links) {
-              const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
+            run.links[i] = std::move(f.links);
+            for (const Use& u : f.uses) {
+              const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(u.definition)];
               if (d.declaration < 0) continue;
               ProjectInfo& target = runs[static_cast<std::size_t>(d.project)].info;
               const MemberInfo& owner = target.members[static_cast<std::size_t>(d.member)];
-              target.uses.push_back({owner.firstSymbol + d.declaration, number, index, l.line,
-                                     l.procedure});
+              target.uses.push_back({owner.firstSymbol + d.declaration, number, index, u.line,
+                                     u.procedure});
             }
           }
           view_.yieldToEvents();
@@ -339,23 +366,28 @@ class Run {
           }
           try {
             const vb::Module module = readModule(b, *m.member);
-            b.links.clear();
-            for (const vb::Link& l : run.links[i]) {
-              const vb::Definition& d = table_.definitions()[static_cast<std::size_t>(l.definition)];
-              std::string href = hrefOf(runs, run, m.page, d);
-              if (!href.empty()) b.links.push_back({l.line, l.column, l.length, std::move(href)});
-            }
+            const MemberLinks& links = run.links[i];
+            b.targets.clear();
+            for (const int d : links.definitions)
+              b.targets.push_back(hrefOf(runs, run, m.page, table_.definitions()[static_cast<std::size_t>(d)]));
             usePlaces(b.places, runs, run, m, module);
             MemberPageInput in{*m.member, module, b.text, m.page, project.name, run.inGroup};
-            in.links = &b.links;
+            in.links = &links.links;
+            in.targets = &b.targets;
             in.uses = &b.places;
-            writeMemberPage(b.page, in);
-            output_.write(info.folder + m.page, b.page,
-                          written[i] ? SiteOutput::Again::Allowed : SiteOutput::Again::Refused);
+            // The page goes out in pieces as it is made, the last one after it.
+            output_.write(
+                info.folder + m.page,
+                [&](const SiteOutput::Piece& piece) {
+                  writeMemberPage(b.page, in, piece);
+                  piece(b.page);
+                },
+                written[i] ? SiteOutput::Again::Allowed : SiteOutput::Again::Refused);
             written[i] = 1;
           } catch (const Error& e) {
             made.error = e;
           }
+          release(b);
           return made;
         },
         [&](int index, Made& made, bool alone) {
@@ -372,7 +404,7 @@ class Run {
             view_.setFileStatus(run.rows[i], FileStatus::Ok);
             ++result_.documented;
           }
-          std::vector<vb::Link>().swap(run.links[i]);
+          run.links[i] = {};
           view_.yieldToEvents();
           return true;
         });
@@ -432,9 +464,17 @@ class Run {
   // per page.
   struct Buffers {
     std::string bytes, text, page;
-    std::vector<SourceLink> links;
+    std::vector<std::string> targets;
     std::vector<std::vector<UsePlace>> places;
   };
+
+  // A worker that has read a big member lets its buffers go: with several workers, each
+  // then holds no more than the member it is at.
+  static void release(Buffers& b) {
+    constexpr std::size_t kKept = std::size_t{16} << 20;
+    for (std::string* s : {&b.bytes, &b.text, &b.page})
+      if (s->capacity() > kKept) std::string().swap(*s);
+  }
 
   // Reads a member's decoded text into b.text. Raises the read's error.
   void readText(Buffers& b, const vb::Member& member) const {

@@ -110,144 +110,146 @@ bool isKeyword(std::string_view word) noexcept {
   return it != end && *it == key;
 }
 
-void lexLine(std::string_view line, LexState& state, std::vector<Token>& out) {
-  const std::size_t n = line.size();
-  if (state.inComment) {
-    if (n > 0) out.push_back({TokenKind::Comment, line});
-    state.inComment = commentContinues(line);
-    return;
+LineLexer::LineLexer(std::string_view line, LexState& state) noexcept : line_(line), state_(state) {
+  if (!state.inComment) return;
+  // The line goes on with the comment of the line above: it is all comment.
+  done_ = true;
+  pending_ = !line.empty();
+  state.inComment = commentContinues(line);
+}
+
+bool LineLexer::next(Token& token) {
+  if (done_) {
+    if (!pending_) return false;
+    pending_ = false;
+    token = {TokenKind::Comment, line_};
+    return true;
   }
+  const std::string_view line = line_;
+  const std::size_t n = line.size();
+  std::size_t i = i_;
+  if (i >= n) return false;
   auto at = [&](std::size_t k) -> unsigned char {
     return k < n ? static_cast<unsigned char>(line[k]) : 0;
   };
-  auto push = [&](TokenKind kind, std::size_t from, std::size_t to) {
-    out.push_back({kind, line.substr(from, to - from)});
+  auto make = [&](TokenKind kind, std::size_t from, std::size_t to) {
+    token = {kind, line.substr(from, to - from)};
+    i_ = to;
+    if (kind != TokenKind::Blank) {
+      previous_ = token;
+      hasPrevious_ = true;
+    }
+    return true;
   };
   // The last token that was not a blank, for the choices that depend on what came before.
-  const std::size_t first = out.size();
-  auto previous = [&]() -> const Token* {
-    for (std::size_t k = out.size(); k > first; --k) {
-      if (out[k - 1].kind != TokenKind::Blank) return &out[k - 1];
-    }
-    return nullptr;
-  };
+  auto previous = [&]() -> const Token* { return hasPrevious_ ? &previous_ : nullptr; };
   auto comment = [&](std::size_t from) {
-    push(TokenKind::Comment, from, n);
-    state.inComment = commentContinues(line.substr(from));
+    done_ = true;
+    state_.inComment = commentContinues(line.substr(from));
+    return make(TokenKind::Comment, from, n);
   };
 
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char c = at(i);
-    const std::size_t start = i;
-    if (isBlank(c)) {
-      while (i < n && isBlank(at(i))) ++i;
-      push(TokenKind::Blank, start, i);
-    } else if (c == '\'') {
-      comment(start);
-      return;
-    } else if (c == '"') {
-      ++i;
-      while (i < n) {
-        if (at(i) == '"') {
-          if (at(i + 1) == '"') {
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        ++i;
-      }
-      push(TokenKind::String, start, i);
-    } else if (isLetter(c) || (c == '_' && isWordChar(at(i + 1)))) {
-      while (i < n && isWordChar(at(i))) ++i;
-      const std::string_view word = line.substr(start, i - start);
-      // A type suffix belongs to the name; "!" followed by a name is the bang operator.
-      const unsigned char s = at(i);
-      bool suffix = false;
-      if (s == '%' || s == '&' || s == '#' || s == '@' || s == '$') {
-        suffix = true;
-      } else if (s == '!') {
-        suffix = !isWordChar(at(i + 1)) && at(i + 1) != '[';
-      }
-      if (suffix) ++i;
-      if (!suffix && equalsNoCase(word, "rem")) {
-        comment(start);
-        return;
-      }
-      const Token* before = previous();
-      const bool member = before && before->kind == TokenKind::Operator &&
-                          (before->text == "." || before->text == "!");
-      TokenKind kind = TokenKind::Identifier;
-      if (!suffix && !member) {
-        if (isKeyword(word) || (before == nullptr && equalsNoCase(word, "attribute"))) {
-          kind = TokenKind::Keyword;
-        }
-      }
-      push(kind, start, i);
-    } else if (isDigit(c) || (c == '.' && isDigit(at(i + 1)) && [&] {
-                 const Token* before = previous();
-                 return !before || before->kind == TokenKind::Operator ||
-                        before->kind == TokenKind::Keyword;
-               }())) {
-      while (isDigit(at(i))) ++i;
-      if (at(i) == '.' && isDigit(at(i + 1))) {
-        ++i;
-        while (isDigit(at(i))) ++i;
-      }
-      const char e = lowerByte(static_cast<char>(at(i)));
-      if (e == 'e' || e == 'd') {
-        std::size_t k = i + 1;
-        if (at(k) == '+' || at(k) == '-') ++k;
-        if (isDigit(at(k))) {
-          while (isDigit(at(k))) ++k;
-          i = k;
-        }
-      }
-      const unsigned char s = at(i);
-      if (s == '%' || s == '&' || s == '!' || s == '#' || s == '@') ++i;
-      push(TokenKind::Number, start, i);
-    } else if (c == '&' && (lowerByte(static_cast<char>(at(i + 1))) == 'h' ||
-                            lowerByte(static_cast<char>(at(i + 1))) == 'o' || isDigit(at(i + 1)))) {
-      const char base = lowerByte(static_cast<char>(at(i + 1)));
-      std::size_t k = i + (base == 'h' || base == 'o' ? 2 : 1);
-      const std::size_t digits = k;
-      if (base == 'h') {
-        while (isHexDigit(at(k))) ++k;
-      } else {
-        while (at(k) >= '0' && at(k) <= '7') ++k;
-      }
-      if (k == digits) {
-        i = start + 1;
-        push(TokenKind::Operator, start, i);
-        continue;
-      }
-      if (at(k) == '&' || at(k) == '%') ++k;
-      i = k;
-      push(TokenKind::Number, start, i);
-    } else if (c == '#') {
-      const std::size_t close = line.find('#', i + 1);
-      if (close != std::string_view::npos && looksLikeDate(line.substr(i + 1, close - i - 1))) {
-        i = close + 1;
-        push(TokenKind::Number, start, i);
-      } else {
-        ++i;
-        push(TokenKind::Operator, start, i);
-      }
-    } else if (c == '_' && isContinuationAt(line, i)) {
-      ++i;
-      push(TokenKind::Continuation, start, i);
-    } else {
-      ++i;
-      const unsigned char d = at(i);
-      if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') ||
-          (c == ':' && d == '=')) {
-        ++i;
-      }
-      push(TokenKind::Operator, start, i);
-    }
+  const unsigned char c = at(i);
+  const std::size_t start = i;
+  if (isBlank(c)) {
+    while (i < n && isBlank(at(i))) ++i;
+    return make(TokenKind::Blank, start, i);
   }
+  if (c == '\'') return comment(start);
+  if (c == '"') {
+    ++i;
+    while (i < n) {
+      if (at(i) == '"') {
+        if (at(i + 1) == '"') {
+          i += 2;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      ++i;
+    }
+    return make(TokenKind::String, start, i);
+  }
+  if (isLetter(c) || (c == '_' && isWordChar(at(i + 1)))) {
+    while (i < n && isWordChar(at(i))) ++i;
+    const std::string_view word = line.substr(start, i - start);
+    // A type suffix belongs to the name; "!" followed by a name is the bang operator.
+    const unsigned char s = at(i);
+    bool suffix = false;
+    if (s == '%' || s == '&' || s == '#' || s == '@' || s == '$') {
+      suffix = true;
+    } else if (s == '!') {
+      suffix = !isWordChar(at(i + 1)) && at(i + 1) != '[';
+    }
+    if (suffix) ++i;
+    if (!suffix && equalsNoCase(word, "rem")) return comment(start);
+    const Token* before = previous();
+    const bool member = before && before->kind == TokenKind::Operator &&
+                        (before->text == "." || before->text == "!");
+    TokenKind kind = TokenKind::Identifier;
+    if (!suffix && !member) {
+      if (isKeyword(word) || (before == nullptr && equalsNoCase(word, "attribute"))) {
+        kind = TokenKind::Keyword;
+      }
+    }
+    return make(kind, start, i);
+  }
+  if (isDigit(c) || (c == '.' && isDigit(at(i + 1)) && [&] {
+        const Token* before = previous();
+        return !before || before->kind == TokenKind::Operator || before->kind == TokenKind::Keyword;
+      }())) {
+    while (isDigit(at(i))) ++i;
+    if (at(i) == '.' && isDigit(at(i + 1))) {
+      ++i;
+      while (isDigit(at(i))) ++i;
+    }
+    const char e = lowerByte(static_cast<char>(at(i)));
+    if (e == 'e' || e == 'd') {
+      std::size_t k = i + 1;
+      if (at(k) == '+' || at(k) == '-') ++k;
+      if (isDigit(at(k))) {
+        while (isDigit(at(k))) ++k;
+        i = k;
+      }
+    }
+    const unsigned char s = at(i);
+    if (s == '%' || s == '&' || s == '!' || s == '#' || s == '@') ++i;
+    return make(TokenKind::Number, start, i);
+  }
+  if (c == '&' && (lowerByte(static_cast<char>(at(i + 1))) == 'h' ||
+                   lowerByte(static_cast<char>(at(i + 1))) == 'o' || isDigit(at(i + 1)))) {
+    const char base = lowerByte(static_cast<char>(at(i + 1)));
+    std::size_t k = i + (base == 'h' || base == 'o' ? 2 : 1);
+    const std::size_t digits = k;
+    if (base == 'h') {
+      while (isHexDigit(at(k))) ++k;
+    } else {
+      while (at(k) >= '0' && at(k) <= '7') ++k;
+    }
+    if (k == digits) return make(TokenKind::Operator, start, start + 1);
+    if (at(k) == '&' || at(k) == '%') ++k;
+    return make(TokenKind::Number, start, k);
+  }
+  if (c == '#') {
+    const std::size_t close = line.find('#', i + 1);
+    if (close != std::string_view::npos && looksLikeDate(line.substr(i + 1, close - i - 1)))
+      return make(TokenKind::Number, start, close + 1);
+    return make(TokenKind::Operator, start, i + 1);
+  }
+  if (c == '_' && isContinuationAt(line, i)) return make(TokenKind::Continuation, start, i + 1);
+  ++i;
+  const unsigned char d = at(i);
+  if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') || (c == ':' && d == '=')) {
+    ++i;
+  }
+  return make(TokenKind::Operator, start, i);
+}
+
+void lexLine(std::string_view line, LexState& state, std::vector<Token>& out) {
+  LineLexer lexer(line, state);
+  Token t;
+  while (lexer.next(t)) out.push_back(t);
 }
 
 }  // namespace qm::vb

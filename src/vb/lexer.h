@@ -1,12 +1,13 @@
 #pragma once
 // The lexer of Visual Basic 6 source lines. It never changes the text: every token is a
 // piece of the line, and the pieces in order make the line again.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace qm::vb {
 
-enum class TokenKind {
+enum class TokenKind : std::uint8_t {
   Blank,        // blanks and tabs
   Identifier,   // letters, digits and "_" (bytes >= 0x80 count as letters), with a type suffix % & ! # @ $
   Keyword,      // a reserved word of the language, any letter case (If, Sub, Dim, ...)
@@ -31,6 +32,25 @@ struct LexState {
 // Splits one physical line (without its line end) into tokens, appending them to `out`.
 // Updates `state` for the next line.
 void lexLine(std::string_view line, LexState& state, std::vector<Token>& out);
+
+// The same one token at a time, for a reader that needs no more than the token at hand:
+// a line of many megabytes then costs no list of its tokens. `state` is the next line's
+// once every token is taken; the lexer keeps views of the line and a reference to it.
+class LineLexer {
+ public:
+  LineLexer(std::string_view line, LexState& state) noexcept;
+  // The next token into `token`; false at the end of the line.
+  bool next(Token& token);
+
+ private:
+  std::string_view line_;
+  LexState& state_;
+  std::size_t i_ = 0;      // where the next token starts
+  bool done_ = false;      // a comment ran to the end of the line
+  bool pending_ = false;   // the whole line is a comment still to be given
+  bool hasPrevious_ = false;
+  Token previous_{};       // the last token that was not a blank
+};
 
 // True when `word` is a reserved word, compared without regard to case.
 bool isKeyword(std::string_view word) noexcept;

@@ -42,6 +42,12 @@ namespace {
 constexpr std::size_t kMaxControlDepth = 100;
 
 inline bool isBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+// A byte of a word: letters, digits and "_", bytes >= 0x80 counting as letters.
+inline bool isWordByte(char c) noexcept {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+         u >= 0x80;
+}
 
 std::string_view trim(std::string_view s) noexcept {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -311,26 +317,40 @@ class Parser {
   // True when the line is a plain statement of a procedure's body, told without lexing
   // it: it starts with a word that opens no declaration, and no " _" at its end can
   // carry it, or a comment, onto the next line. Most lines of a module are such lines.
-  static bool plainStatement(std::string_view l) {
+  // Outside a procedure (`moduleLevel`) a line that starts with Dim, Const or Implements
+  // declares, and one that starts with "." is lexed; a statement there declares nothing
+  // either, and a line of many megabytes is then not held as its tokens.
+  static bool plainStatement(std::string_view l, bool moduleLevel) {
     std::size_t k = 0;
     while (k < l.size() && isBlank(l[k])) ++k;
     if (k == l.size()) return false;
     const unsigned char c = static_cast<unsigned char>(l[k]);
-    if (c == '.') {
+    if (c == '.' && !moduleLevel) {
       // a member of a With block
     } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
       std::size_t e = k;
-      while (e < l.size() && l[e] != ' ' && l[e] != '\t' && l[e] != '(' && l[e] != '.' &&
-             l[e] != '=' && l[e] != ':') {
-        ++e;
+      if (moduleLevel) {
+        // The word as the lexer takes it, so that nothing after it can make it a keyword.
+        while (e < l.size() && isWordByte(l[e])) ++e;
+      } else {
+        while (e < l.size() && l[e] != ' ' && l[e] != '\t' && l[e] != '(' && l[e] != '.' &&
+               l[e] != '=' && l[e] != ':') {
+          ++e;
+        }
       }
       static constexpr std::string_view kOpeners[] = {
           "end",    "sub",     "function", "property", "public", "private",   "friend", "global",
           "static", "declare", "event",    "enum",     "type",   "attribute", "rem"};
+      static constexpr std::string_view kModuleOpeners[] = {"dim", "const", "implements"};
       const std::string_view w = l.substr(k, e - k);
       const char initial = static_cast<char>(c | 0x20);
       for (const std::string_view o : kOpeners) {
         if (o[0] == initial && equalsNoCase(w, o)) return false;
+      }
+      if (moduleLevel) {
+        for (const std::string_view o : kModuleOpeners) {
+          if (o[0] == initial && equalsNoCase(w, o)) return false;
+        }
       }
     } else {
       return false;
@@ -400,7 +420,7 @@ class Parser {
 
   std::size_t step(std::size_t i) {
     const bool inBody = open_ != kNone && isProcedure(m_.declarations[open_].kind);
-    if (inBody && !lex_.inComment && plainStatement(line(i))) {
+    if ((inBody || open_ == kNone) && !lex_.inComment && plainStatement(line(i), !inBody)) {
       endComments();
       below_ = kNone;
       preamble_ = false;

@@ -1,7 +1,7 @@
 #include "vb/resolver.h"
 
 #include <algorithm>
-#include <span>
+#include <deque>
 
 #include "vb/lexer.h"
 #include "vb/module_parser.h"
@@ -60,11 +60,30 @@ std::string_view typeName(std::string_view type) noexcept {
   return type.substr(0, k);
 }
 
+// A token of a statement. Blanks are left out: each token tells whether one stood just
+// before it.
 struct Tok {
-  TokenKind kind;
   std::string_view text;
   int line;    // physical, from 1
-  int column;  // bytes from the start of the physical line
+  TokenKind kind;
+  bool tight;  // the token before it in the statement is no blank
+};
+
+// The tokens of a statement, or of a procedure's statements, in order. A deque grows
+// without moving what it holds: a statement of millions of tokens is never held twice.
+using TokList = std::deque<Tok>;
+
+// The tokens [from, to) of a list.
+class Toks {
+ public:
+  Toks(const TokList& list, std::size_t from, std::size_t to) : list_(&list), from_(from), to_(to) {}
+  explicit Toks(const TokList& list) : Toks(list, 0, list.size()) {}
+  std::size_t size() const noexcept { return to_ - from_; }
+  const Tok& operator[](std::size_t k) const { return (*list_)[from_ + k]; }
+
+ private:
+  const TokList* list_;
+  std::size_t from_, to_;
 };
 
 bool isOp(const Tok& t, std::string_view op) noexcept {
@@ -80,10 +99,10 @@ struct Local {
 };
 
 // The type named at toks[k]: "Account", or "Tools.Strings" in one piece.
-std::string_view typeAt(std::span<const Tok> toks, std::size_t k) {
+std::string_view typeAt(Toks toks, std::size_t k) {
   const Tok& t = toks[k];
-  if (k + 2 < toks.size() && isOp(toks[k + 1], ".") && toks[k + 2].line == t.line &&
-      toks[k + 2].kind == TokenKind::Identifier) {
+  if (k + 2 < toks.size() && isOp(toks[k + 1], ".") && toks[k + 1].tight && toks[k + 2].tight &&
+      toks[k + 2].line == t.line && toks[k + 2].kind == TokenKind::Identifier) {
     const char* begin = t.text.data();
     const Tok& last = toks[k + 2];
     return {begin, static_cast<std::size_t>(last.text.data() + last.text.size() - begin)};
@@ -96,14 +115,13 @@ std::string_view typeAt(std::span<const Tok> toks, std::size_t k) {
 // ParamArray, WithEvents) are passed over, and so is what stands in brackets or after an
 // "=". The list ends with the tokens, at a ":" (the next statement), or at a ")" that
 // closes a bracket opened before k (the end of a parameter list).
-void namesAndTypes(std::span<const Tok> toks, std::size_t k, std::vector<Local>& out) {
+void namesAndTypes(Toks toks, std::size_t k, std::vector<Local>& out) {
   int depth = 0;
   bool expectName = true;
   bool afterAs = false;
   Local* current = nullptr;
   for (; k < toks.size(); ++k) {
     const Tok& t = toks[k];
-    if (t.kind == TokenKind::Blank) continue;
     if (isOp(t, "(")) {
       ++depth;
       continue;
@@ -143,7 +161,7 @@ void namesAndTypes(std::span<const Tok> toks, std::size_t k, std::vector<Local>&
 }
 
 // The parameters of a header: "(ByVal a As T, Optional b() As U = 1, ParamArray c())".
-void parameters(std::span<const Tok> toks, std::vector<Local>& out) {
+void parameters(Toks toks, std::vector<Local>& out) {
   std::size_t k = 0;
   while (k < toks.size() && !isOp(toks[k], "(")) ++k;
   if (k < toks.size()) namesAndTypes(toks, k + 1, out);
@@ -152,7 +170,7 @@ void parameters(std::span<const Tok> toks, std::vector<Local>& out) {
 // The names a Dim, Static or Const statement of a procedure declares (ReDim declares none:
 // it names an array declared elsewhere, most often at module level), from the word after
 // the keyword.
-void declaredNames(std::span<const Tok> toks, std::size_t k, std::vector<Local>& out) {
+void declaredNames(Toks toks, std::size_t k, std::vector<Local>& out) {
   namesAndTypes(toks, k, out);
 }
 
@@ -371,8 +389,9 @@ int SymbolTable::typeScope(int project, std::string_view type) const {
 // Resolves the names of one member's text.
 class Resolver {
  public:
-  Resolver(const SymbolTable& table, int project, int member, std::string_view text)
-      : t_(table), project_(project), text_(text), lines_(splitLines(text)) {
+  Resolver(const SymbolTable& table, int project, int member, std::string_view text,
+           const std::function<void(const Link&)>& found)
+      : t_(table), project_(project), text_(text), lines_(splitLines(text)), found_(found) {
     self_ = table.scopeOf(project, member);
     if (!self_) return;
     for (std::size_t i = 0; i < self_->outline.size(); ++i) {
@@ -382,8 +401,8 @@ class Resolver {
     }
   }
 
-  std::vector<Link> run() {
-    if (!self_) return {};
+  void run() {
+    if (!self_) return;
     std::size_t i = static_cast<std::size_t>(std::max(self_->headerLastLine, 0));
     std::size_t block = 0;
     while (i < lines_.size()) {
@@ -398,8 +417,9 @@ class Resolver {
           continue;
         }
         toks_.clear();
-        i = logical(i, toks_);
-        statement(toks_, lineNo);
+        int lastLine = lineNo;
+        i = logical(i, toks_, lastLine);
+        statement(Toks(toks_), lineNo, lastLine);
         continue;
       }
       // A procedure is lexed whole before any of it is resolved: a local may be declared
@@ -415,28 +435,26 @@ class Resolver {
         }
         const std::size_t from = toks_.size();
         const int first = static_cast<int>(i) + 1;
-        i = logical(i, toks_);
-        statements_.push_back({from, toks_.size(), first});
+        int lastLine = first;
+        i = logical(i, toks_, lastLine);
+        statements_.push_back({from, toks_.size(), first, lastLine});
       }
-      const std::span<const Tok> all(toks_);
       for (std::size_t k = 0; k < statements_.size(); ++k) {
-        const std::span<const Tok> st = all.subspan(statements_[k].from, statements_[k].to - statements_[k].from);
+        const Toks st(toks_, statements_[k].from, statements_[k].to);
         if (k == 0) {
           parameters(st, locals_);
           continue;
         }
         bool start = true;
         for (std::size_t t = 0; t < st.size(); ++t) {
-          if (st[t].kind == TokenKind::Blank) continue;
           if (start && (isKw(st[t], "dim") || isKw(st[t], "static") || isKw(st[t], "const")))
             declaredNames(st, t + 1, locals_);
           start = isOp(st[t], ":");
         }
       }
       for (const Statement& st : statements_)
-        statement(all.subspan(st.from, st.to - st.from), st.firstLine);
+        statement(Toks(toks_, st.from, st.to), st.firstLine, st.lastLine);
     }
-    return std::move(links_);
   }
 
  private:
@@ -456,26 +474,31 @@ class Resolver {
   }
 
   // Lexes the logical line that starts at physical line `i` onto `out` (comments and
-  // continuations left out, a blank where lines join); returns the line after it.
-  std::size_t logical(std::size_t i, std::vector<Tok>& out) {
+  // continuations left out, lines joined as by a blank); returns the line after it.
+  // `lastLine` becomes the line of its last piece, a blank or the join included.
+  std::size_t logical(std::size_t i, TokList& out, int& lastLine) {
+    bool tight = false;
     while (true) {
-      const std::string_view l = line(i);
-      phys_.clear();
-      lexLine(l, lex_, phys_);
+      LineLexer lexer(line(i), lex_);
       bool continues = false;
-      for (const Token& t : phys_) {
+      for (Token t; lexer.next(t);) {
         if (t.kind == TokenKind::Comment) continue;
         if (t.kind == TokenKind::Continuation) {
           continues = true;
           continue;
         }
-        // The column counts from the line's first byte, a byte order mark included.
-        out.push_back({t.kind, t.text, static_cast<int>(i) + 1,
-                       static_cast<int>(t.text.data() - (text_.data() + lines_[i].start))});
+        lastLine = static_cast<int>(i) + 1;
+        if (t.kind == TokenKind::Blank) {
+          tight = false;
+          continue;
+        }
+        out.push_back({t.text, static_cast<int>(i) + 1, t.kind, tight});
+        tight = true;
       }
       ++i;
       if (!continues || i >= lines_.size()) break;
-      out.push_back({TokenKind::Blank, " ", static_cast<int>(i), 0});
+      lastLine = static_cast<int>(i);
+      tight = false;
     }
     return i;
   }
@@ -643,13 +666,11 @@ class Resolver {
     return false;
   }
 
-  void statement(std::span<const Tok> toks, int firstLine) {
-    std::size_t first = 0;
-    while (first < toks.size() && toks[first].kind == TokenKind::Blank) ++first;
-    if (first == toks.size()) return;
+  void statement(Toks toks, int firstLine, int lastLine) {
+    const std::size_t first = 0;
+    if (toks.size() == 0) return;
     // Attribute lines and conditional compilation ("#If Win32 Then") name nothing of ours.
     if (isKw(toks[first], "attribute") || isOp(toks[first], "#")) return;
-    const int lastLine = toks.back().line;
     lineLocals_.clear();
     // The parameters of a Declare or an Event are names of that line alone.
     const std::vector<SymbolTable::Outline>& decls = self_->outline;
@@ -675,10 +696,8 @@ class Resolver {
     bool afterAs = false;
     for (std::size_t k = first; k < toks.size(); ++k) {
       const Tok& t = toks[k];
-      const Tok* prev = k > 0 ? &toks[k - 1] : nullptr;
-      if (t.kind == TokenKind::Blank) continue;
       if (t.kind == TokenKind::Operator) {
-        const bool tight = prev && prev->kind != TokenKind::Blank;
+        const bool tight = t.tight;
         if (t.text == ".") {
           // ".Name" after a blank or at the start belongs to a With block: not followed.
           dotted = true;
@@ -733,13 +752,7 @@ class Resolver {
         continue;
       }
       // "name:=" is a named argument; "Label:" at the start of a statement a label.
-      const Tok* next = nullptr;
-      for (std::size_t n = k + 1; n < toks.size(); ++n) {
-        if (toks[n].kind != TokenKind::Blank) {
-          next = &toks[n];
-          break;
-        }
-      }
+      const Tok* next = k + 1 < toks.size() ? &toks[k + 1] : nullptr;
       if (next && isOp(*next, ":=")) continue;
       if (wasFirst && next && isOp(*next, ":") && k == first) continue;
 
@@ -756,7 +769,9 @@ class Resolver {
       if (def < 0) continue;
       last = scopeOf(def);
       if (isItself(t.text, def, firstLine, lastLine)) continue;
-      links_.push_back({t.line, t.column, static_cast<int>(t.text.size()), def, procedure_});
+      // The column counts from the line's first byte, a byte order mark included.
+      const auto column = t.text.data() - (text_.data() + lines_[static_cast<std::size_t>(t.line - 1)].start);
+      found_({t.line, static_cast<int>(column), static_cast<int>(t.text.size()), def, procedure_});
     }
   }
 
@@ -771,7 +786,7 @@ class Resolver {
   std::vector<Local> locals_;  // views into the text
   struct Statement {
     std::size_t from, to;  // in toks_
-    int firstLine;
+    int firstLine, lastLine;
   };
   std::vector<Statement> statements_;
   std::vector<Local> lineLocals_;
@@ -779,14 +794,20 @@ class Resolver {
   std::vector<std::string_view> declaredHere_;  // the names the statement declares
   std::string_view ownName_;
   LexState lex_;
-  std::vector<Token> phys_;
-  std::vector<Tok> toks_;
+  TokList toks_;
   std::vector<Scope> parens_;
-  std::vector<Link> links_;
+  const std::function<void(const Link&)>& found_;
 };
 
 std::vector<Link> SymbolTable::resolve(int project, int member, std::string_view text) const {
-  return Resolver(*this, project, member, text).run();
+  std::vector<Link> links;
+  resolve(project, member, text, [&](const Link& l) { links.push_back(l); });
+  return links;
+}
+
+void SymbolTable::resolve(int project, int member, std::string_view text,
+                          const std::function<void(const Link&)>& found) const {
+  Resolver(*this, project, member, text, found).run();
 }
 
 }  // namespace qm::vb

@@ -19,6 +19,7 @@
 //   a control (of a user control's type), an enum (its members); "Text1(3).Caption" and
 //   "v(2).Name" look through the parentheses.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -86,6 +87,10 @@ class SymbolTable {
   // needs of the model (where each declaration and procedure is), so the text is not
   // parsed again.
   std::vector<Link> resolve(int project, int member, std::string_view text) const;
+  // The same, each handed to `found` as it is found, so that a member of millions of
+  // names needs no list of them.
+  void resolve(int project, int member, std::string_view text,
+               const std::function<void(const Link&)>& found) const;
 
   const std::vector<Definition>& definitions() const { return definitions_; }
 
