@@ -100,6 +100,9 @@ struct Module {
   int headerLastLine = 0;           // the last line of the designer header (VERSION .. End), 0 if none
   int codeFirstLine = 1;            // the first line after the header and attributes
   std::optional<Control> root;      // the designer's root control, with its tree
+  // The names of controls nested too deep to be kept in the tree: their handlers are
+  // handlers all the same, of controls the tree does not show.
+  std::vector<std::string> deepControls;
   std::vector<ObjectLine> objects;
   // The module's own attributes (VB_Name, VB_Exposed, ...; a class header's settings such
   // as MultiUse), in order; those that name a declaration are kept with it.

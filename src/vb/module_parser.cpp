@@ -232,6 +232,11 @@ class Parser {
       const std::string_view word = firstWord(l);
       if (equalsNoCase(word, "begin")) {
         if (open.size() >= kMaxControlDepth) {
+          if (m_.deepControls.empty())
+            problem(i, "controls nested deeper than " + std::to_string(kMaxControlDepth) +
+                           " levels are left out of the control tree");
+          const std::string_view rest = trim(l.substr(word.size()));
+          m_.deepControls.emplace_back(trim(rest.substr(firstWord(rest).size())));
           ++skipped;
           continue;
         }

@@ -43,6 +43,15 @@ QString readText(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
 
+// Opens the project through File > Open and documents it into `out` with Do it now.
+void openAndDocument(test::WindowFixture& w, const QString& project, const QString& out) {
+  w.form->show();
+  w.dialogs.openAnswers = {project};
+  action(*w.form, "mnuOpen")->trigger();
+  w.dialogs.folderAnswers = {out};
+  action(*w.form, "mnudo")->trigger();
+}
+
 }  // namespace
 
 class CommandsTest : public QObject {
@@ -315,12 +324,8 @@ void CommandsTest::documentReadsOnlyInsideTheCheckout() {
 
   test::WindowFixture w;
   Form1& form = *w.form;
-  form.show();
-  w.dialogs.openAnswers = {project};
-  action(form, "mnuOpen")->trigger();
+  openAndDocument(w, project, out);
   QCOMPARE(form.fileCount(), 2);
-  w.dialogs.folderAnswers = {out};
-  action(form, "mnudo")->trigger();
 
   QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.messages.join('\n')));
   QCOMPARE(form.fileStatus(1), FileStatus::Ok);
@@ -348,12 +353,8 @@ void CommandsTest::documentWritesEveryPage() {
 
   test::WindowFixture w;
   Form1& form = *w.form;
-  form.show();
-  w.dialogs.openAnswers = {project};
-  action(form, "mnuOpen")->trigger();
+  openAndDocument(w, project, out);
   QCOMPARE(form.fileCount(), 3);
-  w.dialogs.folderAnswers = {out};
-  action(form, "mnudo")->trigger();
 
   QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.messages.join('\n')));
   QCOMPARE(form.fileStatus(1), FileStatus::Ok);
