@@ -79,6 +79,22 @@ struct Local {
   std::string_view type;
 };
 
+// Names of the text (views into it) found in any letter case.
+using NameSet = std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual>;
+using NameIndex = std::unordered_map<std::string_view, std::size_t, NoCaseHash, NoCaseEqual>;
+
+// Empties a table of names. One grown for a long list is let go instead: emptying it
+// costs as much as its buckets, which every later procedure or statement would pay again.
+template <class Table>
+void empty(Table& table) {
+  if (table.empty()) return;
+  if (table.bucket_count() > 64) {
+    table = Table();
+  } else {
+    table.clear();
+  }
+}
+
 // The type named at toks[k]: "Account", or "Tools.Strings" in one piece.
 std::string_view typeAt(std::span<const Tok> toks, std::size_t k) {
   const Tok& t = toks[k];
@@ -157,20 +173,6 @@ void declaredNames(std::span<const Tok> toks, std::size_t k, std::vector<Local>&
 }
 
 }  // namespace
-
-std::size_t NoCaseHash::operator()(std::string_view s) const {
-  // FNV-1a over the lower-cased bytes.
-  std::size_t h = 1469598103934665603ull & static_cast<std::size_t>(-1);
-  for (const char c : s) {
-    h ^= static_cast<unsigned char>(lowerByte(c));
-    h *= static_cast<std::size_t>(1099511628211ull);
-  }
-  return h;
-}
-
-bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-  return equalsNoCase(a, b);
-}
 
 int SymbolTable::addProject(std::string_view name) {
   projects_.emplace_back();
@@ -433,6 +435,8 @@ class Resolver {
           start = isOp(st[t], ":");
         }
       }
+      // Each name's first declaration is the local it stands for.
+      for (std::size_t l = 0; l < locals_.size(); ++l) localIndex_.try_emplace(locals_[l].name, l);
       for (const Statement& st : statements_)
         statement(all.subspan(st.from, st.to - st.from), st.firstLine);
     }
@@ -518,6 +522,7 @@ class Resolver {
     current_ = block;
     procedure_ = -1;
     locals_.clear();
+    empty(localIndex_);
     ownName_ = {};
     if (!block) return;
     const SymbolTable::Outline& d = self_->outline[static_cast<std::size_t>(block->outline)];
@@ -531,17 +536,11 @@ class Resolver {
   bool isLocal(std::string_view name) const {
     name = bare(name);
     if (!ownName_.empty() && equalsNoCase(name, ownName_)) return true;
-    for (const Local& l : locals_)
-      if (equalsNoCase(l.name, name)) return true;
-    for (const Local& l : lineLocals_)
-      if (equalsNoCase(l.name, name)) return true;
-    return false;
+    return localIndex_.contains(name) || lineLocalNames_.contains(name);
   }
   const Local* local(std::string_view name) const {
-    name = bare(name);
-    for (const Local& l : locals_)
-      if (equalsNoCase(l.name, name)) return &l;
-    return nullptr;
+    const auto it = localIndex_.find(bare(name));
+    return it == localIndex_.end() ? nullptr : &locals_[it->second];
   }
 
   // The one definition of `name` in `map`, whose numbers start at `first`; -1 when not
@@ -637,10 +636,7 @@ class Resolver {
     if (d.project == project_ && d.member == self_->member && d.line >= firstLine &&
         d.line <= lastLine && d.what != Definition::What::Member)
       return true;
-    name = bare(name);
-    for (const std::string_view n : declaredHere_)
-      if (equalsNoCase(n, name)) return true;
-    return false;
+    return declaredHere_.contains(bare(name));
   }
 
   void statement(std::span<const Tok> toks, int firstLine) {
@@ -651,16 +647,20 @@ class Resolver {
     if (isKw(toks[first], "attribute") || isOp(toks[first], "#")) return;
     const int lastLine = toks.back().line;
     lineLocals_.clear();
+    empty(lineLocalNames_);
     // The parameters of a Declare or an Event are names of that line alone.
     const std::vector<SymbolTable::Outline>& decls = self_->outline;
     while (declCursor_ < decls.size() && decls[declCursor_].line < firstLine) ++declCursor_;
-    declaredHere_.clear();
+    empty(declaredHere_);
     bool params = false;
     for (std::size_t d = declCursor_; d < decls.size() && decls[d].line == firstLine; ++d) {
-      declaredHere_.push_back(bare(t_.definitions_[static_cast<std::size_t>(decls[d].definition)].name));
+      declaredHere_.insert(bare(t_.definitions_[static_cast<std::size_t>(decls[d].definition)].name));
       params = params || decls[d].kind == DeclKind::Declare || decls[d].kind == DeclKind::Event;
     }
-    if (params) parameters(toks, lineLocals_);
+    if (params) {
+      parameters(toks, lineLocals_);
+      for (const Local& l : lineLocals_) lineLocalNames_.insert(l.name);
+    }
     // A field of a Type is its name, not a use of one.
     const bool typeField = current_ && firstLine > current_->first &&
                            self_->outline[static_cast<std::size_t>(current_->outline)].kind ==
@@ -768,15 +768,17 @@ class Resolver {
   std::vector<Block> blocks_;
   const Block* current_ = nullptr;
   int procedure_ = -1;
-  std::vector<Local> locals_;  // views into the text
+  std::vector<Local> locals_;  // views into the text, in the order they are declared
+  NameIndex localIndex_;       // each name's first in locals_
   struct Statement {
     std::size_t from, to;  // in toks_
     int firstLine;
   };
   std::vector<Statement> statements_;
   std::vector<Local> lineLocals_;
+  NameSet lineLocalNames_;
   std::size_t declCursor_ = 0;
-  std::vector<std::string_view> declaredHere_;  // the names the statement declares
+  NameSet declaredHere_;  // the names the statement declares
   std::string_view ownName_;
   LexState lex_;
   std::vector<Token> phys_;
