@@ -196,8 +196,11 @@ void SymbolTable::put(NameMap& map, const std::vector<Definition>& defs, int ind
   // The Get, Let and Set of one property are one name; a control array is one control.
   // A member's definitions are put one after another, so those of d's member are the
   // last of the list: the look stops at the first of another member, and a name that
-  // thousands of members declare costs no more than one.
-  for (auto at = found.rbegin(); at != found.rend(); ++at) {
+  // thousands of members declare costs no more than one. Nothing else folds, so nothing
+  // else looks: a name one member declares thousands of times costs no more either.
+  const bool folds = d.what == Definition::What::Control ||
+                     (d.what == Definition::What::Declaration && isProperty(d.kind));
+  for (auto at = found.rbegin(); folds && at != found.rend(); ++at) {
     const Definition& o = defs[static_cast<std::size_t>(*at)];
     if (o.project != d.project || o.member != d.member) break;
     if (o.what == Definition::What::Declaration && d.what == Definition::What::Declaration &&
