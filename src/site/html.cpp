@@ -146,9 +146,12 @@ std::string PageIds::claim(std::string_view name) {
   const bool lineLike = base.size() > 1 && base[0] == 'L' &&
                         base.find_first_not_of("0123456789", 1) == std::string::npos;
   std::string id = base;
-  for (int n = 2; lineLike || taken_.contains(id); ++n) {
-    id = base + "-" + std::to_string(n);
-    if (!taken_.contains(id)) break;
+  if (lineLike || taken_.contains(id)) {
+    // The numbers below the last one given for this base are all taken: the look goes on
+    // from there, so that a name repeated many times costs no more each time.
+    int& n = next_.try_emplace(base, 2).first->second;
+    do id = base + "-" + std::to_string(n++);
+    while (taken_.contains(id));
   }
   taken_.insert(id);
   return id;

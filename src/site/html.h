@@ -36,6 +36,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -66,10 +67,14 @@ bool lessNoCase(std::string_view a, std::string_view b);
 class PageIds {
  public:
   std::string claim(std::string_view name);
-  void clear() { taken_.clear(); }
+  void clear() {
+    taken_.clear();
+    next_.clear();
+  }
 
  private:
   std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, int> next_;  // the next number to try after a base
 };
 
 struct Crumb {

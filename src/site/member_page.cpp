@@ -1,6 +1,8 @@
 #include "site/member_page.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -384,19 +386,19 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
   // (without regard to case) together, at the place of the first.
   std::vector<const vb::Declaration*> groups[GroupCount];
   std::vector<std::vector<const vb::Declaration*>> properties;
+  // Each property name's row in `properties`.
+  std::unordered_map<std::string_view, std::size_t, vb::NoCaseHash, vb::NoCaseEqual> propertyRows;
   for (const vb::Declaration& d : module.declarations) {
     const GroupIndex g = groupOf(d.kind);
     if (g != Properties) {
       groups[g].push_back(&d);
       continue;
     }
-    auto same = std::find_if(properties.begin(), properties.end(), [&](const auto& p) {
-      return vb::equalsNoCase(p.front()->name, d.name);
-    });
-    if (same == properties.end()) {
+    const auto [row, added] = propertyRows.try_emplace(d.name, properties.size());
+    if (added) {
       properties.push_back({&d});
     } else {
-      same->push_back(&d);
+      properties[row->second].push_back(&d);
     }
   }
   const Uses uses{module, in.uses};

@@ -236,17 +236,30 @@ class Run {
   }
 
   // Which projects of the group each one references ("Reference=*\A..\Tools\Tools.vbp").
+  // The projects are found by their paths as samePath compares them, each path looked up
+  // on disk once: a group of many projects that reference each other costs what its
+  // references do, not their number times the projects'.
   void linkProjects(std::vector<ProjectRun>& runs) {
-    std::vector<std::u16string> paths;
-    for (const ProjectRun& r : runs) paths.push_back(shownPath(r.project->path));
+    // Each project path's runs, in group order.
+    std::unordered_map<std::u16string, std::vector<int>> byPath;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+      byPath[toLower(shownPath(runs[r].project->path))].push_back(static_cast<int>(r));
+    // Each reference as written, joined to its project's folder: the runs it names.
+    std::unordered_map<std::u16string, const std::vector<int>*> targets;
+    static const std::vector<int> kNone;
     for (std::size_t from = 0; from < runs.size(); ++from) {
       for (const vb::Reference& ref : runs[from].project->references) {
         if (!ref.isProject || ref.path.empty()) continue;
-        const std::u16string target = shownPath(runs[from].project->folder + fromUtf8(ref.path));
-        for (std::size_t to = 0; to < runs.size(); ++to) {
-          if (to == from || !samePath(paths[to], target)) continue;
-          table_.addReference(static_cast<int>(from), static_cast<int>(to));
-          runs[from].references.push_back(static_cast<int>(to));
+        auto [target, added] =
+            targets.try_emplace(runs[from].project->folder + fromUtf8(ref.path), &kNone);
+        if (added) {
+          const auto found = byPath.find(toLower(shownPath(target->first)));
+          if (found != byPath.end()) target->second = &found->second;
+        }
+        for (const int to : *target->second) {
+          if (to == static_cast<int>(from)) continue;
+          table_.addReference(static_cast<int>(from), to);
+          runs[from].references.push_back(to);
         }
       }
     }

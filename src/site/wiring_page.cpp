@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,7 +27,13 @@ class ControlIds {
       base += std::to_string(*index);
     }
     std::string id = base;
-    for (int n = 2; taken_.contains(id); ++n) id = base + "." + std::to_string(n);
+    if (taken_.contains(id)) {
+      // The numbers below the last one given for this base are all taken: the look goes
+      // on from there, so that a name repeated many times costs no more each time.
+      int& n = next_.try_emplace(base, 2).first->second;
+      do id = base + "." + std::to_string(n++);
+      while (taken_.contains(id));
+    }
     taken_.insert(id);
     return id;
   }
@@ -35,6 +42,7 @@ class ControlIds {
 
  private:
   std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, int> next_;  // the next number to try after a base
   std::unordered_set<std::string> arrays_;
 };
 

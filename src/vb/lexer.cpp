@@ -252,4 +252,14 @@ void lexLine(std::string_view line, LexState& state, std::vector<Token>& out) {
   while (lexer.next(t)) out.push_back(t);
 }
 
+std::size_t NoCaseHash::operator()(std::string_view s) const {
+  // FNV-1a over the lower-cased bytes.
+  std::size_t h = 1469598103934665603ull & static_cast<std::size_t>(-1);
+  for (const char c : s) {
+    h ^= static_cast<unsigned char>(lowerByte(c));
+    h *= static_cast<std::size_t>(1099511628211ull);
+  }
+  return h;
+}
+
 }  // namespace qm::vb

@@ -1,6 +1,7 @@
 #pragma once
 // The lexer of Visual Basic 6 source lines. It never changes the text: every token is a
 // piece of the line, and the pieces in order make the line again.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -68,5 +69,18 @@ inline bool equalsNoCase(std::string_view a, std::string_view b) noexcept {
     if (lowerByte(a[i]) != lowerByte(b[i])) return false;
   return true;
 }
+
+// Case-blind lookup of names without building a string for each: hash tables keyed by
+// names as written find them in any letter case, from a view of the text.
+struct NoCaseHash {
+  using is_transparent = void;
+  // Not noexcept on purpose: the standard library's tables then keep each key's hash
+  // beside it, instead of hashing the keys they pass again on every look.
+  std::size_t operator()(std::string_view s) const;
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return equalsNoCase(a, b); }
+};
 
 }  // namespace qm::vb

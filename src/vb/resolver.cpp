@@ -98,6 +98,22 @@ struct Local {
   std::string_view type;
 };
 
+// Names of the text (views into it) found in any letter case.
+using NameSet = std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual>;
+using NameIndex = std::unordered_map<std::string_view, std::size_t, NoCaseHash, NoCaseEqual>;
+
+// Empties a table of names. One grown for a long list is let go instead: emptying it
+// costs as much as its buckets, which every later procedure or statement would pay again.
+template <class Table>
+void empty(Table& table) {
+  if (table.empty()) return;
+  if (table.bucket_count() > 64) {
+    table = Table();
+  } else {
+    table.clear();
+  }
+}
+
 // The type named at toks[k]: "Account", or "Tools.Strings" in one piece.
 std::string_view typeAt(Toks toks, std::size_t k) {
   const Tok& t = toks[k];
@@ -176,20 +192,6 @@ void declaredNames(Toks toks, std::size_t k, std::vector<Local>& out) {
 
 }  // namespace
 
-std::size_t NoCaseHash::operator()(std::string_view s) const {
-  // FNV-1a over the lower-cased bytes.
-  std::size_t h = 1469598103934665603ull & static_cast<std::size_t>(-1);
-  for (const char c : s) {
-    h ^= static_cast<unsigned char>(lowerByte(c));
-    h *= static_cast<std::size_t>(1099511628211ull);
-  }
-  return h;
-}
-
-bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-  return equalsNoCase(a, b);
-}
-
 int SymbolTable::addProject(std::string_view name) {
   projects_.emplace_back();
   projects_.back().name = std::string(name);
@@ -212,8 +214,11 @@ void SymbolTable::put(NameMap& map, const std::vector<Definition>& defs, int ind
   // The Get, Let and Set of one property are one name; a control array is one control.
   // A member's definitions are put one after another, so those of d's member are the
   // last of the list: the look stops at the first of another member, and a name that
-  // thousands of members declare costs no more than one.
-  for (auto at = found.rbegin(); at != found.rend(); ++at) {
+  // thousands of members declare costs no more than one. Nothing else folds, so nothing
+  // else looks: a name one member declares thousands of times costs no more either.
+  const bool folds = d.what == Definition::What::Control ||
+                     (d.what == Definition::What::Declaration && isProperty(d.kind));
+  for (auto at = found.rbegin(); folds && at != found.rend(); ++at) {
     const Definition& o = defs[static_cast<std::size_t>(*at)];
     if (o.project != d.project || o.member != d.member) break;
     if (o.what == Definition::What::Declaration && d.what == Definition::What::Declaration &&
@@ -452,6 +457,8 @@ class Resolver {
           start = isOp(st[t], ":");
         }
       }
+      // Each name's first declaration is the local it stands for.
+      for (std::size_t l = 0; l < locals_.size(); ++l) localIndex_.try_emplace(locals_[l].name, l);
       for (const Statement& st : statements_)
         statement(Toks(toks_, st.from, st.to), st.firstLine, st.lastLine);
     }
@@ -541,6 +548,7 @@ class Resolver {
     current_ = block;
     procedure_ = -1;
     locals_.clear();
+    empty(localIndex_);
     ownName_ = {};
     if (!block) return;
     const SymbolTable::Outline& d = self_->outline[static_cast<std::size_t>(block->outline)];
@@ -554,17 +562,11 @@ class Resolver {
   bool isLocal(std::string_view name) const {
     name = bare(name);
     if (!ownName_.empty() && equalsNoCase(name, ownName_)) return true;
-    for (const Local& l : locals_)
-      if (equalsNoCase(l.name, name)) return true;
-    for (const Local& l : lineLocals_)
-      if (equalsNoCase(l.name, name)) return true;
-    return false;
+    return localIndex_.contains(name) || lineLocalNames_.contains(name);
   }
   const Local* local(std::string_view name) const {
-    name = bare(name);
-    for (const Local& l : locals_)
-      if (equalsNoCase(l.name, name)) return &l;
-    return nullptr;
+    const auto it = localIndex_.find(bare(name));
+    return it == localIndex_.end() ? nullptr : &locals_[it->second];
   }
 
   // The one definition of `name` in `map`, whose numbers start at `first`; -1 when not
@@ -660,10 +662,7 @@ class Resolver {
     if (d.project == project_ && d.member == self_->member && d.line >= firstLine &&
         d.line <= lastLine && d.what != Definition::What::Member)
       return true;
-    name = bare(name);
-    for (const std::string_view n : declaredHere_)
-      if (equalsNoCase(n, name)) return true;
-    return false;
+    return declaredHere_.contains(bare(name));
   }
 
   void statement(Toks toks, int firstLine, int lastLine) {
@@ -672,16 +671,20 @@ class Resolver {
     // Attribute lines and conditional compilation ("#If Win32 Then") name nothing of ours.
     if (isKw(toks[first], "attribute") || isOp(toks[first], "#")) return;
     lineLocals_.clear();
+    empty(lineLocalNames_);
     // The parameters of a Declare or an Event are names of that line alone.
     const std::vector<SymbolTable::Outline>& decls = self_->outline;
     while (declCursor_ < decls.size() && decls[declCursor_].line < firstLine) ++declCursor_;
-    declaredHere_.clear();
+    empty(declaredHere_);
     bool params = false;
     for (std::size_t d = declCursor_; d < decls.size() && decls[d].line == firstLine; ++d) {
-      declaredHere_.push_back(bare(t_.definitions_[static_cast<std::size_t>(decls[d].definition)].name));
+      declaredHere_.insert(bare(t_.definitions_[static_cast<std::size_t>(decls[d].definition)].name));
       params = params || decls[d].kind == DeclKind::Declare || decls[d].kind == DeclKind::Event;
     }
-    if (params) parameters(toks, lineLocals_);
+    if (params) {
+      parameters(toks, lineLocals_);
+      for (const Local& l : lineLocals_) lineLocalNames_.insert(l.name);
+    }
     // A field of a Type is its name, not a use of one.
     const bool typeField = current_ && firstLine > current_->first &&
                            self_->outline[static_cast<std::size_t>(current_->outline)].kind ==
@@ -783,15 +786,17 @@ class Resolver {
   std::vector<Block> blocks_;
   const Block* current_ = nullptr;
   int procedure_ = -1;
-  std::vector<Local> locals_;  // views into the text
+  std::vector<Local> locals_;  // views into the text, in the order they are declared
+  NameIndex localIndex_;       // each name's first in locals_
   struct Statement {
     std::size_t from, to;  // in toks_
     int firstLine, lastLine;
   };
   std::vector<Statement> statements_;
   std::vector<Local> lineLocals_;
+  NameSet lineLocalNames_;
   std::size_t declCursor_ = 0;
-  std::vector<std::string_view> declaredHere_;  // the names the statement declares
+  NameSet declaredHere_;  // the names the statement declares
   std::string_view ownName_;
   LexState lex_;
   TokList toks_;

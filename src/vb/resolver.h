@@ -26,6 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "vb/lexer.h"
 #include "vb/model.h"
 
 namespace qm::vb {
@@ -52,17 +53,6 @@ struct Link {
   int procedure = -1;  // the declaration index of the procedure it is in, -1 outside one
 };
 
-// Case-blind lookup of names without building a string for each.
-struct NoCaseHash {
-  using is_transparent = void;
-  // Not noexcept on purpose: the standard library's tables then keep each key's hash
-  // beside it, instead of hashing the keys they pass again on every look.
-  std::size_t operator()(std::string_view s) const;
-};
-struct NoCaseEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const noexcept;
-};
 using NameMap = std::unordered_map<std::string, std::vector<int>, NoCaseHash, NoCaseEqual>;
 
 class SymbolTable {

@@ -1,6 +1,9 @@
 #include "vb/wiring.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string>
+#include <unordered_map>
 
 #include "vb/lexer.h"
 
@@ -11,12 +14,6 @@ namespace {
 void flatten(const Control& c, std::vector<ControlWiring>& out) {
   out.push_back({&c, {}});
   for (const Control& child : c.children) flatten(child, out);
-}
-
-// True when `name` is "<owner>_<something>", the owner without regard to case.
-bool ownedBy(std::string_view name, std::string_view owner) {
-  return !owner.empty() && name.size() > owner.size() + 1 && name[owner.size()] == '_' &&
-         equalsNoCase(name.substr(0, owner.size()), owner);
 }
 
 bool isNameChar(char c) {
@@ -47,6 +44,44 @@ std::string_view interfacePrefix(std::string_view implemented) {
   return dot == std::string_view::npos ? implemented : implemented.substr(dot + 1);
 }
 
+// What a name may own, by the name in any letter case: the candidates of one length that
+// "<owner>_<event>" can start with, in the order the longest-owner rule takes them.
+struct Owners {
+  bool member = false;                 // the member's own prefix
+  std::vector<std::size_t> controls;   // into Wiring::controls, in tree order
+  std::size_t variable = kNoVariable;  // into Wiring::variables, the first of the name
+  bool implemented = false;            // the prefix of an Implements
+  static constexpr std::size_t kNoVariable = static_cast<std::size_t>(-1);
+};
+
+class OwnerIndex {
+ public:
+  Owners& at(std::string_view name) {
+    longest_ = std::max(longest_, name.size());
+    auto it = owners_.find(name);
+    if (it == owners_.end()) it = owners_.emplace(std::string(name), Owners()).first;
+    return it->second;
+  }
+  // The longest owner of "<owner>_<event>", with its length; null for none. The cost is
+  // the name's underscores within the longest owner's length, not the number of owners.
+  const Owners* ownerOf(std::string_view name, std::size_t& length) const {
+    if (name.size() < 3) return nullptr;
+    // An owner is followed by "_" and at least one character more.
+    for (std::size_t at = std::min(name.size() - 2, longest_); at > 0; --at) {
+      if (name[at] != '_') continue;
+      const auto it = owners_.find(name.substr(0, at));
+      if (it == owners_.end()) continue;
+      length = at;
+      return &it->second;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, Owners, NoCaseHash, NoCaseEqual> owners_;
+  std::size_t longest_ = 0;
+};
+
 }  // namespace
 
 std::string_view memberPrefix(const Control& root) {
@@ -71,6 +106,23 @@ Wiring wire(const Module& module) {
   for (const Declaration& d : module.declarations)
     if (d.kind == DeclKind::Variable && d.withEvents) w.variables.push_back({&d, {}});
 
+  // The longest owner wins; of owners of one length (one name in different letter cases)
+  // the member itself, then the first control, then the first variable, then an interface,
+  // which cannot meet in code VB took (a control and a variable of one name do not compile).
+  OwnerIndex owners;
+  owners.at(own).member = true;
+  for (std::size_t i = 1; i < w.controls.size(); ++i)
+    if (const std::string& name = w.controls[i].control->name; !name.empty())
+      owners.at(name).controls.push_back(i);
+  for (std::size_t i = 0; i < w.variables.size(); ++i) {
+    if (w.variables[i].variable->name.empty()) continue;
+    Owners& o = owners.at(w.variables[i].variable->name);
+    if (o.variable == Owners::kNoVariable) o.variable = i;
+  }
+  for (const Declaration& d : module.declarations)
+    if (d.kind == DeclKind::Implements && !interfacePrefix(d.name).empty())
+      owners.at(interfacePrefix(d.name)).implemented = true;
+
   for (const Declaration& d : module.declarations) {
     if (d.kind != DeclKind::Sub) continue;
     const std::string_view name = d.name;
@@ -78,50 +130,28 @@ Wiring wire(const Module& module) {
     if (underscore == 0 || underscore == std::string_view::npos || underscore + 1 == name.size())
       continue;
 
-    // The longest owner wins; on a tie the first found, which cannot happen in code VB took
-    // (a control and a variable of one name do not compile).
     std::size_t best = 0;
-    enum { None, Member, Controls, Variable, Interface } what = None;
-    std::size_t variable = 0;
-    const auto consider = [&](std::string_view owner, auto kind) {
-      if (owner.size() > best && ownedBy(name, owner)) {
-        best = owner.size();
-        what = kind;
-        return true;
-      }
-      return false;
-    };
-    consider(own, Member);
-    for (std::size_t i = 1; i < w.controls.size(); ++i) consider(w.controls[i].control->name, Controls);
-    for (std::size_t i = 0; i < w.variables.size(); ++i)
-      if (consider(w.variables[i].variable->name, Variable)) variable = i;
-    for (const Declaration& i : module.declarations)
-      if (i.kind == DeclKind::Implements) consider(interfacePrefix(i.name), Interface);
-
+    const Owners* o = owners.ownerOf(name, best);
     Handler h{&d, std::string(name.substr(best + 1)), firstParameterIsIndex(d.signature)};
-    switch (what) {
-      case None:
-        h.event = std::string(name.substr(underscore + 1));
-        w.orphans.push_back(std::move(h));
-        break;
-      case Interface: break;
-      case Member: w.controls.front().handlers.push_back(std::move(h)); break;
-      case Variable: w.variables[variable].handlers.push_back(std::move(h)); break;
-      case Controls: {
-        const std::string_view owner = name.substr(0, best);
-        bool array = false;
-        for (std::size_t i = 1; i < w.controls.size(); ++i) {
-          if (!equalsNoCase(w.controls[i].control->name, owner)) continue;
-          array = array || w.controls[i].control->index.has_value();
-          w.controls[i].handlers.push_back(h);
-        }
-        if (array && !h.hasIndex)
-          w.problems.push_back("line " + std::to_string(d.line) + ": " + d.name +
-                               " handles the control array " + std::string(owner) +
-                               " but has no Index parameter");
-        break;
+    if (!o) {
+      h.event = std::string(name.substr(underscore + 1));
+      w.orphans.push_back(std::move(h));
+    } else if (o->member) {
+      w.controls.front().handlers.push_back(std::move(h));
+    } else if (!o->controls.empty()) {
+      bool array = false;
+      for (const std::size_t i : o->controls) {
+        array = array || w.controls[i].control->index.has_value();
+        w.controls[i].handlers.push_back(h);
       }
+      if (array && !h.hasIndex)
+        w.problems.push_back("line " + std::to_string(d.line) + ": " + d.name +
+                             " handles the control array " + std::string(name.substr(0, best)) +
+                             " but has no Index parameter");
+    } else if (o->variable != Owners::kNoVariable) {
+      w.variables[o->variable].handlers.push_back(std::move(h));
     }
+    // else a Sub of an interface: no handler.
   }
   return w;
 }

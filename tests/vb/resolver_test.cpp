@@ -173,6 +173,15 @@ const Case kCases[] = {
      "L10 mAcct -> Main:5\nL10 Deposit -> Account:16\nL10 gAccount -> Helpers:6\n"
      "L10 Deposit -> Account:16\nL11 mList -> Main:6\nL11 Deposit -> Account:16\n"
      "L11 Helper -> Helpers:4\n"},
+    {"locals in any letter case; of two of one name the first declared gives the type",
+     {kHelpers, kAccount,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",        // 1
+              "Sub Go(ByVal acct As Account)",       // 2
+              "    ACCT.Deposit 1: HELPER = 1",      // 3
+              "    Dim Acct As Long, helper",        // 4
+              "End Sub"})}},
+     "L2 Account -> Account:5\nL3 Deposit -> Account:16\n"},
     {"controls of the form, control arrays by their name, and Form.Control from another member",
      {{MemberKind::Form, "Main",
        lines({"VERSION 5.00",                 // 1

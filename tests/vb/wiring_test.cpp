@@ -101,6 +101,18 @@ TEST(Wiring, EachControlGetsItsHandlersAndTheRestAreOrphans) {
        "Main: FORM_load@25[load]\nfraOuter: -\nfraInner: -\nchkAll: -\ncmdGo(0): -\ncmdGo(1): -\n"
        "txt_Name: TXT_NAME_Change@27[Change] txt_Name_Ex_Change@31[Ex_Change]\n"
        "txt: txt_Change@29[Change]\nmnuFile: -\nmnuOpen: -\n"},
+      {"owners with \"_\" in their names: the longest wins whatever it is; of one name in "
+       "two letter cases the control before the variable",
+       "Begin VB.Form Main\r\n   Begin VB.CommandButton a\r\n   End\r\n"
+       "   Begin VB.CommandButton a_b\r\n   End\r\n   Begin VB.CommandButton A_B_c\r\n   End\r\n"
+       "   Begin VB.Timer tmr\r\n   End\r\n   Begin VB.TextBox x\r\n   End\r\nEnd\r\n",
+       "Implements Lib.x_If\nPrivate WithEvents TMR As CTimer\nPrivate WithEvents X_Y As CTimer\n"
+       "Private Sub a_b_c_Click()\nEnd Sub\nPrivate Sub A_b_Click()\nEnd Sub\n"
+       "Private Sub tmr_Timer()\nEnd Sub\nPrivate Sub x_y_z_Change()\nEnd Sub\n"
+       "Private Sub x_If_Do()\nEnd Sub\nPrivate Sub x_Change()\nEnd Sub",
+       "Main: -\na: -\na_b: A_b_Click@20[Click]\nA_B_c: a_b_c_Click@18[Click]\n"
+       "tmr: tmr_Timer@22[Timer]\nx: x_Change@28[Change]\nvar TMR: -\n"
+       "var X_Y: x_y_z_Change@24[z_Change]\n"},
       {"orphans: a deleted control, the form's own name; Functions, interfaces and plain "
        "names are no handlers", kForm,
        "Implements Lib.IShape\nPrivate Sub cmdOld_Click()\nEnd Sub\nPrivate Sub Main_Load()\nEnd Sub\n"
