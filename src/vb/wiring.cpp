@@ -51,6 +51,7 @@ struct Owners {
   std::vector<std::size_t> controls;   // into Wiring::controls, in tree order
   std::size_t variable = kNoVariable;  // into Wiring::variables, the first of the name
   bool implemented = false;            // the prefix of an Implements
+  bool deep = false;                   // a control nested too deep for the tree
   static constexpr std::size_t kNoVariable = static_cast<std::size_t>(-1);
 };
 
@@ -122,6 +123,8 @@ Wiring wire(const Module& module) {
   for (const Declaration& d : module.declarations)
     if (d.kind == DeclKind::Implements && !interfacePrefix(d.name).empty())
       owners.at(interfacePrefix(d.name)).implemented = true;
+  for (const std::string& name : module.deepControls)
+    if (!name.empty()) owners.at(name).deep = true;
 
   for (const Declaration& d : module.declarations) {
     if (d.kind != DeclKind::Sub) continue;
@@ -151,7 +154,8 @@ Wiring wire(const Module& module) {
     } else if (o->variable != Owners::kNoVariable) {
       w.variables[o->variable].handlers.push_back(std::move(h));
     }
-    // else a Sub of an interface: no handler.
+    // else a Sub of an interface, or of a control the tree leaves out: no handler, and
+    // no orphan either.
   }
   return w;
 }

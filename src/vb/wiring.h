@@ -9,7 +9,8 @@
 // longest owner that matches wins ("cmd_Ok_Click" belongs to "cmd_Ok" where both "cmd" and
 // "cmd_Ok" exist). A Sub of the interface of an Implements ("IFoo_Bar") is no handler.
 // A Sub shaped like a handler whose owner matches nothing is an orphan: its control was
-// deleted or renamed.
+// deleted or renamed. The handlers of a control nested too deep for the tree belong to
+// no control shown and are no orphans.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -146,6 +146,25 @@ TEST(Wiring, EachControlGetsItsHandlersAndTheRestAreOrphans) {
   for (const Case& c : cases) EXPECT_EQ(wiringOf(c.header, c.code), c.expected) << c.what;
 }
 
+// A tree deeper than the parser keeps: the controls below the limit are left out with a
+// note, and their handlers are neither a shown control's nor orphans.
+TEST(Wiring, HandlersOfControlsNestedTooDeepAreNoOrphans) {
+  std::string header = "Begin VB.Form Main\r\n", expected = "Main: -\n", ends;
+  for (int depth = 1; depth < 100; ++depth) {
+    header += "Begin VB.Frame f" + std::to_string(depth) + "\r\n";
+    expected += "f" + std::to_string(depth) + ": -\n";
+    ends += "End\r\n";
+  }
+  header += "Begin VB.CommandButton cmdDeep\r\nBegin VB.Timer tmrDeeper\r\nEnd\r\nEnd\r\n" + ends + "End\r\n";
+  const std::string text = "VERSION 5.00\r\n" + header + "Attribute VB_Name = \"M\"\r\n"
+                           "Private Sub cmdDeep_Click()\r\nEnd Sub\r\nPrivate Sub tmrDeeper_Timer()\r\nEnd Sub\r\n"
+                           "Private Sub cmdGone_Click()\r\nEnd Sub\r\n";
+  const Module m = parseModule(text);
+  EXPECT_EQ(describe(wire(m)), expected + "orphan: cmdGone_Click\n");
+  ASSERT_EQ(m.problems.size(), 1u);
+  EXPECT_EQ(m.problems[0], "line 102: controls nested deeper than 100 levels are left out of the control tree");
+}
+
 TEST(Wiring, AModuleWithoutADesignerHasNone) {
   const Wiring w = wire(parseModule("Attribute VB_Name = \"M\"\r\nPrivate Sub cmd_Click()\r\nEnd Sub\r\n"));
   EXPECT_TRUE(w.controls.empty());
