@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/page_text.h"
 #include "site/member_page.h"
@@ -46,6 +47,10 @@ TEST(MemberPage, EveryLineIsItsElementWithTheTextAsWritten) {
       {"n = &HFF& + #1/2/2000# + 1.5E3", "n = &HFF& + #1/2/2000# + 1.5E3"},
       {"' a comment _", "' a comment _"},
       {"  goes on as a comment", "  goes on as a comment"},
+      {"' ends in cmd_", "' ends in cmd_"},
+      {"y = 2", "y = 2"},
+      // U+0080..U+009F are left out; U+00A0 and on are kept.
+      {"s = \"\xE2\x82\xAC\xC2\x80\xC2\x9F\xC2\xA0\xC2\xBF\" ' \xC2\x81\xC2\x8D\xC2\xAE", "s = \"\xE2\x82\xAC\xC2\xA0\xC2\xBF\" ' \xC2\xAE"},
   };
   std::string text;
   for (const Case& c : cases) text += std::string(c.line) + "\r\n";
@@ -61,6 +66,8 @@ TEST(MemberPage, EveryLineIsItsElementWithTheTextAsWritten) {
   EXPECT_TRUE(contains(page, "<span class=k>dim</span>")) << page;
   EXPECT_TRUE(contains(page, "<span class=c>' kept in its case</span>"));
   EXPECT_TRUE(contains(page, "<span class=c>  goes on as a comment</span>"));
+  // No blank before its "_": the comment ends with its line.
+  EXPECT_TRUE(contains(page, "<span class=c>' ends in cmd_</span></span>\n<span id=\"L12\">y = <span class=n>2</span></span>"));
   EXPECT_TRUE(contains(page, "<span class=s>\"&lt;b&gt;&amp;amp;&lt;/b&gt;\"</span>"));
   EXPECT_FALSE(contains(page, "\x01"));
   EXPECT_FALSE(contains(page, "\x7F"));
@@ -203,6 +210,39 @@ TEST(MemberPage, AFormShowsItsControlTreeAndFoldsItsDesignerHeader) {
   EXPECT_TRUE(contains(page, "<a class=\"home\" href=\"../../index.html\">Demo</a>"));
   EXPECT_TRUE(contains(page, "href=\"../../assets/site.css\""));
   EXPECT_TRUE(contains(page, "<body data-root=\"../../\">"));
+}
+
+// Each declaration's anchor is its name where that is free: never an id the page holds of
+// its own (the main landmark, the search box), a line's, another declaration's or an
+// empty one, and a name's characters that HTML cannot carry are "_" in it.
+TEST(MemberPage, EachDeclarationsAnchorIsAnIdOfItsOwn) {
+  const struct {
+    std::vector<std::string> subs;     // the names of the module's Subs, in order
+    std::vector<std::string> anchors;  // their anchors
+  } cases[] = {
+      {{"main"}, {"main-2"}},
+      {{"search", "Main"}, {"search-2", "Main"}},
+      {{"L5", "L12x"}, {"L5-2", "L12x"}},
+      {{"A", "A"}, {"A", "A-2"}},  // a damaged module declares a name twice
+      {{"A\xC2\x81", "A_", "\xC2\x85"}, {"A_", "A_-2", "_"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subs.front());
+    std::string text = "Attribute VB_Name = \"M\"\r\n";
+    for (const std::string& sub : c.subs) text += "Sub " + sub + "()\r\nEnd Sub\r\n";
+    const std::string page = pageOf(memberOf(vb::MemberKind::Module, "M.bas"), text);
+    for (std::size_t k = 0; k < c.subs.size(); ++k)
+      EXPECT_TRUE(contains(page, "<span id=\"L" + std::to_string(2 + 2 * k) + "\"><a id=\"" + c.anchors[k] + "\"></a>"))
+          << c.anchors[k];
+    const auto ids = idsOf(page);
+    const std::set<std::string> idSet(ids.begin(), ids.end());
+    EXPECT_EQ(idSet.size(), ids.size());
+    EXPECT_FALSE(idSet.contains(""));
+    for (std::size_t at = page.find("href=\"#"); at != std::string::npos; at = page.find("href=\"#", at + 1)) {
+      const std::string id = page.substr(at + 7, page.find('"', at + 7) - at - 7);
+      EXPECT_TRUE(idSet.contains(id)) << id;
+    }
+  }
 }
 
 TEST(MemberPage, NamesWithMarkupAreEscapedEverywhere) {
