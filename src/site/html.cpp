@@ -165,7 +165,8 @@ bool lessNoCase(std::string_view a, std::string_view b) {
 
 std::string PageIds::claim(std::string_view name) {
   std::string base = idText(name);
-  if (base.empty()) base = "_";
+  // "ctl-" starts the ids of the controls, which another list hands out.
+  if (base.empty() || base.starts_with("ctl-")) base.insert(0, "_");
   const bool lineLike = base.size() > 1 && base[0] == 'L' &&
                         base.find_first_not_of("0123456789", 1) == std::string::npos;
   std::string id = base;

@@ -64,7 +64,8 @@ std::string wayBack(std::string_view relative);
 bool lessNoCase(std::string_view a, std::string_view b);
 
 // Ids unique within one page: a name as it is when free, else with "-2", "-3", ...
-// "L<digits>" is kept for the source lines and never handed out.
+// "L<digits>" is kept for the source lines and never handed out; a name that would start
+// with "ctl-", kept for the controls, gets a "_" before it.
 class PageIds {
  public:
   std::string claim(std::string_view name);

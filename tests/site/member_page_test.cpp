@@ -213,27 +213,32 @@ TEST(MemberPage, AFormShowsItsControlTreeAndFoldsItsDesignerHeader) {
 }
 
 // Each declaration's anchor is its name where that is free: never an id the page holds of
-// its own (the main landmark, the search box), a line's, another declaration's or an
-// empty one, and a name's characters that HTML cannot carry are "_" in it.
+// its own (the main landmark, the search box, a section, a control of the tree), a line's,
+// another declaration's or an empty one, and a name's characters that HTML cannot carry
+// are "_" in it.
 TEST(MemberPage, EachDeclarationsAnchorIsAnIdOfItsOwn) {
   const struct {
-    std::vector<std::string> subs;     // the names of the module's Subs, in order
-    std::vector<std::string> anchors;  // their anchors
+    const char* code;  // after a form's header with a control "a": its first line is line 7
+    std::vector<std::pair<int, std::string>> anchors;  // each declaration's line and anchor
   } cases[] = {
-      {{"main"}, {"main-2"}},
-      {{"search", "Main"}, {"search-2", "Main"}},
-      {{"L5", "L12x"}, {"L5-2", "L12x"}},
-      {{"A", "A"}, {"A", "A-2"}},  // a damaged module declares a name twice
-      {{"A\xC2\x81", "A_", "\xC2\x85"}, {"A_", "A_-2", "_"}},
+      {"Sub main()\r\nEnd Sub", {{7, "main-2"}}},
+      {"Sub search()\r\nEnd Sub\r\nSub Main()\r\nEnd Sub", {{7, "search-2"}, {9, "Main"}}},
+      {"Sub L5()\r\nEnd Sub\r\nSub L12x()\r\nEnd Sub", {{7, "L5-2"}, {9, "L12x"}}},
+      {"Sub A()\r\nEnd Sub\r\nSub A()\r\nEnd Sub", {{7, "A"}, {9, "A-2"}}},  // a damaged module
+      {"Sub A\xC2\x81()\r\nEnd Sub\r\nSub A_()\r\nEnd Sub\r\nSub \xC2\x85()\r\nEnd Sub",
+       {{7, "A_"}, {9, "A_-2"}, {11, "_"}}},
+      // A damaged line that names what it implements like a control's id.
+      {"Implements ctl-a\r\nImplements sec-controls", {{7, "_ctl-a"}, {8, "sec-controls-2"}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.subs.front());
-    std::string text = "Attribute VB_Name = \"M\"\r\n";
-    for (const std::string& sub : c.subs) text += "Sub " + sub + "()\r\nEnd Sub\r\n";
-    const std::string page = pageOf(memberOf(vb::MemberKind::Module, "M.bas"), text);
-    for (std::size_t k = 0; k < c.subs.size(); ++k)
-      EXPECT_TRUE(contains(page, "<span id=\"L" + std::to_string(2 + 2 * k) + "\"><a id=\"" + c.anchors[k] + "\"></a>"))
-          << c.anchors[k];
+    SCOPED_TRACE(c.code);
+    const std::string text = "VERSION 5.00\r\nBegin VB.Form F\r\n   Begin VB.TextBox a\r\n   End\r\nEnd\r\n"
+                             "Attribute VB_Name = \"F\"\r\n" + std::string(c.code) + "\r\n";
+    const std::string page = pageOf(memberOf(vb::MemberKind::Form, "F.frm"), text, "files/F.frm.html");
+    for (const auto& [line, anchor] : c.anchors)
+      EXPECT_TRUE(contains(between(page, "<span id=\"L" + std::to_string(line) + "\"", "</span>"),
+                           "><a id=\"" + anchor + "\"></a>"))
+          << anchor;
     const auto ids = idsOf(page);
     const std::set<std::string> idSet(ids.begin(), ids.end());
     EXPECT_EQ(idSet.size(), ids.size());
