@@ -39,7 +39,8 @@ struct SiteResult {
 // when a page of the site's own (index, symbols, references, assets) cannot be written.
 // A member that cannot be read or whose page cannot be written is an Error row and a
 // problem line, and the rest of the site is written; its entry on the index shows it as
-// missing, without a link.
+// missing, without a link, its declarations are on the symbols page without links and
+// out of the search, and no other page links to it.
 SiteResult writeSite(MainView& view, const SiteOptions& options);
 
 }  // namespace qm::site
