@@ -30,6 +30,7 @@ dict() {
   case "$1" in
     fuzz_rtf_to_html) echo "$HERE/rtf.dict" ;;
     fuzz_source_page | fuzz_vb_lexer | fuzz_module_parser) echo "$HERE/vb.dict" ;;
+    fuzz_site_member) echo "$HERE/site.dict" ;;
   esac
 }
 

@@ -31,6 +31,26 @@ constexpr std::array<ByteClass, 256> makeTable(bool attribute) {
 constexpr auto kTextTable = makeTable(false);
 constexpr auto kAttrTable = makeTable(true);
 
+// The length of the character at p that text leaves out, 0 for one it keeps.
+std::size_t droppedAt(const char* p, const char* end) {
+  switch (kTextTable[static_cast<unsigned char>(*p)]) {
+    case Drop: return 1;
+    case LeadC2:
+      // U+0080..U+009F are C2 80..C2 9F.
+      return end - p >= 2 && static_cast<unsigned char>(p[1]) >= 0x80 &&
+                     static_cast<unsigned char>(p[1]) <= 0x9F
+                 ? 2
+                 : 0;
+    case LeadEF: {
+      // U+FDD0..U+FDEF are EF B7 90..EF B7 AF; U+FFFE and U+FFFF are EF BF BE/BF.
+      if (end - p < 3) return 0;
+      const auto b1 = static_cast<unsigned char>(p[1]), b2 = static_cast<unsigned char>(p[2]);
+      return (b1 == 0xB7 && b2 >= 0x90 && b2 <= 0xAF) || (b1 == 0xBF && b2 >= 0xBE) ? 3 : 0;
+    }
+    default: return 0;
+  }
+}
+
 void appendEscaped(std::string& out, std::string_view text, const std::array<ByteClass, 256>& table) {
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -46,28 +66,15 @@ void appendEscaped(std::string& out, std::string_view text, const std::array<Byt
       case Gt: out += "&gt;"; ++p; break;
       case Quot: out += "&quot;"; ++p; break;
       case Apos: out += "&#39;"; ++p; break;
-      case Drop: ++p; break;
+      case Drop:
       case LeadC2:
-        // U+0080..U+009F are C2 80..C2 9F.
-        if (end - p >= 2 && static_cast<unsigned char>(p[1]) >= 0x80 &&
-            static_cast<unsigned char>(p[1]) <= 0x9F) {
-          p += 2;
+      case LeadEF:
+        if (const std::size_t dropped = droppedAt(p, end)) {
+          p += dropped;
         } else {
           out += *p++;
         }
         break;
-      case LeadEF: {
-        // U+FDD0..U+FDEF are EF B7 90..EF B7 AF; U+FFFE and U+FFFF are EF BF BE/BF.
-        if (end - p >= 3) {
-          const auto b1 = static_cast<unsigned char>(p[1]), b2 = static_cast<unsigned char>(p[2]);
-          if ((b1 == 0xB7 && b2 >= 0x90 && b2 <= 0xAF) || (b1 == 0xBF && b2 >= 0xBE)) {
-            p += 3;
-            break;
-          }
-        }
-        out += *p++;
-        break;
-      }
       case Keep: break;
     }
   }
@@ -105,6 +112,23 @@ void appendUrl(std::string& out, std::string_view path) {
   }
 }
 
+std::string idText(std::string_view name) {
+  std::string id;
+  id.reserve(name.size());
+  const char* p = name.data();
+  const char* const end = p + name.size();
+  while (p < end) {
+    const std::size_t dropped = droppedAt(p, end);
+    if (dropped > 0 || static_cast<unsigned char>(*p) <= ' ') {
+      id += '_';
+      p += dropped > 0 ? dropped : 1;
+    } else {
+      id += *p++;
+    }
+  }
+  return id;
+}
+
 void appendNumber(std::string& out, long long value) {
   char digits[24];
   const auto r = std::to_chars(digits, digits + sizeof digits, value);
@@ -140,9 +164,9 @@ bool lessNoCase(std::string_view a, std::string_view b) {
 }
 
 std::string PageIds::claim(std::string_view name) {
-  std::string base;
-  for (char c : name) base += (static_cast<unsigned char>(c) <= ' ') ? '_' : c;
-  if (base.empty()) base = "_";
+  std::string base = idText(name);
+  // "ctl-" starts the ids of the controls, which another list hands out.
+  if (base.empty() || base.starts_with("ctl-")) base.insert(0, "_");
   const bool lineLike = base.size() > 1 && base[0] == 'L' &&
                         base.find_first_not_of("0123456789", 1) == std::string::npos;
   std::string id = base;

@@ -50,6 +50,10 @@ void appendAttr(std::string& out, std::string_view text);
 // Appends a relative URL for an href: the path's bytes other than letters, digits,
 // "-._~/" percent-encoded, so that any file name makes a valid link.
 void appendUrl(std::string& out, std::string_view path);
+// A name as an id carries it: blanks and the characters appendText leaves out become "_",
+// so that the id a page writes is the one it claimed and a link made from the name finds
+// it (a name of C1 controls alone is never an empty id).
+std::string idText(std::string_view name);
 void appendNumber(std::string& out, long long value);
 // Appends <a class="line-link" href="#L<line>">text</a>: a name's link to its line of the
 // same page.
@@ -63,7 +67,8 @@ std::string wayBack(std::string_view relative);
 bool lessNoCase(std::string_view a, std::string_view b);
 
 // Ids unique within one page: a name as it is when free, else with "-2", "-3", ...
-// "L<digits>" is kept for the source lines and never handed out.
+// "L<digits>" is kept for the source lines and never handed out; a name that would start
+// with "ctl-", kept for the controls, gets a "_" before it.
 class PageIds {
  public:
   std::string claim(std::string_view name);

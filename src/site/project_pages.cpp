@@ -415,7 +415,11 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   memberLinks.reserve(p.members.size());
   for (const MemberInfo& m : p.members) {
     appendUrl(urls.emplace_back(), m.page);
-    link(memberLinks.emplace_back(), m.page, m.name);
+    if (m.page.empty()) {
+      appendText(memberLinks.emplace_back(), m.name);
+    } else {
+      link(memberLinks.emplace_back(), m.page, m.name);
+    }
   }
   char current = 1;
   for (const SymbolInfo* s : symbols) {
@@ -433,14 +437,21 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
     }
     // End tags of cells and rows are left out, as HTML allows: this page may hold a
     // hundred thousand rows.
+    // A member that lost its page (it could not be read again or written) keeps its
+    // rows, without links.
     const auto member = static_cast<std::size_t>(s->member);
-    out += "<tr><td><a href=\"";
-    out += urls[member];
-    out += "#L";
-    appendNumber(out, s->line);
-    out += "\">";
+    const bool hasPage = !p.members[member].page.empty();
+    out += "<tr><td>";
+    if (hasPage) {
+      out += "<a href=\"";
+      out += urls[member];
+      out += "#L";
+      appendNumber(out, s->line);
+      out += "\">";
+    }
     appendText(out, s->name);
-    out += "</a><td>";
+    if (hasPage) out += "</a>";
+    out += "<td>";
     out += declKindTitle(s->kind);
     out += "<td>";
     out += scopeTitle(s->kind, s->scope);
@@ -631,8 +642,10 @@ void writeSearchIndex(std::string& out, const ProjectInfo& p) {
   for (const MemberInfo& m : p.members) appendUrl(urls.emplace_back(), m.page);
   std::vector<SearchEntry> entries;
   entries.reserve(p.symbols.size() + 2 * p.members.size());
+  // What lies in a member that has no page is left out: a result is there to be followed.
   for (const SymbolInfo& s : p.symbols) {
     const auto member = static_cast<std::size_t>(s.member);
+    if (p.members[member].page.empty()) continue;
     entries.push_back({s.name, declKindTitle(s.kind), p.members[member].name, urls[member], s.line});
   }
   for (std::size_t k = 0; k < p.members.size(); ++k) {

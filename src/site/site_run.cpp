@@ -272,9 +272,6 @@ class Run {
     // with their declarations in project order.
     // A declaration used on a line: each is filed once for the line, however often the
     // line names it.
-    struct Use {
-      int definition, line, procedure;
-    };
     struct Found {
       bool skipped = false;
       MemberLinks links;
@@ -293,20 +290,7 @@ class Run {
           }
           try {
             readText(b, *m.member);
-            std::unordered_map<int, int> placeOf;  // a definition's place in f.links.definitions
-            std::vector<int> lastLine;             // by that place: the last line naming it
-            table_.resolve(number, i, b.text, [&](const vb::Link& l) {
-              const auto [at, fresh] =
-                  placeOf.try_emplace(l.definition, static_cast<int>(lastLine.size()));
-              if (fresh) {
-                f.links.definitions.push_back(l.definition);
-                lastLine.push_back(0);
-              }
-              f.links.links.push_back({l.line, l.column, l.length, at->second});
-              int& last = lastLine[static_cast<std::size_t>(at->second)];
-              if (last != l.line) f.uses.push_back({l.definition, l.line, l.procedure});
-              last = l.line;
-            });
+            f.links = linksOf(number, i, b.text, &f.uses);
           } catch (const Error& e) {
             f.error = e;
           }
@@ -359,7 +343,8 @@ class Run {
     // Workers make and write the member pages; the calling thread reports them in project
     // order. A member that fails here loses its page, and the pages after it then no longer
     // link to it: the workers are stopped before that is recorded, and the pages after it
-    // made and written again.
+    // made and written again. The pages before it are made again at the end of the pass
+    // (writeAgainWhereLost).
     struct Made {
       bool skipped = false;
       bool stepped = false;
@@ -379,23 +364,8 @@ class Run {
           }
           try {
             const vb::Module module = readModule(b, *m.member);
-            const MemberLinks& links = run.links[i];
-            b.targets.clear();
-            for (const int d : links.definitions)
-              b.targets.push_back(hrefOf(runs, run, m.page, table_.definitions()[static_cast<std::size_t>(d)]));
-            usePlaces(b.places, runs, run, m, module);
-            MemberPageInput in{*m.member, module, b.text, m.page, project.name, run.inGroup};
-            in.links = &links.links;
-            in.targets = &b.targets;
-            in.uses = &b.places;
-            // The page goes out in pieces as it is made, the last one after it.
-            output_.write(
-                info.folder + m.page,
-                [&](const SiteOutput::Piece& piece) {
-                  writeMemberPage(b.page, in, piece);
-                  piece(b.page);
-                },
-                written[i] ? SiteOutput::Again::Allowed : SiteOutput::Again::Refused);
+            writePage(b, runs, run, i, module, run.links[i],
+                      written[i] ? SiteOutput::Again::Allowed : SiteOutput::Again::Refused);
             written[i] = 1;
           } catch (const Error& e) {
             made.error = e;
@@ -412,6 +382,7 @@ class Run {
           if (made.error) {
             if (!alone) return false;
             fail(run, i, *made.error);
+            lost_ = true;
           } else {
             m.documented = true;
             view_.setFileStatus(run.rows[i], FileStatus::Ok);
@@ -422,35 +393,7 @@ class Run {
           return true;
         });
 
-    view_.setStatusText(u"Writing the index, symbols and references of " + fromUtf8(project.name));
-    // The project's own pages are made side by side too, each only reading the model,
-    // which no one changes now, and written in order, so that one that cannot be written
-    // ends the run before the next as with one worker.
-    // The last two are the group's for a project of a group.
-    static constexpr const char* kOwnPages[] = {"index.html",           "symbols.html",
-                                                "references.html",      "assets/search-index.js",
-                                                "assets/site.css",      "assets/site.js"};
-    static constexpr int kSharedPages = 2;
-    const int ownPages = static_cast<int>(std::size(kOwnPages)) - (run.inGroup ? kSharedPages : 0);
-    struct None {};
-    runInOrder<std::string, None>(
-        ownPages, workers_,
-        [&](None&, int k) {
-          std::string page;
-          switch (k) {
-            case 0: writeIndexPage(page, info, run.inGroup); break;
-            case 1: writeSymbolsPage(page, info, run.inGroup); break;
-            case 2: writeReferencesPage(page, info, run.inGroup); break;
-            case 3: writeSearchIndex(page, info); break;
-            case 4: page = siteCss(); break;
-            default: page = siteJs(); break;
-          }
-          return page;
-        },
-        [&](int k, const std::string& page, bool) {
-          output_.write(info.folder + kOwnPages[k], page);
-          return true;
-        });
+    writeOwnPages(run, SiteOutput::Again::Refused);
 
     GroupEntry entry;
     entry.name = project.name;
@@ -463,6 +406,20 @@ class Run {
       entry.references.push_back({other.project->name, other.info.folder});
     }
     return entry;
+  }
+
+  // A member that loses its page in the last pass leaves links to it, and its places in
+  // "Called from" lists, on the pages written before it, in its own project and in the
+  // others of the group. Every page is then made and written again without them, its
+  // names found again as the second pass found them, and the own pages of a project that
+  // loses a page on the way; until no page is lost.
+  void writeAgainWhereLost(std::vector<ProjectRun>& runs) {
+    while (lost_) {
+      lost_ = false;
+      view_.setStatusText(u"Writing again the pages that link to a page that could not be written");
+      for (std::size_t r = 0; r < runs.size(); ++r)
+        if (writeAgain(runs, static_cast<int>(r))) writeOwnPages(runs[r], SiteOutput::Again::Allowed);
+    }
   }
 
  private:
@@ -499,6 +456,127 @@ class Run {
   vb::Module readModule(Buffers& b, const vb::Member& member) const {
     readText(b, member);
     return vb::parseModule(b.text);
+  }
+
+  // The names of member `i` of project `number` that link, found in its text; with the
+  // lines that use each definition, once a line, when `uses` is given.
+  struct Use {
+    int definition, line, procedure;
+  };
+  MemberLinks linksOf(int number, int i, const std::string& text, std::vector<Use>* uses) const {
+    MemberLinks found;
+    std::unordered_map<int, int> placeOf;  // a definition's place in found.definitions
+    std::vector<int> lastLine;             // by that place: the last line naming it
+    table_.resolve(number, i, text, [&](const vb::Link& l) {
+      const auto [at, fresh] = placeOf.try_emplace(l.definition, static_cast<int>(lastLine.size()));
+      if (fresh) {
+        found.definitions.push_back(l.definition);
+        lastLine.push_back(0);
+      }
+      found.links.push_back({l.line, l.column, l.length, at->second});
+      int& last = lastLine[static_cast<std::size_t>(at->second)];
+      if (uses && last != l.line) uses->push_back({l.definition, l.line, l.procedure});
+      last = l.line;
+    });
+    return found;
+  }
+
+  // Makes the page of member `i` of `run` from its model, its names that link being
+  // `links`, and writes it; the page goes out in pieces as it is made, the last one after it.
+  void writePage(Buffers& b, const std::vector<ProjectRun>& runs, const ProjectRun& run,
+                 std::size_t i, const vb::Module& module, const MemberLinks& links,
+                 SiteOutput::Again again) {
+    const MemberInfo& m = run.info.members[i];
+    b.targets.clear();
+    for (const int d : links.definitions)
+      b.targets.push_back(hrefOf(runs, run, m.page, table_.definitions()[static_cast<std::size_t>(d)]));
+    usePlaces(b.places, runs, run, m, module);
+    MemberPageInput in{*m.member, module, b.text, m.page, run.project->name, run.inGroup};
+    in.links = &links.links;
+    in.targets = &b.targets;
+    in.uses = &b.places;
+    output_.write(
+        run.info.folder + m.page,
+        [&](const SiteOutput::Piece& piece) {
+          writeMemberPage(b.page, in, piece);
+          piece(b.page);
+        },
+        again);
+  }
+
+  // The member pages of project `number` made and written again; true when one of them
+  // is lost.
+  bool writeAgain(std::vector<ProjectRun>& runs, int number) {
+    ProjectRun& run = runs[static_cast<std::size_t>(number)];
+    struct Made {
+      bool skipped = false;
+      std::optional<Error> error;
+    };
+    bool lostHere = false;
+    runInOrder<Made, Buffers>(
+        static_cast<int>(run.info.members.size()), workers_,
+        [&](Buffers& b, int index) {
+          Made made;
+          const auto i = static_cast<std::size_t>(index);
+          if (run.info.members[i].page.empty()) {
+            made.skipped = true;
+            return made;
+          }
+          try {
+            const vb::Module module = readModule(b, *run.info.members[i].member);
+            writePage(b, runs, run, i, module, linksOf(number, index, b.text, nullptr),
+                      SiteOutput::Again::Allowed);
+          } catch (const Error& e) {
+            made.error = e;
+          }
+          release(b);
+          return made;
+        },
+        [&](int index, Made& made, bool alone) {
+          if (made.skipped || !made.error) return true;
+          if (!alone) return false;
+          const auto i = static_cast<std::size_t>(index);
+          fail(run, i, *made.error);
+          run.info.members[i].documented = false;
+          --result_.documented;
+          lostHere = lost_ = true;
+          view_.yieldToEvents();
+          return true;
+        });
+    return lostHere;
+  }
+
+  // The project's own pages. They are made side by side too, each only reading the
+  // model, which no one changes now, and written in order, so that one that cannot be
+  // written ends the run before the next as with one worker.
+  void writeOwnPages(const ProjectRun& run, SiteOutput::Again again) {
+    const ProjectInfo& info = run.info;
+    view_.setStatusText(u"Writing the index, symbols and references of " + fromUtf8(run.project->name));
+    // The last two are the group's for a project of a group.
+    static constexpr const char* kOwnPages[] = {"index.html",           "symbols.html",
+                                                "references.html",      "assets/search-index.js",
+                                                "assets/site.css",      "assets/site.js"};
+    static constexpr int kSharedPages = 2;
+    const int ownPages = static_cast<int>(std::size(kOwnPages)) - (run.inGroup ? kSharedPages : 0);
+    struct None {};
+    runInOrder<std::string, None>(
+        ownPages, workers_,
+        [&](None&, int k) {
+          std::string page;
+          switch (k) {
+            case 0: writeIndexPage(page, info, run.inGroup); break;
+            case 1: writeSymbolsPage(page, info, run.inGroup); break;
+            case 2: writeReferencesPage(page, info, run.inGroup); break;
+            case 3: writeSearchIndex(page, info); break;
+            case 4: page = siteCss(); break;
+            default: page = siteJs(); break;
+          }
+          return page;
+        },
+        [&](int k, const std::string& page, bool) {
+          output_.write(info.folder + kOwnPages[k], page, again);
+          return true;
+        });
   }
 
   // Member `i` cannot be read or written: an Error row and a problem, and no page.
@@ -540,7 +618,7 @@ class Run {
     std::string fragment;
     if (d.what == vb::Definition::What::Control) {
       fragment = "#ctl-";
-      appendUrl(fragment, d.name);
+      appendUrl(fragment, idText(d.name));
     } else {
       fragment = "#L";
       appendNumber(fragment, d.line);
@@ -599,6 +677,7 @@ class Run {
   int row_ = 0;
   int steps_ = 0;
   int workers_;
+  bool lost_ = false;  // a member lost its page in the last pass since pages were written
 };
 
 // A project's path as the group's index shows it: relative to the group's folder, with
@@ -694,6 +773,8 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
     entry.startup = !startup.empty() && samePath(unit.path, startup);
     entries.push_back(std::move(entry));
   }
+
+  run.writeAgainWhereLost(runs);
 
   if (isGroup) {
     view.setStatusText(u"Writing the index of the group");

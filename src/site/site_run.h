@@ -43,7 +43,9 @@ struct SiteResult {
 // when a page of the site's own (index, symbols, references, assets) cannot be written.
 // A member that cannot be read, lies outside the root or whose page cannot be written is an
 // Error row and a problem line, and the rest of the site is written; its entry on the
-// index shows it as missing, without a link. So is a project of a group outside the root.
+// index shows it as missing, without a link, its declarations are on the symbols page
+// without links and out of the search, and no other page links to it. So is a project of
+// a group outside the root.
 SiteResult writeSite(MainView& view, const SiteOptions& options);
 
 }  // namespace qm::site

@@ -20,8 +20,7 @@ namespace {
 class ControlIds {
  public:
   std::string claim(std::string_view name, const std::optional<int>& index) {
-    std::string base = "ctl-";
-    for (char c : name) base += static_cast<unsigned char>(c) <= ' ' ? '_' : c;
+    std::string base = "ctl-" + idText(name);
     if (index) {
       base += '-';
       base += std::to_string(*index);

@@ -9,8 +9,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
 import {
-  checkArgs, fileUrl, launchBrowser, newPage, tempDir, writeSite,
+  checkArgs, fileUrl, launchBrowser, newPage, tempDir, writeOddGroup, writeSite,
 } from './support.mjs';
 
 const { quillmark, examples } = checkArgs();
@@ -18,11 +19,13 @@ const demo = path.join(examples, 'Demo');
 let browser;
 let site;
 let group;
+let oddGroup;
 
 before(async () => {
   const tmp = tempDir('site-browser');
   site = writeSite(quillmark, path.join(demo, 'Demo.vbp'), path.join(tmp, 'site'));
   group = writeSite(quillmark, path.join(demo, 'Demo.vbg'), path.join(tmp, 'group'));
+  oddGroup = writeSite(quillmark, writeOddGroup(path.join(tmp, 'odd-input')), path.join(tmp, 'odd'));
   browser = await launchBrowser();
 });
 
@@ -255,6 +258,27 @@ test('the group\'s index leads to each project\'s own site, whose search works',
   await follow(page, '#search-results li a');
   assert.equal(pathOf(page.url()), path.join(path.dirname(index), 'files', 'Module1.bas.html'));
   await expectInView(page, new URL(page.url()).hash.slice(1));
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});
+
+// The search index is a script: a project's name with quotes and markup in it must leave it
+// one that runs, in node as in the browser, and finds the project.
+test('a group\'s search index runs with a project named with quotes and finds it', async () => {
+  const sandbox = { window: {} };
+  vm.runInNewContext(fs.readFileSync(path.join(oddGroup, 'assets', 'search-index.js'), 'utf8'), sandbox);
+  const entries = sandbox.window.QM_SEARCH;
+  assert.ok(Array.isArray(entries), 'QM_SEARCH is no array');
+  const quoted = entries.find(([name]) => name.includes('"hi"'));
+  assert.ok(quoted, `no project named with quotes among ${JSON.stringify(entries)}`);
+  assert.ok(fs.existsSync(path.join(oddGroup, decodeURIComponent(quoted[3]))), quoted[3]);
+
+  const page = await newPage(browser);
+  await page.goto(fileUrl(path.join(oddGroup, 'index.html')));
+  const results = await search(page, 'Say');
+  assert.equal(results.length, 1, JSON.stringify(results));
+  await follow(page, '#search-results li a');
+  assert.equal(pathOf(page.url()), path.join(oddGroup, decodeURIComponent(quoted[3])));
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
-  checkArgs, findJava, htmlFiles, npmFile, tempDir, writeSite,
+  checkArgs, findJava, htmlFiles, npmFile, tempDir, writeOddGroup, writeSite,
 } from './support.mjs';
 
 const { quillmark, examples } = checkArgs();
@@ -42,9 +42,15 @@ function describe(m, root) {
   return `${file}${where}: ${m.message}${extract}`;
 }
 
-for (const input of ['Demo.vbp', 'Demo.vbg']) {
-  test(`every page of the site of ${input} is valid HTML`, () => {
-    const site = writeSite(quillmark, path.join(demo, input), tempDir('html-valid'));
+const inputs = [
+  { name: 'Demo.vbp', make: () => path.join(demo, 'Demo.vbp') },
+  { name: 'Demo.vbg', make: () => path.join(demo, 'Demo.vbg') },
+  { name: 'a group of odd names', make: () => writeOddGroup(tempDir('html-valid-input')) },
+];
+
+for (const { name, make } of inputs) {
+  test(`every page of the site of ${name} is valid HTML`, () => {
+    const site = writeSite(quillmark, make(), tempDir('html-valid'));
     const pages = htmlFiles(site);
     // index, symbols, references and a page per member at the least.
     assert.ok(pages.length >= 4, `only ${pages.length} pages: ${pages.join(', ')}`);

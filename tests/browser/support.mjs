@@ -158,3 +158,33 @@ export async function newPage(browser) {
   page.on('pageerror', (e) => page.pageErrors.push(e.message));
   return page;
 }
+
+// Writes a group whose names a site must take care with into dir and returns its .vbg: a
+// project named with quotes and markup, two projects named alike but for case (the first
+// references the second), a "#" in a member's file name, the bytes 0x80-0x9F of
+// Windows-1252 in a comment, a string and names (the five it leaves undefined are C1
+// controls), and a Sub named main.
+export function writeOddGroup(dir) {
+  const put = (relative, text) => {
+    const file = path.join(dir, relative);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    // Each character of the text is one byte of the file.
+    fs.writeFileSync(file, Buffer.from(text, 'latin1'));
+  };
+  let high = '';
+  for (let b = 0x80; b <= 0x9f; b += 1) high += String.fromCharCode(b);
+  put('G.vbg', 'VBGROUP 5.0\r\nStartupProject=Quote\\Q.vbp\r\nProject=a\\Tools.vbp\r\nProject=b\\TOOLS.vbp\r\n');
+  put('Quote/Q.vbp', 'Name="Say ""hi"" </script> & <b>"\r\nReference=*\\A..\\b\\TOOLS.vbp\r\n'
+    + 'Module=Odd; Odd#1.bas\r\nForm=F.frm\r\n');
+  put('Quote/Odd#1.bas', `Attribute VB_Name = "Odd"\r\n' ${high}\r\nPublic Const S = "${high}"\r\n`
+    + 'Public Sub main()\r\n    Call Upper: Call A\x81\r\nEnd Sub\r\n'
+    + 'Public Sub A\x81()\r\nEnd Sub\r\nPublic Sub A_()\r\nEnd Sub\r\nPublic Sub \x8d()\r\nEnd Sub\r\n');
+  put('Quote/F.frm', 'VERSION 5.00\r\nBegin VB.Form F\r\n   Caption = "' + high + '"\r\n'
+    + '   Begin VB.TextBox txt\x81\r\n   End\r\n   Begin VB.TextBox txt\r\n   End\r\nEnd\r\n'
+    + 'Attribute VB_Name = "F"\r\nPrivate Sub txt\x81_Change()\r\n    txt\x81.Text = S: main\r\nEnd Sub\r\n');
+  put('a/Tools.vbp', 'Name="Tools"\r\nModule=L; L.bas\r\n');
+  put('a/L.bas', 'Attribute VB_Name = "L"\r\nPublic Sub Lower()\r\nEnd Sub\r\n');
+  put('b/TOOLS.vbp', 'Name="TOOLS"\r\nModule=U; U.bas\r\n');
+  put('b/U.bas', 'Attribute VB_Name = "U"\r\nPublic Sub Upper()\r\nEnd Sub\r\n');
+  return path.join(dir, 'G.vbg');
+}

@@ -121,7 +121,8 @@ const Input kInputs[] = {
      },
      0},
     {"GeneratedSite", {"--site"}, generatedProject, 1},
-    // The pages before the module that cannot be written link to it, those after it do not.
+    // The module that cannot be written every other member calls: the pages made before it
+    // are made again without their links to it.
     {"GeneratedSiteWithAPageThatCannotBeWritten", {"--site"}, generatedProject, 1,
      "files/Lib.bas.html"},
     // The project's own pages are made side by side but written in order: the run ends at

@@ -292,6 +292,121 @@ const BadSiteInput kBadInputs[] = {
        EXPECT_TRUE(contains(page, "Gr\xC3\xBC\xC3\x9F"));
        EXPECT_FALSE(contains(readBytes(out / "index.html"), "<P>"));
      }},
+    // The page of B cannot be written (a folder has its name): the pages written before
+    // it and after it, the symbols and the search leave it without a link.
+    {"APageThatCannotBeWritten",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=A; A.bas\r\nModule=B; B.bas\r\nModule=C; C.bas\r\n");
+       t.write("p/A.bas", "Attribute VB_Name = \"A\"\r\nPublic Sub InA()\r\n    InB\r\nEnd Sub\r\n");
+       t.write("p/B.bas", "Attribute VB_Name = \"B\"\r\nPublic Sub InB()\r\n    InA: InC\r\nEnd Sub\r\n");
+       t.write("p/C.bas", "Attribute VB_Name = \"C\"\r\nPublic Sub InC()\r\n    InB\r\nEnd Sub\r\n");
+       fs::create_directories(t.file("site/files/B.bas.html"));
+     },
+     "p/P.vbp", 1, {"B.bas"},
+     [](const fs::path& out) {
+       for (const char* page : {"files/A.bas.html", "files/C.bas.html"}) {
+         EXPECT_EQ(lineText(readBytes(out / page), 3), "    InB") << page;
+         EXPECT_FALSE(contains(readBytes(out / page), "B.bas.html")) << page;
+       }
+       EXPECT_TRUE(contains(readBytes(out / "symbols.html"), "<tr><td>InB<td>Sub<td>Public<td>B<td>2\n"));
+       EXPECT_FALSE(contains(readBytes(out / "assets/search-index.js"), "InB"));
+       EXPECT_TRUE(contains(readBytes(out / "index.html"), "<li class=\"missing\"><span class=\"file\">B.bas</span>"));
+     }},
+    // Two projects whose names differ only in case: a folder each, and a reference
+    // written in yet another case leads to the one it names.
+    {"ProjectsNamedAlikeButForCase",
+     [](const TempDir& t) {
+       t.write("p/G.vbg", "VBGROUP 5.0\r\nStartupProject=App\\App.vbp\r\nProject=a\\Tools.vbp\r\nProject=b\\TOOLS.vbp\r\n");
+       t.write("p/App/App.vbp", "Name=\"App\"\r\nReference=*\\A..\\B\\tools.vbp\r\nModule=Main; Main.bas\r\n");
+       t.write("p/App/Main.bas", "Attribute VB_Name = \"Main\"\r\nSub Go()\r\n    Call Upper: Lower\r\nEnd Sub\r\n");
+       t.write("p/a/Tools.vbp", "Name=\"Tools\"\r\nModule=L; L.bas\r\n");
+       t.write("p/a/L.bas", "Attribute VB_Name = \"L\"\r\nPublic Sub Lower()\r\nEnd Sub\r\n");
+       t.write("p/b/TOOLS.vbp", "Name=\"TOOLS\"\r\nModule=U; U.bas\r\n");
+       t.write("p/b/U.bas", "Attribute VB_Name = \"U\"\r\nPublic Sub Upper()\r\nEnd Sub\r\n");
+     },
+     "p/G.vbg", 0, {},
+     [](const fs::path& out) {
+       EXPECT_TRUE(fs::is_regular_file(out / "Tools/files/L.bas.html"));
+       EXPECT_TRUE(fs::is_regular_file(out / "TOOLS-2/files/U.bas.html"));
+       EXPECT_EQ(between(readBytes(out / "App/files/Main.bas.html"), "<span id=\"L3\">", "\n"),
+                 "<span id=\"L3\">    <span class=k>Call</span> "
+                 "<a href=\"../../TOOLS-2/files/U.bas.html#L2\">Upper</a>: Lower</span>");
+       const std::string index = readBytes(out / "index.html");
+       EXPECT_TRUE(contains(index, "<a href=\"App/index.html\">App</a> <span class=\"startup\">(startup project)"
+                                   "</span></td><td></td><td>1</td><td>4</td><td><a href=\"TOOLS-2/index.html\">TOOLS</a>"))
+           << index;
+       EXPECT_TRUE(contains(index, "<a href=\"Tools/index.html\">Tools</a>"));
+       EXPECT_TRUE(contains(readBytes(out / "TOOLS-2/files/U.bas.html"), "href=\"../../App/files/Main.bas.html#L3\""));
+       EXPECT_FALSE(contains(readBytes(out / "Tools/files/L.bas.html"), "App/files"));
+     }},
+    // A "#" in a member's file name: every link to its page has it percent-encoded.
+    {"AMemberWithAHashInItsName",
+     [](const TempDir& t) {
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Odd; Odd#1.bas\r\nModule=M; M.bas\r\n");
+       t.write("p/Odd#1.bas", "Attribute VB_Name = \"Odd\"\r\nPublic Sub Hash()\r\n    Call Mark\r\nEnd Sub\r\n");
+       t.write("p/M.bas", "Attribute VB_Name = \"M\"\r\nPublic Sub Mark()\r\n    Call Hash: Odd.Hash\r\nEnd Sub\r\n");
+     },
+     "p/P.vbp", 0, {},
+     [](const fs::path& out) {
+       EXPECT_TRUE(fs::is_regular_file(out / "files/Odd#1.bas.html"));
+       EXPECT_TRUE(contains(readBytes(out / "index.html"), "<a href=\"files/Odd%231.bas.html\">Odd#1.bas</a>"));
+       const std::string symbols = readBytes(out / "symbols.html");
+       EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%231.bas.html#L2\">Hash</a>"));
+       EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%231.bas.html\">Odd</a>"));
+       const std::string search = readBytes(out / "assets/search-index.js");
+       EXPECT_TRUE(contains(search, "[\"Hash\",\"Sub\",\"Odd\",\"files/Odd%231.bas.html#L2\"]"));
+       EXPECT_TRUE(contains(search, "[\"Odd#1.bas\",\"File\",\"Odd\",\"files/Odd%231.bas.html\"]"));
+       const std::string m = readBytes(out / "files/M.bas.html");
+       EXPECT_TRUE(contains(m, "<a href=\"../files/Odd%231.bas.html#L2\">Hash</a>: "
+                               "<a href=\"../files/Odd%231.bas.html#L1\">Odd</a>.<a href=\"../files/Odd%231.bas.html#L2\">Hash</a>"));
+       EXPECT_TRUE(contains(readBytes(out / "files/Odd#1.bas.html"), "<a href=\"../files/M.bas.html#L3\">M › Mark, line 3</a>"));
+       EXPECT_FALSE(contains(m, "Odd#1.bas.html\""));
+     }},
+    // The bytes 0x80-0x9F in a comment, a string and names: Windows-1252's characters, and
+    // the five it leaves undefined (C1 controls, which HTML cannot carry) left out of the
+    // text and made "_" in ids, so that the ids stay unique and the links find them.
+    {"TheBytes0x80To0x9FInTextAndNames",
+     [](const TempDir& t) {
+       std::string high;
+       for (int b = 0x80; b <= 0x9F; ++b) high += static_cast<char>(b);
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=High; High.bas\r\nForm=F.frm\r\n");
+       t.write("p/High.bas", "Attribute VB_Name = \"High\"\r\n' " + high + "\r\nPublic Const S = \"" + high +
+                                 "\"\r\nPublic Sub A\x81()\r\nEnd Sub\r\nPublic Sub A()\r\n    Call A\x81: Call \x8D\r\n"
+                                 "End Sub\r\nPublic Sub \x8D()\r\nEnd Sub\r\nPublic Sub Euro\x80()\r\nEnd Sub\r\n");
+       t.write("p/F.frm", "VERSION 5.00\r\nBegin VB.Form F\r\n   Begin VB.TextBox txt\x81\r\n   End\r\n"
+                          "   Begin VB.TextBox txt\r\n   End\r\nEnd\r\nAttribute VB_Name = \"F\"\r\n"
+                          "Private Sub txt\x81_Change()\r\n    txt\x81.Text = S: txt.Text = S: Euro\x80\r\nEnd Sub\r\n");
+     },
+     "p/P.vbp", 0, {},
+     [](const fs::path& out) {
+       const auto shown = [](std::string bytes) {
+         std::string utf8 = windows1252ToUtf8(bytes), kept;
+         for (std::size_t i = 0; i < utf8.size(); ++i) {
+           if (utf8[i] == '\xC2' && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+             ++i;
+             continue;
+           }
+           kept += utf8[i];
+         }
+         return kept;
+       };
+       std::string high;
+       for (int b = 0x80; b <= 0x9F; ++b) high += static_cast<char>(b);
+       const std::string page = readBytes(out / "files/High.bas.html");
+       EXPECT_EQ(lineText(page, 2), shown("' " + high));
+       EXPECT_EQ(lineText(page, 2), "' €‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+       EXPECT_EQ(lineText(page, 3), shown("Public Const S = \"" + high + "\""));
+       EXPECT_EQ(lineText(page, 11), "Public Sub Euro€()");
+       for (const fs::path& p : {out / "files/High.bas.html", out / "files/F.frm.html"}) {
+         const std::vector<std::string> ids = idsOf(readBytes(p));
+         EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << p;
+         EXPECT_EQ(std::count(ids.begin(), ids.end(), std::string()), 0) << p;
+         EXPECT_FALSE(contains(readBytes(p), "\xC2\x81")) << p;
+       }
+       const std::string form = readBytes(out / "files/F.frm.html");
+       EXPECT_TRUE(contains(form, "<a href=\"#ctl-txt_\">txt</a>.Text")) << between(form, "<span id=\"L10\">", "\n");
+       EXPECT_TRUE(contains(form, "<a href=\"../files/High.bas.html#L11\">Euro€</a>"));
+     }},
     {"MemberOutsideTheProjectFolder",
      [](const TempDir& t) {
        t.write("p/P.vbp", "Name=\"P\"\r\nModule=Util; ..\\Shared\\Util.bas\r\n");

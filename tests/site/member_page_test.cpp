@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/page_text.h"
 #include "site/member_page.h"
@@ -46,6 +47,10 @@ TEST(MemberPage, EveryLineIsItsElementWithTheTextAsWritten) {
       {"n = &HFF& + #1/2/2000# + 1.5E3", "n = &HFF& + #1/2/2000# + 1.5E3"},
       {"' a comment _", "' a comment _"},
       {"  goes on as a comment", "  goes on as a comment"},
+      {"' ends in cmd_", "' ends in cmd_"},
+      {"y = 2", "y = 2"},
+      // U+0080..U+009F are left out; U+00A0 and on are kept.
+      {"s = \"\xE2\x82\xAC\xC2\x80\xC2\x9F\xC2\xA0\xC2\xBF\" ' \xC2\x81\xC2\x8D\xC2\xAE", "s = \"\xE2\x82\xAC\xC2\xA0\xC2\xBF\" ' \xC2\xAE"},
   };
   std::string text;
   for (const Case& c : cases) text += std::string(c.line) + "\r\n";
@@ -61,6 +66,8 @@ TEST(MemberPage, EveryLineIsItsElementWithTheTextAsWritten) {
   EXPECT_TRUE(contains(page, "<span class=k>dim</span>")) << page;
   EXPECT_TRUE(contains(page, "<span class=c>' kept in its case</span>"));
   EXPECT_TRUE(contains(page, "<span class=c>  goes on as a comment</span>"));
+  // No blank before its "_": the comment ends with its line.
+  EXPECT_TRUE(contains(page, "<span class=c>' ends in cmd_</span></span>\n<span id=\"L12\">y = <span class=n>2</span></span>"));
   EXPECT_TRUE(contains(page, "<span class=s>\"&lt;b&gt;&amp;amp;&lt;/b&gt;\"</span>"));
   EXPECT_FALSE(contains(page, "\x01"));
   EXPECT_FALSE(contains(page, "\x7F"));
@@ -203,6 +210,44 @@ TEST(MemberPage, AFormShowsItsControlTreeAndFoldsItsDesignerHeader) {
   EXPECT_TRUE(contains(page, "<a class=\"home\" href=\"../../index.html\">Demo</a>"));
   EXPECT_TRUE(contains(page, "href=\"../../assets/site.css\""));
   EXPECT_TRUE(contains(page, "<body data-root=\"../../\">"));
+}
+
+// Each declaration's anchor is its name where that is free: never an id the page holds of
+// its own (the main landmark, the search box, a section, a control of the tree), a line's,
+// another declaration's or an empty one, and a name's characters that HTML cannot carry
+// are "_" in it.
+TEST(MemberPage, EachDeclarationsAnchorIsAnIdOfItsOwn) {
+  const struct {
+    const char* code;  // after a form's header with a control "a": its first line is line 7
+    std::vector<std::pair<int, std::string>> anchors;  // each declaration's line and anchor
+  } cases[] = {
+      {"Sub main()\r\nEnd Sub", {{7, "main-2"}}},
+      {"Sub search()\r\nEnd Sub\r\nSub Main()\r\nEnd Sub", {{7, "search-2"}, {9, "Main"}}},
+      {"Sub L5()\r\nEnd Sub\r\nSub L12x()\r\nEnd Sub", {{7, "L5-2"}, {9, "L12x"}}},
+      {"Sub A()\r\nEnd Sub\r\nSub A()\r\nEnd Sub", {{7, "A"}, {9, "A-2"}}},  // a damaged module
+      {"Sub A\xC2\x81()\r\nEnd Sub\r\nSub A_()\r\nEnd Sub\r\nSub \xC2\x85()\r\nEnd Sub",
+       {{7, "A_"}, {9, "A_-2"}, {11, "_"}}},
+      // A damaged line that names what it implements like a control's id.
+      {"Implements ctl-a\r\nImplements sec-controls", {{7, "_ctl-a"}, {8, "sec-controls-2"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string text = "VERSION 5.00\r\nBegin VB.Form F\r\n   Begin VB.TextBox a\r\n   End\r\nEnd\r\n"
+                             "Attribute VB_Name = \"F\"\r\n" + std::string(c.code) + "\r\n";
+    const std::string page = pageOf(memberOf(vb::MemberKind::Form, "F.frm"), text, "files/F.frm.html");
+    for (const auto& [line, anchor] : c.anchors)
+      EXPECT_TRUE(contains(between(page, "<span id=\"L" + std::to_string(line) + "\"", "</span>"),
+                           "><a id=\"" + anchor + "\"></a>"))
+          << anchor;
+    const auto ids = idsOf(page);
+    const std::set<std::string> idSet(ids.begin(), ids.end());
+    EXPECT_EQ(idSet.size(), ids.size());
+    EXPECT_FALSE(idSet.contains(""));
+    for (std::size_t at = page.find("href=\"#"); at != std::string::npos; at = page.find("href=\"#", at + 1)) {
+      const std::string id = page.substr(at + 7, page.find('"', at + 7) - at - 7);
+      EXPECT_TRUE(idSet.contains(id)) << id;
+    }
+  }
 }
 
 TEST(MemberPage, NamesWithMarkupAreEscapedEverywhere) {

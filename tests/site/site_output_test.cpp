@@ -168,6 +168,29 @@ TEST(SiteOutput, RefusesAFolderThatIsNotASiteAndLeavesItAsItWas) {
        nullptr},
       {"a file instead of a folder", [](const TempDir& d) { d.write("out", "a file"); },
        u"The output folder is a file, not a folder: "},
+#ifndef _WIN32
+      // Nothing but a link: what it shows lies outside, and nothing is written through it.
+      {"only a link to a file elsewhere",
+       [](const TempDir& d) {
+         d.write("elsewhere/index.html", "not ours");
+         fs::create_directories(d.file("out"));
+         fs::create_symlink(d.file("elsewhere/index.html"), d.file("out/index.html"));
+       },
+       nullptr},
+      {"only a link to a folder elsewhere",
+       [](const TempDir& d) {
+         fs::create_directories(d.file("elsewhere/assets"));
+         fs::create_directories(d.file("out"));
+         fs::create_directory_symlink(d.file("elsewhere/assets"), d.file("out/assets"));
+       },
+       nullptr},
+      {"only a link to nothing",
+       [](const TempDir& d) {
+         fs::create_directories(d.file("out"));
+         fs::create_symlink(d.file("gone"), d.file("out/index.html"));
+       },
+       nullptr},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

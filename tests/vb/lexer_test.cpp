@@ -90,6 +90,11 @@ const LexCase kCases[] = {
     {"  on the next line", {{C, "  on the next line"}}, true, false},
     {"x = 1 ' and on _ ", {{I, "x"}, {B, " "}, {O, "="}, {B, " "}, {N, "1"}, {B, " "},
                            {C, "' and on _ "}}, false, true},
+    // "_" ends a comment's line without a blank before it: the comment stops there.
+    {"' see cmd_", {{C, "' see cmd_"}}, false, false},
+    {"x = 1 ' see a_b_  ", {{I, "x"}, {B, " "}, {O, "="}, {B, " "}, {N, "1"}, {B, " "},
+                            {C, "' see a_b_  "}}, false, false},
+    {"x = 1 ' see a_b_  ", {{C, "x = 1 ' see a_b_  "}}, true, false},
     {"\tGrüße = Zoë", {{B, "\t"}, {I, "Grüße"}, {B, " "}, {O, "="}, {B, " "}, {I, "Zoë"}}},
     {"Attribute VB_Name = \"M\"", {{W, "Attribute"}, {B, " "}, {I, "VB_Name"}, {B, " "}, {O, "="},
                                   {B, " "}, {S, "\"M\""}}},

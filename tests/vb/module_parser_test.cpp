@@ -68,6 +68,8 @@ const DeclCase kDeclarations[] = {
      "Private WithEvents mForm As Form1", "Form1", false, true},
     {"Global gName As String * 20\n", DeclKind::Variable, Scope::Global, "gName",
      "Global gName As String * 20", "String * 20"},
+    {"Sub Count()\n    Static n As Long\n    Static s, t As String: n = n + 1\nEnd Sub\n",
+     DeclKind::Sub, Scope::None, "Count", "Sub Count()", "", false, false, "", "", 4},
     {"Implements IShape\n", DeclKind::Implements, Scope::None, "IShape", "Implements IShape"},
     {"Public Function Join(ByVal a As String, _\n        ByVal b As String) _\n    As String\n"
      "End Function\n",

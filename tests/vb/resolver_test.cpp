@@ -276,6 +276,105 @@ const Case kCases[] = {
               "End Sub"})}},
      "L7 Account -> Account:5\nL12 Gauge1 -> Main:ctl Gauge1\nL12 Value -> Gauge:5\n"
      "L12 Gauge1 -> Main:ctl Gauge1\n"},
+    {"a name that two private enums of one member declare is no link; Enum.Name links to "
+     "each one's own",
+     {{MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",                  // 1
+              "Private Enum Colour",                           // 2
+              "    Red",                                       // 3
+              "    Both",                                      // 4
+              "End Enum",                                      // 5
+              "Private Enum Mood",                             // 6
+              "    Calm",                                      // 7
+              "    Both",                                      // 8
+              "End Enum",                                      // 9
+              "Sub Go()",                                      // 10
+              "    x = Both + Red + Calm",                     // 11
+              "    y = Colour.Both + Mood.Both + Mood.Red",    // 12
+              "End Sub"})}},
+     "L11 Red -> Mine:3\nL11 Calm -> Mine:7\nL12 Colour -> Mine:2\nL12 Both -> Mine:4\n"
+     "L12 Mood -> Mine:6\nL12 Both -> Mine:8\nL12 Mood -> Mine:6\n"},
+    {"two public enums of two modules with a member of one name: E.Name links to each one's "
+     "own, the bare name to neither",
+     {{MemberKind::Module, "One",
+       lines({"Attribute VB_Name = \"One\"", "Public Enum E1", "    Only1", "    Only2", "End Enum"})},
+      {MemberKind::Module, "Two", lines({"Attribute VB_Name = \"Two\"", "Public Enum E2", "    Only2", "End Enum"})},
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",                     // 1
+              "Sub Go()",                                         // 2
+              "    x = E1.Only2 + E2.Only2 + Only2 + Only1",      // 3
+              "End Sub"})}},
+     "L3 E1 -> One:2\nL3 Only2 -> One:4\nL3 E2 -> Two:2\nL3 Only2 -> Two:3\nL3 Only1 -> One:3\n"},
+    {"a Static local hides the module's variable of its name in its procedure only",
+     {kHelpers,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",          // 1
+              "Sub Go()",                              // 2
+              "    Static count As Long, last",        // 3
+              "    count = count + 1: Helper",         // 4
+              "End Sub",                               // 5
+              "Sub Other()",                           // 6
+              "    count = 2",                         // 7
+              "End Sub"})}},
+     "L4 Helper -> Helpers:4\nL7 count -> Helpers:11\n"},
+    {"a With block after a blank line: its object links, its \".Name\"s do not, indented or not",
+     {kHelpers, kAccount,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",  // 1
+              "Sub Go()",                      // 2
+              "    Dim a As Account",          // 3
+              "",                              // 4
+              "    With gAccount",             // 5
+              "        .Deposit 1: Helper",    // 6
+              "",                              // 7
+              ".Deposit 2",                    // 8
+              "    End With",                  // 9
+              "",                              // 10
+              "With a: .Deposit 3: End With",  // 11
+              "End Sub"})}},
+     "L3 Account -> Account:5\nL5 gAccount -> Helpers:6\nL6 Helper -> Helpers:4\n"},
+    {"a declaration's own name on its header line is no link, though a global has that name "
+     "too; its uses elsewhere are",
+     {kHelpers, kAccount,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",                       // 1
+              "Private mCount As Long, mAcct As Account",           // 2
+              "Public Const Limit = 10",                            // 3
+              "Public Sub Helper()",                                // 4
+              "End Sub",                                            // 5
+              "Private Function Clamp(ByVal v As Long) As Long",    // 6
+              "End Function",                                       // 7
+              "Public Property Get Value() As Long",                // 8
+              "End Property",                                       // 9
+              "Public Property Let Value(ByVal v As Long)",         // 10
+              "End Property",                                       // 11
+              "Private Declare Function Beep Lib \"k\" () As Long",  // 12
+              "Public Event Done()",                                // 13
+              "Sub Go()",                                           // 14
+              "    mCount = Clamp(Limit): Helper: Value = Beep",    // 15
+              "End Sub"})}},
+     "L2 Account -> Account:5\nL15 mCount -> Mine:2\nL15 Clamp -> Mine:6\nL15 Limit -> Mine:3\n"
+     "L15 Helper -> Mine:4\nL15 Value -> Mine:8\nL15 Beep -> Mine:12\n"},
+    {"a comment continued with \" _\" takes the next line; one that ends in \"name_\" does not",
+     {kHelpers,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",  // 1
+              "' about Helper _",              // 2
+              "Helper",                        // 3
+              "Sub Go()",                      // 4
+              "    ' goes on _",               // 5
+              "    Helper",                    // 6
+              "    ' ends in Helper_",         // 7
+              "    Helper",                    // 8
+              "    x = 1 ' on _",              // 9
+              "    Clamp 1",                   // 10
+              "    x = 2 ' ends in x_",        // 11
+              "    Clamp 2",                   // 12
+              "    ' and a line of no name _",  // 13
+              "    x = 3",                     // 14
+              "    Helper",                    // 15
+              "End Sub"})}},
+     "L8 Helper -> Helpers:4\nL12 Clamp -> Helpers:2\nL15 Helper -> Helpers:4\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ResolverCases, ::testing::ValuesIn(kCases));

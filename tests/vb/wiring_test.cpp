@@ -120,6 +120,13 @@ TEST(Wiring, EachControlGetsItsHandlersAndTheRestAreOrphans) {
        "Private Sub Refresh()\nEnd Sub\nPrivate Sub Trailing_()\nEnd Sub",
        "Main: -\nfraOuter: -\nfraInner: -\nchkAll: -\ncmdGo(0): -\ncmdGo(1): -\ntxt_Name: -\n"
        "txt: -\nmnuFile: -\nmnuOpen: -\norphan: cmdOld_Click\norphan: Main_Load\n"},
+      {"an owner is followed by \"_\": cmdSave_Click is no handler of cmd; the longest owner "
+       "wins where it comes later in the tree",
+       "Begin VB.Form Main\r\n   Begin VB.CommandButton cmd\r\n   End\r\n"
+       "   Begin VB.CommandButton cmd_Ok\r\n   End\r\nEnd\r\n",
+       "Private Sub cmdSave_Click()\nEnd Sub\nPrivate Sub cmd_Ok_Click()\nEnd Sub\n"
+       "Private Sub cmd_Click()\nEnd Sub",
+       "Main: -\ncmd: cmd_Click@13[Click]\ncmd_Ok: cmd_Ok_Click@11[Click]\norphan: cmdSave_Click\n"},
       {"a WithEvents variable and its handler; one with none",
        "Begin VB.Form Main\r\nEnd\r\n",
        "Private WithEvents mConn As ADODB.Connection\nDim WithEvents mTimer As CTimer\n"
