@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/text.h"
 #include "site/html.h"
@@ -521,6 +523,7 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
         const bool listed = std::find(mc.listed.begin(), mc.listed.end(), c) != mc.listed.end();
         // The controls of it, an array once with its count of elements.
         std::vector<std::pair<const ControlInfo*, int>> controls;
+        std::unordered_map<std::string_view, std::size_t, vb::NoCaseHash, vb::NoCaseEqual> ofName;
         for (const ControlInfo& ctl : m.controls) {
           const std::string lib = libraryOf(ctl.type);
           if (lib.empty()) continue;
@@ -529,13 +532,11 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
                                   ? paired->second == c
                                   : !listed && libraryMatchesFile(lib, fileBase);
           if (!ofThis) continue;
-          auto same = std::find_if(controls.begin(), controls.end(), [&](const auto& e) {
-            return vb::equalsNoCase(e.first->name, ctl.name);
-          });
-          if (same == controls.end()) {
+          const auto [same, added] = ofName.try_emplace(ctl.name, controls.size());
+          if (added) {
             controls.emplace_back(&ctl, 1);
           } else {
-            ++same->second;
+            ++controls[same->second].second;
           }
         }
         if (controls.empty()) {

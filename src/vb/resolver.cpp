@@ -105,7 +105,7 @@ using NameIndex = std::unordered_map<std::string_view, std::size_t, NoCaseHash, 
 // Empties a table of names. One grown for a long list is let go instead: emptying it
 // costs as much as its buckets, which every later procedure or statement would pay again.
 template <class Table>
-void empty(Table& table) {
+void emptyTable(Table& table) {
   if (table.empty()) return;
   if (table.bucket_count() > 64) {
     table = Table();
@@ -548,7 +548,7 @@ class Resolver {
     current_ = block;
     procedure_ = -1;
     locals_.clear();
-    empty(localIndex_);
+    emptyTable(localIndex_);
     ownName_ = {};
     if (!block) return;
     const SymbolTable::Outline& d = self_->outline[static_cast<std::size_t>(block->outline)];
@@ -671,11 +671,11 @@ class Resolver {
     // Attribute lines and conditional compilation ("#If Win32 Then") name nothing of ours.
     if (isKw(toks[first], "attribute") || isOp(toks[first], "#")) return;
     lineLocals_.clear();
-    empty(lineLocalNames_);
+    emptyTable(lineLocalNames_);
     // The parameters of a Declare or an Event are names of that line alone.
     const std::vector<SymbolTable::Outline>& decls = self_->outline;
     while (declCursor_ < decls.size() && decls[declCursor_].line < firstLine) ++declCursor_;
-    empty(declaredHere_);
+    emptyTable(declaredHere_);
     bool params = false;
     for (std::size_t d = declCursor_; d < decls.size() && decls[d].line == firstLine; ++d) {
       declaredHere_.insert(bare(t_.definitions_[static_cast<std::size_t>(decls[d].definition)].name));
