@@ -60,21 +60,7 @@ std::string cleanName(std::string_view part) {
   for (size_t i = out.size(); i > 0 && (out[i - 1] == '.' || out[i - 1] == ' '); --i)
     out[i - 1] = '_';
   if (isDeviceName(out)) out.insert(0, "_");
-  // File systems hold names of 255 bytes at most: a longer name keeps its start and gets a
-  // short hash of the whole, so that two names alike in their first bytes stay apart, with
-  // room left for ".html", a "-2" that makes it unique and the ".part" it is written as.
-  constexpr std::size_t kLongest = 200;
-  if (out.size() > kLongest) {
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    std::size_t cut = kLongest - 9;
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;  // within a letter
-    char hex[10];
-    std::snprintf(hex, sizeof hex, "~%08x", hash);
-    out.resize(cut);
-    out += hex;
-  }
-  return out;
+  return withinNameLimit(std::move(out), part);
 }
 
 // A path this site writes: relative, "/"-separated, every part a plain name.
@@ -143,6 +129,20 @@ std::string_view parentOf(std::string_view relative) {
 }
 
 }  // namespace
+
+std::string withinNameLimit(std::string name, std::string_view whole) {
+  constexpr std::size_t kLongest = 200;
+  if (name.size() <= kLongest) return name;
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (char c : whole) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::size_t cut = kLongest - 9;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // within a letter
+  char hex[10];
+  std::snprintf(hex, sizeof hex, "~%08x", hash);
+  name.resize(cut);
+  name += hex;
+  return name;
+}
 
 std::string memberPagePath(std::string_view path) {
   bool outside = !path.empty() && isSeparator(path.front());

@@ -28,6 +28,12 @@
 
 namespace qm::site {
 
+// File systems hold names of 255 bytes at most: a name longer than 200 keeps its start
+// and gets a short hash of `whole` (what it was made from), so that two names alike in
+// their first bytes stay apart, with room left for ".html", a "-2" that makes it unique
+// and the ".part" it is written as.
+std::string withinNameLimit(std::string name, std::string_view whole);
+
 // The relative path (UTF-8, "/"-separated, below files/) of a member's page, from the
 // member's path relative to the project's folder ("Forms\Main.frm" ->
 // "Forms/Main.frm.html"). A path with "..", a drive letter or a leading "\" or "/" maps

@@ -62,7 +62,11 @@ bool isReservedWindowsName(const std::string& name) {
 // A folder name for a project's site inside the group's: the characters a file name
 // cannot carry anywhere become "_", and names already taken (without regard to case, and
 // the names of the group's own files) get "-2", "-3", ...
-std::string projectFolder(std::string_view name, std::set<std::string>& taken) {
+struct ProjectFolders {
+  std::set<std::string> taken;                  // lower-cased
+  std::unordered_map<std::string, int> next;    // by lower-cased name: the number to try next
+};
+std::string projectFolder(std::string_view name, ProjectFolders& folders) {
   std::string safe;
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
@@ -72,9 +76,13 @@ std::string projectFolder(std::string_view name, std::set<std::string>& taken) {
   while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.back() = '_';
   if (safe.empty()) safe = "project";
   if (isReservedWindowsName(safe)) safe += '_';
+  safe = withinNameLimit(std::move(safe), name);
   std::string candidate = safe;
-  for (int n = 2; taken.contains(lowerAscii(candidate)); ++n) candidate = safe + "-" + std::to_string(n);
-  taken.insert(lowerAscii(candidate));
+  // Numbers once taken stay taken: many projects of one name go on from the last one.
+  int& n = folders.next[lowerAscii(safe)];
+  if (n < 2) n = 2;
+  while (folders.taken.contains(lowerAscii(candidate))) candidate = safe + "-" + std::to_string(n++);
+  folders.taken.insert(lowerAscii(candidate));
   return candidate + "/";
 }
 
@@ -738,7 +746,8 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   run.listRows(units, root);
 
   // A project's folder never takes a name of the group's own files.
-  std::set<std::string> folders = {"assets", "index.html", "symbols.html", "references.html"};
+  ProjectFolders folders;
+  folders.taken = {"assets", "index.html", "symbols.html", "references.html"};
   // The projects that could be read, in the group's order; each unit's run, -1 for none.
   std::vector<ProjectRun> runs;
   std::vector<int> runOf;

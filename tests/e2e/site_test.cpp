@@ -432,11 +432,14 @@ const BadSiteInput kBadInputs[] = {
      }},
     {"GroupProjectsNamedAsTheGroupsOwnFiles",
      [](const TempDir& t) {
-       t.write("p/G.vbg", "VBGROUP 5.0\r\nProject=a\\A.vbp\r\nProject=b\\B.vbp\r\nProject=c\\C.vbp\r\n");
+       t.write("p/G.vbg", "VBGROUP 5.0\r\nProject=a\\A.vbp\r\nProject=b\\B.vbp\r\nProject=c\\C.vbp\r\n"
+                          "Project=d\\D.vbp\r\n");
        t.write("p/a/A.vbp", "Name=\"index.html\"\r\nModule=Good; Good.bas\r\n");
        t.write("p/b/B.vbp", "Name=\"Assets\"\r\nModule=Good; Good.bas\r\n");
        t.write("p/c/C.vbp", "Name=\"SYMBOLS.HTML\"\r\nModule=Good; Good.bas\r\n");
-       for (const char* d : {"a", "b", "c"}) t.write(std::string("p/") + d + "/Good.bas", kModule);
+       // A name longer than a file system's names.
+       t.write("p/d/D.vbp", "Name=\"" + std::string(300, 'd') + "\"\r\nModule=Good; Good.bas\r\n");
+       for (const char* d : {"a", "b", "c", "d"}) t.write(std::string("p/") + d + "/Good.bas", kModule);
      },
      "p/G.vbg", 0, {},
      [](const fs::path& out) {
@@ -444,6 +447,8 @@ const BadSiteInput kBadInputs[] = {
        EXPECT_TRUE(fs::is_directory(out / "Assets-2"));
        EXPECT_TRUE(fs::is_directory(out / "SYMBOLS.HTML-2"));
        EXPECT_TRUE(fs::is_regular_file(out / "index.html"));
+       for (const auto& e : fs::directory_iterator(out))
+         EXPECT_LE(e.path().filename().string().size(), 255u);
      }},
     {"GroupListingOneProjectTwoWays",
      [](const TempDir& t) {
