@@ -36,6 +36,12 @@ int main(int argc, char** argv) {
                                QStringLiteral("The project file (.vbp) or project group (.vbg) "
                                               "to open at start."),
                                QStringLiteral("[PROJECT.vbp|GROUP.vbg]"));
+  const QCommandLineOption root(
+      QStringLiteral("root"),
+      QStringLiteral("Read only files inside DIR (default: the version-control checkout that "
+                     "holds the project, if any)."),
+      QStringLiteral("DIR"));
+  parser.addOption(root);
   parser.process(app);
   const QStringList projects = parser.positionalArguments();
   if (projects.size() > 1) {
@@ -45,6 +51,7 @@ int main(int argc, char** argv) {
 
   qm::SystemDialogs dialogs;
   qm::Form1 window(dialogs);
+  if (parser.isSet(root)) window.setReadRoot(QFileInfo(parser.value(root)).absoluteFilePath());
   window.show();
   if (!projects.isEmpty()) {
     // Opened once the window is up, so that a message about the file has a window to sit on.

@@ -462,7 +462,7 @@ void Form1::openProjectFile(const QString& path) {
     state.projectType = toLower(extension);
     opened_ = QFileInfo(path).absoluteFilePath();
     // The project's files are read only inside its checkout, as on the command line.
-    session_.readRoot = ReadRoot::forInput(opened_.toStdU16String());
+    session_.readRoot = ReadRoot::forInput(opened_.toStdU16String(), givenRoot_.toStdU16String());
     const bool site = state.projectType == u".vbp" || state.projectType == u".vbg";
     siteInput_ = site ? opened_ : QString();
     if (site) rememberProject(QDir::toNativeSeparators(opened_));
@@ -608,6 +608,7 @@ void Form1::siteCommand() {
         QDir::toNativeSeparators(QFileInfo(QString::fromStdU16String(chosen)).absoluteFilePath())
             .toStdU16String();
     options.encoding = codePage_;
+    options.root = givenRoot_.toStdU16String();
 
     std::u16string description;
     setBusy(true);

@@ -89,6 +89,9 @@ class Form1 : public QMainWindow, public MainView, public DialogOwner {
   // A file named on the command line: a project or a group opens, anything else is
   // answered with a message.
   void openFromCommandLine(const QString& path);
+  // The folder every project opened from now on may be read in (--root on the command
+  // line); empty: the checkout that holds the project, if any.
+  void setReadRoot(const QString& folder) { givenRoot_ = folder; }
 
   // The open project's record, the word lists and the colour slots that the window's
   // commands share, from the window's start to its end.
@@ -193,6 +196,7 @@ class Form1 : public QMainWindow, public MainView, public DialogOwner {
   QString opened_;
   // What Make Site documents: the project or group file Open took last, if of either kind.
   QString siteInput_;
+  QString givenRoot_;
   std::string codePage_;
   // A site run lists every member; Do it now documents the rows the project reader
   // listed, so those are kept while the site's rows are shown.

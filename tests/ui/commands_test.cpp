@@ -337,6 +337,14 @@ void CommandsTest::documentReadsOnlyInsideTheCheckout() {
            qPrintable(test::shown(form, 2, Qt::ToolTipRole).toString()));
   QVERIFY(!QFileInfo::exists(dir.filePath("out/Secret.html")));
   QVERIFY(!QFileInfo::exists(dir.filePath("out/Secretsrc.html")));
+
+  // A root given on the command line, narrower than the checkout: the shared module is
+  // outside it too.
+  test::WindowFixture narrow;
+  narrow.form->setReadRoot(dir.filePath("repo/proj"));
+  openAndDocument(narrow, project, dir.filePath("out"));
+  QCOMPARE(narrow.form->fileStatus(1), FileStatus::Error);
+  QCOMPARE(narrow.form->fileStatus(2), FileStatus::Error);
 }
 
 void CommandsTest::documentWritesEveryPage() {
