@@ -131,8 +131,15 @@ ProcessResult runProcess(const std::vector<std::string>& args,
   si.hStdError = err;
   PROCESS_INFORMATION pi{};
   const std::wstring program = wide(args[0]);
-  if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &si, &pi)) {
+  // Under Wine a start now and then fails for reasons of its own; the program itself is
+  // never reached then, so it is started again.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt) ::Sleep(200);
+    started = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               nullptr, &si, &pi);
+  }
+  if (started) {
     ::WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 0;
     if (::GetExitCodeProcess(pi.hProcess, &code)) result.exitCode = static_cast<int>(code);
