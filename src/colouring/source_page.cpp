@@ -123,12 +123,9 @@ void writeSourcePage(MainView& view, RichTextBuffer& buffer, const WordLists& li
     page.writeBytes(bytes);
     page.close();
     buffer.setText("");
-  } catch (const Error& e) {
-    // The files are closed by now; the run goes on with the next page.
-    view.setFileProblem(row, e.description());
-    view.setFileStatus(row, FileStatus::Error);
   } catch (const std::exception& e) {
-    view.setFileProblem(row, fromUtf8(e.what()));
+    // The files are closed by now; the run goes on with the next page.
+    view.setFileProblem(row, describe(e));
     view.setFileStatus(row, FileStatus::Error);
   }
 }

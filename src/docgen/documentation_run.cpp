@@ -290,18 +290,14 @@ bool documentCommand(MainView& view, Session& session, const FolderChooser& choo
 
   // No error ends the program: one the page writers do not handle ends the run, the index
   // writer is closed on the way out, and the user reads the description.
-  std::u16string description;
   try {
     session.wordLists.load();
     runDocumentation(view, session, workers);
     return true;
-  } catch (const Error& e) {
-    description = e.description();
   } catch (const std::exception& e) {
-    description = fromUtf8(e.what());
+    view.setProgressValue(view.progressMin());
+    view.showMessage(describe(e));
   }
-  view.setProgressValue(view.progressMin());
-  view.showMessage(description);
   return false;
 }
 

@@ -135,11 +135,8 @@ void writeProcedurePage(MainView& view, std::u16string_view projectName,
   // Both files are closed by their destructors on the way out of writePage.
   try {
     writePage(projectName, sourcePath, pagePath, row, view);
-  } catch (const Error& e) {
-    view.setFileProblem(row, e.description());
-    view.setFileStatus(row, FileStatus::Error);
   } catch (const std::exception& e) {
-    view.setFileProblem(row, fromUtf8(e.what()));
+    view.setFileProblem(row, describe(e));
     view.setFileStatus(row, FileStatus::Error);
   }
 }

@@ -11,6 +11,12 @@ namespace qm {
 Error::Error(int number, std::u16string description)
     : number_(number), description_(std::move(description)), utf8_(toUtf8(description_)) {}
 
+std::u16string describe(const std::exception& e) {
+  // An Error's own text, not its UTF-8 copy: a path of unpaired UTF-16 survives.
+  if (const auto* error = dynamic_cast<const Error*>(&e)) return error->description();
+  return fromUtf8(e.what());
+}
+
 void raiseOverflow() { throw Error(err::Overflow, u"Overflow"); }
 
 void raiseOverflow(const std::u16string& detail) {

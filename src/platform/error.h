@@ -43,4 +43,8 @@ class Error : public std::exception {
 // cause and the path.
 [[noreturn]] void raiseFileError(int errnoValue, const std::u16string& path);
 
+// What an exception tells users: an Error's description, else its what() read as UTF-8.
+// The one way a caught exception becomes a message.
+std::u16string describe(const std::exception& e);
+
 }  // namespace qm

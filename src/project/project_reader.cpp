@@ -42,7 +42,7 @@ std::u16string projectRowText(std::u16string_view prefix, std::u16string_view li
   return row;
 }
 
-void readProject(MainView& view, std::u16string_view path, ProjectState& state) {
+bool readProject(MainView& view, std::u16string_view path, ProjectState& state) {
   // Every name line extends the caption. The caption is built here and set once at the end,
   // on the failure path too, so that a project of many long name lines takes time in
   // proportion to its size instead of copying the growing caption at every line.
@@ -93,17 +93,14 @@ void readProject(MainView& view, std::u16string_view path, ProjectState& state) 
 
     view.setProgressValue(view.progressMin());
     view.setStatusText(decimal(view.fileCount()) + u" Files in Project");
-  } catch (const Error& e) {
-    showCaption();
-    view.setProgressValue(view.progressMin());
-    view.clearFiles();
-    view.showMessage(e.description());
+    return true;
   } catch (const std::exception& e) {
     showCaption();
     view.setProgressValue(view.progressMin());
     view.clearFiles();
-    view.showMessage(fromUtf8(e.what()));
+    view.showMessage(describe(e));
   }
+  return false;
 }
 
 }  // namespace qm

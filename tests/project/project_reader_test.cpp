@@ -195,13 +195,13 @@ TEST_F(ReadProjectTest, ASecondProjectReplacesTheRowsAndExtendsTheCaption) {
 TEST_F(ReadProjectTest, AMissingFileShowsTheNotFoundMessage) {
   view.addFile(u"old row");
   std::u16string missing = dir.text("Missing.vbp");
-  readProject(view, missing, state);
+  EXPECT_FALSE(readProject(view, missing, state));
   EXPECT_EQ(view.fileCount(), 0);
   EXPECT_EQ(view.messages(), std::vector<std::u16string>{u"File not found: " + missing});
 }
 
 TEST_F(ReadProjectTest, AFolderInsteadOfAFileFailsCleanly) {
-  readProject(view, dir.text(), state);
+  EXPECT_FALSE(readProject(view, dir.text(), state));
   EXPECT_EQ(view.fileCount(), 0);
   ASSERT_EQ(view.messages().size(), 1u);
   EXPECT_NE(view.messages()[0].find(u"is a folder"), std::u16string::npos);
@@ -209,7 +209,7 @@ TEST_F(ReadProjectTest, AFolderInsteadOfAFileFailsCleanly) {
 
 TEST_F(ReadProjectTest, NamesCasedDifferentlyFromTheDiskAreFound) {
   dir.write("Demo.vbp", "Name=\"Demo\"\r\nForm=Form1.frm\r\n");
-  readProject(view, dir.text("DEMO.VBP"), state);
+  EXPECT_TRUE(readProject(view, dir.text("DEMO.VBP"), state));
   EXPECT_TRUE(view.messages().empty());
   EXPECT_EQ(view.fileCount(), 1);
 }
