@@ -30,6 +30,7 @@
 #include "platform/memory.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
+#include "platform/problem.h"
 #include "platform/read_root.h"
 #include "platform/text.h"
 #include "project/path_utils.h"
@@ -59,6 +60,10 @@ std::u16string absoluteText(const std::string& arg) {
 
 void printError(const std::u16string& text) { std::cerr << "quillmark: " << toUtf8(text) << '\n'; }
 
+void printProblem(const Problem& problem) {
+  printError((problem.severity == Severity::Warning ? u"warning: " : u"error: ") + problemText(problem));
+}
+
 // The folder the run may read in: --root when given, else the project's checkout.
 // Returns false after printing why when --root names no folder or the input lies outside
 // the root.
@@ -66,12 +71,12 @@ bool findReadRoot(Session& session, const std::u16string& input, const std::stri
   try {
     session.readRoot =
         ReadRoot::forInput(input, rootArg.empty() ? std::u16string() : absoluteText(rootArg));
-  } catch (const Error& e) {
-    printError(e.description());
+  } catch (const std::exception& e) {
+    printError(describe(e));
     return false;
   }
   if (const std::u16string refused = session.readRoot.refusal(input); !refused.empty()) {
-    printError(input + u": " + refused);
+    printError(problemText({input, 0, Severity::Error, refused}));
     return false;
   }
   return true;
@@ -91,8 +96,8 @@ bool openProject(cli::CliView& view, Session& session, const std::u16string& pat
     }
   }
   if (!findReadRoot(session, path, rootArg)) return false;
-  readProject(view, path, state);
-  if (!view.messages().empty()) {
+  if (!readProject(view, path, state)) {
+    // The reader has shown why, in its own words.
     view.clearProgress();
     for (const auto& m : view.messages()) printError(m);
     return false;
@@ -119,8 +124,9 @@ int listProject(Session& session, const std::string& projectArg, const std::stri
 
 // Why a row could not be documented: the error a page writer met, else what the file
 // system tells of the row's file.
-std::u16string rowProblem(const MemoryView::Row& row) {
-  return u": " + (row.problem.empty() ? rowFileProblem(row.text) : row.problem);
+Problem rowProblem(const MemoryView::Row& row) {
+  return {shownPath(row.text), 0, Severity::Error,
+          row.problem.empty() ? rowFileProblem(row.text) : row.problem};
 }
 
 int documentProject(Session& session, const std::string& projectArg, const std::string& outArg,
@@ -158,7 +164,7 @@ int documentProject(Session& session, const std::string& projectArg, const std::
   for (const auto& row : view.rows()) {
     if (row.status != FileStatus::Error) continue;
     ++errors;
-    printError(u"error: " + shownPath(row.text) + rowProblem(row));
+    printProblem(rowProblem(row));
   }
   if (!quiet) {
     const int documented = view.fileCount() - errors;
@@ -192,19 +198,16 @@ int writeSiteOf(const std::string& inputArg, const std::string& outArg, const st
   site::SiteResult result;
   try {
     result = site::writeSite(view, options);
-  } catch (const Error& e) {
-    view.clearProgress();
-    printError(e.description());
-    return kExitFailed;
   } catch (const std::exception& e) {
+    // A run that could not start (or a page of the site's own that could not be written).
     view.clearProgress();
-    printError(fromUtf8(e.what()));
+    printError(describe(e));
     return kExitFailed;
   }
   view.clearProgress();
   if (!quiet)
-    for (const auto& w : result.warnings) printError(u"warning: " + w);
-  for (const auto& p : result.problems) printError(u"error: " + p);
+    for (const Problem& w : result.warnings) printProblem(w);
+  for (const Problem& p : result.problems) printProblem(p);
   if (!quiet) {
     const int errors = result.members - result.documented;
     std::cout << plural(result.documented, "member", "members") << " documented, "

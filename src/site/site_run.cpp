@@ -1,6 +1,7 @@
 #include "site/site_run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -105,6 +106,33 @@ std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n);
 
 bool samePath(const std::u16string& a, const std::u16string& b) { return toLower(a) == toLower(b); }
 
+// A member or project that could not be documented, and why.
+Problem failure(const std::u16string& path, const std::string& reason) {
+  return {path, 0, Severity::Error, fromUtf8(reason)};
+}
+
+// A note of the model about `path` as a warning. The model's notes of a line begin
+// "line N: "; the line is kept apart.
+Problem warning(const std::u16string& path, std::string_view note) {
+  Problem w{path, 0, Severity::Warning, {}};
+  constexpr std::string_view kLine = "line ";
+  if (note.starts_with(kLine)) {
+    const char* const digits = note.data() + kLine.size();
+    const char* const end = note.data() + note.size();
+    int line = 0;
+    const auto [past, ec] = std::from_chars(digits, end, line);
+    if (ec == std::errc() && line > 0 && std::string_view(past, end).starts_with(": ")) {
+      w.line = line;
+      note = std::string_view(past + 2, end);
+    }
+  }
+  w.message = fromUtf8(note);
+  return w;
+}
+Problem warning(const std::u16string& path, std::u16string message) {
+  return {path, 0, Severity::Warning, std::move(message)};
+}
+
 // A member's names that link, as the run keeps them from its second pass to its last:
 // each names its definition by its place in `definitions`, which holds each one once.
 struct MemberLinks {
@@ -169,7 +197,7 @@ class Run {
     steps_ += kPasses;
     view_.setFileStatus(row_, FileStatus::Error);
     view_.setProgressValue(steps_);
-    result_.problems.push_back(unit.path + u": " + fromUtf8(unit.problem));
+    result_.problems.push_back(failure(unit.path, unit.problem));
     view_.yieldToEvents();
   }
 
@@ -181,8 +209,7 @@ class Run {
     run.info.folder = folder;
     run.inGroup = inGroup;
     table_.addProject(project.name);
-    for (const std::string& p : project.problems)
-      result_.warnings.push_back(project.path + u": " + fromUtf8(p));
+    for (const std::string& p : project.problems) result_.warnings.push_back(warning(project.path, p));
     // Workers read and parse the members and take from each model what the run keeps of
     // it; the calling thread names the pages and fills the table in project order.
     struct Read {
@@ -234,8 +261,7 @@ class Run {
           } else {
             m.firstSymbol = static_cast<int>(run.info.symbols.size());
             std::move(r.symbols.begin(), r.symbols.end(), std::back_inserter(run.info.symbols));
-            for (const std::string& p : r.problems)
-              result_.warnings.push_back(member.path + u": " + fromUtf8(p));
+            for (const std::string& p : r.problems) result_.warnings.push_back(warning(member.path, p));
             table_.addMember(number, i, std::move(*r.entry));
           }
           view_.yieldToEvents();
@@ -596,7 +622,7 @@ class Run {
     member.problem = readProblem(e);
     m.page.clear();
     view_.setFileStatus(run.rows[i], FileStatus::Error);
-    result_.problems.push_back(member.path + u": " + fromUtf8(member.problem));
+    result_.problems.push_back(failure(member.path, member.problem));
   }
 
   // The way from page `fromPage` of `from` to `toPage` of `to`, then `fragment`.
@@ -718,7 +744,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
       Unit unit;
       unit.path = path;
       if (samePath(path, options.input)) {
-        result.warnings.push_back(path + u": a group cannot hold itself; left out");
+        result.warnings.push_back(warning(path, u"a group cannot hold itself; left out"));
         continue;
       }
       try {
@@ -727,13 +753,12 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
         unit.project = vb::readVbProject(path, codePage);
       } catch (const Error& e) {
         unit.problem = readProblem(e);
-        result.warnings.push_back(path + u": the project cannot be read (" + fromUtf8(unit.problem) +
-                                  u"); listed as missing");
+        result.warnings.push_back(
+            warning(path, u"the project cannot be read (" + fromUtf8(unit.problem) + u"); listed as missing"));
       }
       units.push_back(std::move(unit));
     }
-    for (const std::string& p : group.problems)
-      result.warnings.push_back(options.input + u": " + fromUtf8(p));
+    for (const std::string& p : group.problems) result.warnings.push_back(warning(options.input, p));
   } else {
     Unit unit;
     unit.path = options.input;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/problem.h"
+
 namespace qm {
 class MainView;
 }
@@ -28,12 +30,13 @@ struct SiteOptions {
 struct SiteResult {
   int members = 0;      // rows of the run
   int documented = 0;   // members whose page was written from their source
-  // One line per member that could not be documented, in project order:
-  // "PATH: file not found", "PATH: <the system's reason>".
-  std::vector<std::u16string> problems;
-  // Notes about the input that did not stop the run (a member listed twice, an unclosed
-  // Begin block at line 12 of PATH, a project the group lists that is missing), in order.
-  std::vector<std::u16string> warnings;
+  // One Error per member (or project of a group) that could not be documented, in project
+  // order, its path the member's row text: "file not found", "<the system's reason>".
+  std::vector<Problem> problems;
+  // Warnings about the input that did not stop the run (a member listed twice, an unclosed
+  // Begin block at line 12 of PATH, a project the group lists that is missing), in order;
+  // the path is the member's, the project's or the group's.
+  std::vector<Problem> warnings;
   std::u16string indexPath;  // OUTDIR/index.html
 };
 
@@ -42,7 +45,7 @@ struct SiteResult {
 // the root, or the output folder is refused; and
 // when a page of the site's own (index, symbols, references, assets) cannot be written.
 // A member that cannot be read, lies outside the root or whose page cannot be written is an
-// Error row and a problem line, and the rest of the site is written; its entry on the
+// Error row and a problem, and the rest of the site is written; its entry on the
 // index shows it as missing, without a link, its declarations are on the symbols page
 // without links and out of the search, and no other page links to it. So is a project of
 // a group outside the root.

@@ -31,10 +31,13 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <unordered_map>
 
 #include "docgen/documentation_run.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/problem.h"
 #include "platform/text.h"
 #include "project/path_utils.h"
 #include "project/project_reader.h"
@@ -114,10 +117,10 @@ QString siteSummary(const site::SiteResult& result) {
 // What the run noted, for the details of the closing question: problems, then warnings.
 QString siteDetails(const site::SiteResult& result) {
   QStringList lines;
-  for (const std::u16string& line : result.problems)
-    lines << QStringLiteral("Error: ") + QString::fromStdU16String(line);
-  for (const std::u16string& line : result.warnings)
-    lines << QStringLiteral("Warning: ") + QString::fromStdU16String(line);
+  for (const Problem& problem : result.problems)
+    lines << QStringLiteral("Error: ") + QString::fromStdU16String(problemText(problem));
+  for (const Problem& warning : result.warnings)
+    lines << QStringLiteral("Warning: ") + QString::fromStdU16String(problemText(warning));
   return lines.join(u'\n');
 }
 
@@ -478,10 +481,8 @@ void Form1::openProjectFile(const QString& path) {
       if (caption_ != before)
         setCaption(std::u16string(kAppTitle) + u" - " + state.projectName);
     }
-  } catch (const Error& e) {
-    showMessage(e.description());
   } catch (const std::exception& e) {
-    showMessage(fromUtf8(e.what()));
+    showMessage(describe(e));
   }
   setBusy(false);
   showStoredState();
@@ -537,10 +538,8 @@ void Form1::documentCommand() {
     };
     try {
       ran = qm::documentCommand(*this, session_, chooseFolder, this);
-    } catch (const Error& e) {
-      showMessage(e.description());
     } catch (const std::exception& e) {
-      showMessage(fromUtf8(e.what()));
+      showMessage(describe(e));
     }
     if (ran)
       for (int row = 0; row < rows_->size(); ++row)
@@ -610,31 +609,30 @@ void Form1::siteCommand() {
     options.encoding = codePage_;
     options.root = givenRoot_.toStdU16String();
 
-    std::u16string description;
+    // Why the run could not start, or stopped.
+    std::optional<std::u16string> failure;
     setBusy(true);
     try {
       result = site::writeSite(*this, options);
-    } catch (const Error& e) {
-      description = e.description();
     } catch (const std::exception& e) {
-      description = fromUtf8(e.what());
+      failure = describe(e);
     }
     setBusy(false);
-    if (!description.empty()) {
+    if (failure) {
       setProgressValue(progressMin());
-      showMessage(description);
+      showMessage(*failure);
       return;
     }
     setStatusText(siteSummary(result).toStdU16String());
-    // Each problem line is the member's row text, ": " and the reason.
+    // Each Error row says why: the problem whose path is the row's text, the first one
+    // when there are several.
+    std::unordered_map<std::u16string, const Problem*> problemOf;
+    for (const Problem& problem : result.problems) problemOf.try_emplace(problem.path, &problem);
     for (int row = 0; row < rows_->size(); ++row) {
       if (rows_->status(row) != FileStatus::Error) continue;
-      const std::u16string prefix = rows_->path(row).toStdU16String() + u": ";
-      for (const std::u16string& problem : result.problems)
-        if (problem.starts_with(prefix)) {
-          rows_->setProblem(row, QString::fromStdU16String(problem.substr(prefix.size())));
-          break;
-        }
+      const auto found = problemOf.find(rows_->path(row).toStdU16String());
+      if (found != problemOf.end())
+        rows_->setProblem(row, QString::fromStdU16String(problemReason(*found->second)));
     }
   }
   showRunSummary();

@@ -260,7 +260,9 @@ const BadSiteInput kBadInputs[] = {
        t.write("p/Extra.frm",
                "VERSION 5.00\r\nBegin VB.Form Extra\r\nEnd\r\nEnd\r\nPrivate Sub Form_Load()\r\nEnd Sub\r\n");
      },
-     "p/P.vbp", 0, {"Open.frm", "Extra.frm"},
+     // Each warning is printed as a line of its own, with the line it is about.
+     "p/P.vbp", 0, {"quillmark: warning: {DIR}Open.frm: line 2: Begin without End\n", "Open.frm",
+                    "quillmark: warning: {DIR}Extra.frm: line 4: End without Begin\n", "Extra.frm"},
      [](const fs::path& out) {
        EXPECT_TRUE(fs::exists(out / "files/Open.frm.html"));
        EXPECT_TRUE(contains(readBytes(out / "files/Extra.frm.html"), "Form_Load"));

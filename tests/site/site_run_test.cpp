@@ -62,7 +62,7 @@ TEST(SiteRun, WritesEveryMemberKindAndShowsTheMissingOneWithoutALink) {
   EXPECT_EQ(r.members, 9);
   EXPECT_EQ(r.documented, 8);
   ASSERT_EQ(r.problems.size(), 1u);
-  EXPECT_EQ(r.problems[0], tmp.text("p") + fromUtf8(std::string(1, fs::path::preferred_separator)) +
+  EXPECT_EQ(problemText(r.problems[0]), tmp.text("p") + fromUtf8(std::string(1, fs::path::preferred_separator)) +
                                u"Gone.frm: file not found");
   EXPECT_EQ(r.indexPath, pathText(out / "index.html"));
   ASSERT_EQ(view.fileCount(), 9);
@@ -105,6 +105,28 @@ TEST(SiteRun, WritesEveryMemberKindAndShowsTheMissingOneWithoutALink) {
   EXPECT_TRUE(contains(search, "[\"Main.frm\",\"File\",\"Main\",\"files/Forms/Main.frm.html\"]"));
 }
 
+// What the run reads past comes back as warnings, each with its file's path (a member's
+// is its row's text) and, where the note is about a line, that line apart.
+TEST(SiteRun, WarningsNameTheirFileAndLine) {
+  TempDir tmp;
+  tmp.write("p/P.vbp", "Name=\"P\"\r\nForm=Open.frm\r\nbogus\r\nForm=OPEN.FRM\r\n");
+  tmp.write("p/Open.frm", "VERSION 5.00\r\nBegin VB.Form Open\r\n");
+  MemoryView view;
+  site::SiteResult r = site::writeSite(view, {tmp.text("p/P.vbp"), pathText(tmp.file("site"))});
+
+  EXPECT_TRUE(r.problems.empty());
+  ASSERT_EQ(view.fileCount(), 1);
+  const std::u16string project = tmp.text("p/P.vbp");
+  const std::vector<Problem> expected = {
+      {project, 3, Severity::Warning, u"not a setting"},
+      {project, 0, Severity::Warning, u"OPEN.FRM is listed twice"},
+      {view.fileText(1), 2, Severity::Warning, u"Begin without End"},
+  };
+  ASSERT_EQ(r.warnings.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(r.warnings[i], expected[i]) << toUtf8(problemText(r.warnings[i]));
+}
+
 TEST(SiteRun, AGroupIsAnIndexOfItsProjectsEachASiteOfItsOwn) {
   TempDir tmp;
   tmp.write("g/G.vbg", "VBGROUP 5.0\r\nStartupProject=A\\P.vbp\r\nProject=A\\P.vbp\r\n"
@@ -123,7 +145,7 @@ TEST(SiteRun, AGroupIsAnIndexOfItsProjectsEachASiteOfItsOwn) {
   ASSERT_EQ(view.fileCount(), 3);
   EXPECT_EQ(view.fileStatus(2), FileStatus::Error);
   ASSERT_FALSE(r.warnings.empty());
-  EXPECT_TRUE(contains(toUtf8(r.warnings[0]), "Gone.vbp")) << toUtf8(r.warnings[0]);
+  EXPECT_TRUE(contains(toUtf8(problemText(r.warnings[0])), "Gone.vbp")) << toUtf8(problemText(r.warnings[0]));
   EXPECT_EQ(brokenLinksText(out), "");
 
   // Two projects of one name without regard to case get folders of their own.

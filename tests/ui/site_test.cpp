@@ -52,6 +52,7 @@ class SiteTest : public QObject {
   void theClosingQuestion_data();
   void theClosingQuestion();
   void aMissingMemberIsAnErrorRow();
+  void eachErrorRowSaysItsOwnProblem();
   void aRefusedFolderIsShown();
   void cancellingTheChooserWritesNothing();
   void nothingToDocument_data();
@@ -186,6 +187,46 @@ void SiteTest::aMissingMemberIsAnErrorRow() {
   QVERIFY2(w.dialogs.questionDetails[0].startsWith(QStringLiteral("Error: ")) &&
                w.dialogs.questionDetails[0].contains(QStringLiteral("Gone.cls")),
            qPrintable(w.dialogs.questionDetails[0]));
+}
+
+void SiteTest::eachErrorRowSaysItsOwnProblem() {
+#ifdef _WIN32
+  QSKIP("a file name cannot hold \":\" on Windows");
+#else
+  // Both members are missing; the first one's path begins with the second one's and ": ",
+  // so that the second row could be mistaken for the first one's problem.
+  QTemporaryDir dir;
+  QVERIFY(writeFile(dir.filePath("proj/Two.vbp"),
+                    "Type=Exe\r\nModule=B; ab: c.bas\r\nModule=A; ab\r\nModule=Here; Here.bas\r\n"
+                    "Name=\"Two\"\r\n"));
+  QVERIFY(writeFile(dir.filePath("proj/Here.bas"), "Attribute VB_Name = \"Here\"\r\n"));
+  QVERIFY(QDir().mkpath(dir.filePath("proj/ab: c.bas")));  // a folder: another reason
+  test::WindowFixture w;
+  Form1& form = *w.form;
+  w.dialogs.openAnswers = {dir.filePath("proj/Two.vbp")};
+  action(form, "mnuOpen")->trigger();
+  w.dialogs.folderAnswers = {dir.filePath("site")};
+  action(form, "mnuSite")->trigger();
+
+  QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.messages.join('\n')));
+  QVERIFY(rowsAreMembers(form, {"ab: c.bas", "ab", "Here.bas"}));
+  QCOMPARE(form.fileStatus(1), FileStatus::Error);
+  QCOMPARE(form.fileStatus(2), FileStatus::Error);
+  QCOMPARE(form.fileStatus(3), FileStatus::Ok);
+  const QString first = test::shown(form, 1, Qt::ToolTipRole).toString();
+  QVERIFY2(first.startsWith(toQ(form.fileText(1)) + QStringLiteral(": ")) &&
+               !first.contains(QStringLiteral("not found")),
+           qPrintable(first));
+  QCOMPARE(test::shown(form, 2, Qt::ToolTipRole).toString(),
+           toQ(form.fileText(2)) + QStringLiteral(": file not found"));
+  QCOMPARE(test::shown(form, 3, Qt::ToolTipRole).toString(), toQ(form.fileText(3)));
+  // The details name each problem with its path, as the command line prints them.
+  QCOMPARE(w.dialogs.questionDetails.size(), 1);
+  const QStringList details = w.dialogs.questionDetails[0].split(u'\n');
+  QCOMPARE(details.size(), 2);
+  QCOMPARE(details[0], QStringLiteral("Error: ") + first);
+  QCOMPARE(details[1], QStringLiteral("Error: ") + toQ(form.fileText(2)) + QStringLiteral(": file not found"));
+#endif
 }
 
 void SiteTest::aRefusedFolderIsShown() {
