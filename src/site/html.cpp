@@ -163,22 +163,19 @@ bool lessNoCase(std::string_view a, std::string_view b) {
   return a < b;
 }
 
+PageIds::PageIds()
+    : ids_({.fold = {},
+            .numbered = [](std::string_view base,
+                           long long n) { return std::string(base) + "-" + std::to_string(n); },
+            .keys = {}}) {}
+
 std::string PageIds::claim(std::string_view name) {
   std::string base = idText(name);
   // "ctl-" starts the ids of the controls, which another list hands out.
   if (base.empty() || base.starts_with("ctl-")) base.insert(0, "_");
   const bool lineLike = base.size() > 1 && base[0] == 'L' &&
                         base.find_first_not_of("0123456789", 1) == std::string::npos;
-  std::string id = base;
-  if (lineLike || taken_.contains(id)) {
-    // The numbers below the last one given for this base are all taken: the look goes on
-    // from there, so that a name repeated many times costs no more each time.
-    int& n = next_.try_emplace(base, 2).first->second;
-    do id = base + "-" + std::to_string(n++);
-    while (taken_.contains(id));
-  }
-  taken_.insert(id);
-  return id;
+  return ids_.claim(base, lineLike);
 }
 
 void beginPage(std::string& out, const PageHead& head) {

@@ -36,9 +36,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+#include "platform/unique_names.h"
 
 namespace qm::site {
 
@@ -71,15 +71,12 @@ bool lessNoCase(std::string_view a, std::string_view b);
 // with "ctl-", kept for the controls, gets a "_" before it.
 class PageIds {
  public:
+  PageIds();
   std::string claim(std::string_view name);
-  void clear() {
-    taken_.clear();
-    next_.clear();
-  }
+  void clear() { ids_.clear(); }
 
  private:
-  std::unordered_set<std::string> taken_;
-  std::unordered_map<std::string, int> next_;  // the next number to try after a base
+  UniqueNames<std::string> ids_;  // told apart by case, as ids are
 };
 
 struct Crumb {
