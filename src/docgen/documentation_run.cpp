@@ -8,7 +8,7 @@
 #include "colouring/keyword_lists.h"
 #include "colouring/rich_text_buffer.h"
 #include "colouring/source_page.h"
-#include "docgen/html_text.h"
+#include "platform/html_escape.h"
 #include "docgen/procedure_page.h"
 #include "platform/error.h"
 #include "platform/input_guard.h"
