@@ -8,6 +8,7 @@
 
 #include "platform/byte_scan.h"
 #include "platform/error.h"
+#include "platform/html_escape.h"
 #include "platform/text.h"
 
 namespace qm {
@@ -301,13 +302,9 @@ class Converter {
     }
     switch (unitOf(c)) {
       case '<':
-        out_.template put<"&lt;">();
-        break;
       case '>':
-        out_.template put<"&gt;">();
-        break;
       case '&':
-        out_.template put<"&amp;">();
+        out_.put(htmlReference(c));
         break;
       case '}':
         putClosers();

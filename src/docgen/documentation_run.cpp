@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "colouring/keyword_lists.h"
 #include "colouring/rich_text_buffer.h"
 #include "colouring/source_page.h"
-#include "docgen/html_text.h"
+#include "platform/html_escape.h"
 #include "docgen/procedure_page.h"
 #include "platform/error.h"
 #include "platform/input_guard.h"
 #include "platform/ordered_work.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
+#include "platform/unique_names.h"
 #include "project/main_view.h"
 #include "project/path_utils.h"
 #include "project/project_state.h"
@@ -28,45 +27,25 @@ namespace {
 // Page names taken in one run, compared without regard to letter case as the file
 // systems the projects come from compare them. Two rows with the same base name (Form1.frm
 // and Form1.bas) would otherwise write the same pages, and the first row's would be lost.
+// A row's two pages share their base: the file's own base name when both of its page
+// names are free, else that name followed by "_2", "_3", ... up to the first with both
+// free.
 class PageNames {
  public:
-  PageNames() { taken_.insert(u"index.html"); }
-
-  // The base of the row's two pages: the file's own base name when both of its page names
-  // are free, else that name followed by "_2", "_3", ... up to the first with both free.
-  std::u16string claim(const std::u16string& base) {
-    std::u16string candidate = base;
-    // The candidate in lower case: the suffixes and numbers have no letters to lower.
-    std::u16string lowered = toLower(base);
-    if (!isFree(lowered)) {
-      // Names once taken stay taken, so every number below the one this base name reached
-      // last is taken still: the search goes on from there, and many rows of one base name
-      // cost no more than as many rows of different names.
-      const std::u16string loweredBase = lowered;
-      long long& n = nextNumber_[loweredBase];
-      if (n < 2) n = 2;
-      for (;; ++n) {
-        std::u16string suffix(1, u'_');
-        suffix += decimal(n);
-        candidate = base + suffix;
-        lowered = loweredBase + suffix;
-        if (isFree(lowered)) break;
-      }
-      ++n;
-    }
-    taken_.insert(lowered + u".html");
-    taken_.insert(lowered + u"src.html");
-    return candidate;
+  PageNames()
+      : names_({.fold = [](std::u16string_view name) { return toLower(name); },
+                .numbered = [](std::u16string_view base,
+                               long long n) { return std::u16string(base) + u"_" + decimal(n); },
+                .keys = [](const std::u16string& lowered) {
+                  return std::vector<std::u16string>{lowered + u".html", lowered + u"src.html"};
+                }}) {
+    names_.reserve(u"index.html");
   }
+
+  std::u16string claim(const std::u16string& base) { return names_.claim(base); }
 
  private:
-  // Whether both pages of a base, given in lower case, are free.
-  bool isFree(const std::u16string& lowered) const {
-    return !taken_.contains(lowered + u".html") && !taken_.contains(lowered + u"src.html");
-  }
-
-  std::unordered_set<std::u16string> taken_;
-  std::unordered_map<std::u16string, long long> nextNumber_;
+  UniqueNames<std::u16string> names_;
 };
 
 std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n); }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "docgen/html_text.h"
+#include "platform/html_escape.h"
 #include "platform/byte_scan.h"
 #include "platform/error.h"
 #include "platform/line_ends.h"

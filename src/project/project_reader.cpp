@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/error.h"
+#include "platform/setting_lines.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "project/main_view.h"
@@ -69,10 +70,11 @@ bool readProject(MainView& view, std::u16string_view path, ProjectState& state) 
       ++n;
       reader.readLine(line);
 
-      const size_t eq = line.find(u'=');
-      if (eq == std::u16string::npos) continue;
-      const std::u16string key = toLower(std::u16string_view(line).substr(0, eq));
-      const std::u16string_view value = std::u16string_view(line).substr(eq + 1);
+      // The key is everything before the first "=", blanks and all, in any case.
+      const auto setting = splitSetting(std::u16string_view(line));
+      if (!setting) continue;
+      const std::u16string key = toLower(setting->key);
+      const std::u16string_view value = setting->value;
 
       if (key == u"form" || key == u"usercontrol" || key == u"module") {
         view.addFile(projectRowText(prefix, line, value));

@@ -36,24 +36,20 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+#include "platform/html_escape.h"
+#include "platform/unique_names.h"
 
 namespace qm::site {
 
-// Appends text for an element's content: & < > escaped, the characters HTML cannot carry
-// (C0 controls other than tab, DEL, C1 controls, noncharacters) left out.
-void appendText(std::string& out, std::string_view text);
-// The same for an attribute value in double quotes: " and ' escaped as well.
-void appendAttr(std::string& out, std::string_view text);
-// Appends a relative URL for an href: the path's bytes other than letters, digits,
-// "-._~/" percent-encoded, so that any file name makes a valid link.
-void appendUrl(std::string& out, std::string_view path);
-// A name as an id carries it: blanks and the characters appendText leaves out become "_",
-// so that the id a page writes is the one it claimed and a link made from the name finds
-// it (a name of C1 controls alone is never an empty id).
-std::string idText(std::string_view name);
+// The site's escapes (& < > in text, quotes too in attributes, what HTML cannot carry
+// left out), its URLs and its ids, shared with the classic pages' variants.
+using html::appendAttr;
+using html::appendText;
+using html::appendUrl;
+using html::idText;
+
 void appendNumber(std::string& out, long long value);
 // Appends <a class="line-link" href="#L<line>">text</a>: a name's link to its line of the
 // same page.
@@ -71,15 +67,12 @@ bool lessNoCase(std::string_view a, std::string_view b);
 // with "ctl-", kept for the controls, gets a "_" before it.
 class PageIds {
  public:
+  PageIds();
   std::string claim(std::string_view name);
-  void clear() {
-    taken_.clear();
-    next_.clear();
-  }
+  void clear() { ids_.clear(); }
 
  private:
-  std::unordered_set<std::string> taken_;
-  std::unordered_map<std::string, int> next_;  // the next number to try after a base
+  UniqueNames<std::string> ids_;  // told apart by case, as ids are
 };
 
 struct Crumb {

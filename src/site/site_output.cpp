@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/file_names.h"
 #include "platform/input_guard.h"
 #include "platform/native_file.h"
 #include "platform/paths.h"
@@ -35,33 +36,6 @@ bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-
-// Windows opens the device for these names whatever the extension ("nul.txt"), and it
-// ignores blanks before the extension ("CON .bas").
-bool isDeviceName(std::string_view name) {
-  std::string base = lowerAscii(name.substr(0, name.find('.')));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
-  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
-         base[3] >= '1' && base[3] <= '9';
-}
-
-// One part of a page path, as a name that every system takes as it is.
-std::string cleanName(std::string_view part) {
-  std::string out;
-  out.reserve(part.size() + 1);
-  for (char c : part) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool bad = u < 0x20 || u == 0x7F || c == '<' || c == '>' || c == ':' || c == '"' ||
-                     c == '|' || c == '?' || c == '*';
-    out += bad ? '_' : c;
-  }
-  // Windows drops trailing dots and blanks, so "a." and "a" would be one file.
-  for (size_t i = out.size(); i > 0 && (out[i - 1] == '.' || out[i - 1] == ' '); --i)
-    out[i - 1] = '_';
-  if (isDeviceName(out)) out.insert(0, "_");
-  return withinNameLimit(std::move(out), part);
-}
 
 // A path this site writes: relative, "/"-separated, every part a plain name.
 bool isPlainRelative(std::string_view p) {
@@ -130,20 +104,6 @@ std::string_view parentOf(std::string_view relative) {
 
 }  // namespace
 
-std::string withinNameLimit(std::string name, std::string_view whole) {
-  constexpr std::size_t kLongest = 200;
-  if (name.size() <= kLongest) return name;
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (char c : whole) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  std::size_t cut = kLongest - 9;
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // within a letter
-  char hex[10];
-  std::snprintf(hex, sizeof hex, "~%08x", hash);
-  name.resize(cut);
-  name += hex;
-  return name;
-}
-
 std::string memberPagePath(std::string_view path) {
   bool outside = !path.empty() && isSeparator(path.front());
   std::vector<std::string> parts;
@@ -160,7 +120,7 @@ std::string memberPagePath(std::string_view path) {
     if (part == "..")
       outside = true;
     else if (!part.empty() && part != ".")
-      parts.push_back(cleanName(part));
+      parts.push_back(portableFileName(part));
     i = j + 1;
   }
   if (!outside && parts.size() > 1 && lowerAscii(parts.front()) == "_outside") parts.front() += '_';
@@ -175,19 +135,18 @@ std::string memberPagePath(std::string_view path) {
   return out;
 }
 
-std::string PagePaths::claim(const std::string& path) {
-  if (taken_.insert(lowerAscii(path)).second) return path;
-  std::string_view stem = path;
-  std::string_view suffix;
-  if (lowerAscii(path).ends_with(".html")) {
-    stem = std::string_view(path).substr(0, path.size() - 5);
-    suffix = std::string_view(path).substr(path.size() - 5);
-  }
-  for (int n = 2;; ++n) {
-    std::string candidate = std::string(stem) + '-' + std::to_string(n) + std::string(suffix);
-    if (taken_.insert(lowerAscii(candidate)).second) return candidate;
-  }
-}
+PagePaths::PagePaths()
+    : paths_({.fold = lowerAscii,
+              .numbered =
+                  [](std::string_view path, long long n) {
+                    std::string_view stem = path, suffix;
+                    if (lowerAscii(path).ends_with(".html")) {
+                      stem.remove_suffix(5);
+                      suffix = path.substr(path.size() - 5);
+                    }
+                    return std::string(stem) + '-' + std::to_string(n) + std::string(suffix);
+                  },
+              .keys = {}}) {}
 
 SiteOutput::SiteOutput(std::u16string folder) : folder_(std::move(folder)) {
   const fs::path native = nativePath(folder_);

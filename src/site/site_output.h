@@ -26,13 +26,9 @@
 #include <string>
 #include <string_view>
 
-namespace qm::site {
+#include "platform/unique_names.h"
 
-// File systems hold names of 255 bytes at most: a name longer than 200 keeps its start
-// and gets a short hash of `whole` (what it was made from), so that two names alike in
-// their first bytes stay apart, with room left for ".html", a "-2" that makes it unique
-// and the ".part" it is written as.
-std::string withinNameLimit(std::string name, std::string_view whole);
+namespace qm::site {
 
 // The relative path (UTF-8, "/"-separated, below files/) of a member's page, from the
 // member's path relative to the project's folder ("Forms\Main.frm" ->
@@ -51,10 +47,11 @@ std::string memberPagePath(std::string_view relativeOrAbsolutePath);
 // path of the same name gets "-2", "-3", ... before ".html".
 class PagePaths {
  public:
-  std::string claim(const std::string& path);
+  PagePaths();
+  std::string claim(const std::string& path) { return paths_.claim(path); }
 
  private:
-  std::set<std::string> taken_;  // lower-cased
+  UniqueNames<std::string> paths_;
 };
 
 class SiteOutput {

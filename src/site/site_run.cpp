@@ -14,12 +14,14 @@
 
 #include "platform/code_page.h"
 #include "platform/error.h"
+#include "platform/file_names.h"
 #include "platform/input_guard.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/read_root.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
+#include "platform/unique_names.h"
 #include "project/main_view.h"
 #include "project/path_utils.h"
 #include "project/project_state.h"
@@ -51,41 +53,29 @@ std::string readProblem(const Error& e) {
   return toUtf8(e.description());
 }
 
-bool isReservedWindowsName(const std::string& name) {
-  std::string base = lowerAscii(name.substr(0, name.find('.')));
-  static const char* const kReserved[] = {"con", "prn", "aux", "nul"};
-  for (const char* r : kReserved)
-    if (base == r) return true;
-  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
-         base[3] >= '1' && base[3] <= '9';
-}
-
-// A folder name for a project's site inside the group's: the characters a file name
-// cannot carry anywhere become "_", and names already taken (without regard to case, and
-// the names of the group's own files) get "-2", "-3", ...
-struct ProjectFolders {
-  std::set<std::string> taken;                  // lower-cased
-  std::unordered_map<std::string, int> next;    // by lower-cased name: the number to try next
-};
-std::string projectFolder(std::string_view name, ProjectFolders& folders) {
-  std::string safe;
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool bad = u < 0x20 || u == 0x7F || std::string_view("<>:\"/\\|?*#%&").find(c) != std::string_view::npos;
-    safe += bad ? '_' : c;
+// The folder names of a group's project sites: a name every system can hold, made unique
+// without regard to case (and apart from the names of the group's own files) with "-2",
+// "-3", ...
+class ProjectFolders {
+ public:
+  ProjectFolders()
+      : folders_({.fold = lowerAscii,
+                  .numbered = [](std::string_view name,
+                                 long long n) { return std::string(name) + "-" + std::to_string(n); },
+                  .keys = {}}) {
+    for (const char* own : {"assets", "index.html", "symbols.html", "references.html"}) folders_.reserve(own);
   }
-  while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.back() = '_';
-  if (safe.empty()) safe = "project";
-  if (isReservedWindowsName(safe)) safe += '_';
-  safe = withinNameLimit(std::move(safe), name);
-  std::string candidate = safe;
-  // Numbers once taken stay taken: many projects of one name go on from the last one.
-  int& n = folders.next[lowerAscii(safe)];
-  if (n < 2) n = 2;
-  while (folders.taken.contains(lowerAscii(candidate))) candidate = safe + "-" + std::to_string(n++);
-  folders.taken.insert(lowerAscii(candidate));
-  return candidate + "/";
-}
+
+  // "<folder>/" for a project's name.
+  std::string claim(std::string_view name) {
+    std::string safe = portableFileName(name);
+    if (safe.empty()) safe = "project";
+    return folders_.claim(safe) + "/";
+  }
+
+ private:
+  UniqueNames<std::string> folders_;
+};
 
 void flattenControls(const vb::Control& c, std::vector<ControlInfo>& out) {
   for (const vb::Control& child : c.children) {
@@ -770,9 +760,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   Run run(view, codePage, output, result, options.workers);
   run.listRows(units, root);
 
-  // A project's folder never takes a name of the group's own files.
   ProjectFolders folders;
-  folders.taken = {"assets", "index.html", "symbols.html", "references.html"};
   // The projects that could be read, in the group's order; each unit's run, -1 for none.
   std::vector<ProjectRun> runs;
   std::vector<int> runOf;
@@ -786,7 +774,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
       run.missingProject(unit);
       continue;
     }
-    if (isGroup) unit.folder = projectFolder(unit.project->name, folders);
+    if (isGroup) unit.folder = folders.claim(unit.project->name);
     run.gather(runs[static_cast<std::size_t>(runOf[u])], runOf[u], unit.folder, isGroup);
   }
   run.linkProjects(runs);

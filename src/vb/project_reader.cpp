@@ -6,12 +6,12 @@
 
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/setting_lines.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "project/path_utils.h"
 #include "project/project_reader.h"
 #include "vb/lexer.h"
-#include "vb/module_parser.h"
 
 namespace qm::vb {
 
@@ -161,19 +161,19 @@ Project readVbProject(const std::u16string& path, const CodePage& codePage) {
   std::string major, minor, revision;
   bool anyVersion = false;
   std::unordered_set<std::string> seen;
-  const std::vector<LineSpan> lines = splitLines(text);
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    const std::string_view line =
-        trim(std::string_view(text).substr(lines[n].start, lines[n].length));
+  SettingLines lines(text);
+  for (std::string_view raw; lines.next(raw);) {
+    const std::size_t n = lines.number();
+    const std::string_view line = trim(raw);
     if (line.empty()) continue;
     if (line.front() == '[') break;  // the sections after the project's keys are other tools'
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) {
-      p.problems.push_back("line " + std::to_string(n + 1) + ": not a setting");
+    const auto setting = splitSetting(line);
+    if (!setting) {
+      p.problems.push_back("line " + std::to_string(n) + ": not a setting");
       continue;
     }
-    const std::string_view key = trim(line.substr(0, eq));
-    const std::string_view value = trim(line.substr(eq + 1));
+    const std::string_view key = trim(setting->key);
+    const std::string_view value = trim(setting->value);
 
     MemberKind kind;
     if (memberKind(key, kind)) {
@@ -186,7 +186,7 @@ Project readVbProject(const std::u16string& path, const CodePage& codePage) {
         file = trim(value.substr(semi + 1));
       }
       if (file.empty()) {
-        p.problems.push_back("line " + std::to_string(n + 1) + ": " + std::string(key) +
+        p.problems.push_back("line " + std::to_string(n) + ": " + std::string(key) +
                              "= names no file");
         continue;
       }
@@ -266,11 +266,9 @@ Group readVbGroup(const std::u16string& path, const CodePage& codePage) {
   g.path = path;
   g.name = toUtf8(splitPath(path, PathPart::BaseName));
   const std::string text = readDecoded(path, codePage);
-  const std::vector<LineSpan> lines = splitLines(text);
-  const auto lineAt = [&](std::size_t n) {
-    return trim(std::string_view(text).substr(lines[n].start, lines[n].length));
-  };
-  const std::string_view first = lines.empty() ? std::string_view() : lineAt(0);
+  SettingLines lines(text);
+  std::string_view first;
+  if (lines.next(first)) first = trim(first);
   if (!equalsNoCase(first.substr(0, first.find_first_of(" \t")), "VBGROUP")) {
     throw Error(err::ApplicationDefined, u"not a project group: " + path);
   }
@@ -279,15 +277,15 @@ Group readVbGroup(const std::u16string& path, const CodePage& codePage) {
   const std::u16string self = toLower(shownPath(path));
   const std::optional<FileId> selfId = fileIdentity(resolveExisting(path));
   std::unordered_set<std::u16string> seen;
-  for (std::size_t n = 1; n < lines.size(); ++n) {
-    const std::string_view line = lineAt(n);
+  for (std::string_view raw; lines.next(raw);) {
+    const std::string_view line = trim(raw);
     if (!line.empty() && line.front() == '[') break;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view key = trim(line.substr(0, eq));
+    const auto setting = splitSetting(line);
+    if (!setting) continue;
+    const std::string_view key = trim(setting->key);
     const bool startup = equalsNoCase(key, "StartupProject");
     if (!startup && !equalsNoCase(key, "Project")) continue;
-    const std::string value = unquoted(line.substr(eq + 1));
+    const std::string value = unquoted(setting->value);
     if (value.empty()) continue;
     std::u16string project = groupMemberPath(folder, value);
     // ".\Self.vbp" and "self.vbp" are one project.

@@ -290,7 +290,7 @@ const BadSiteInput kBadInputs[] = {
      },
      "p/P.vbp", 0, {},
      [](const fs::path& out) {
-       const std::string page = readBytes(out / "files/Z\xC3\xB6\xC3\xAB & _x_.bas.html");
+       const std::string page = readBytes(out / "files/Z\xC3\xB6\xC3\xAB _ _x_.bas.html");
        EXPECT_TRUE(contains(page, "Gr\xC3\xBC\xC3\x9F"));
        EXPECT_FALSE(contains(readBytes(out / "index.html"), "<P>"));
      }},
@@ -341,28 +341,48 @@ const BadSiteInput kBadInputs[] = {
        EXPECT_TRUE(contains(readBytes(out / "TOOLS-2/files/U.bas.html"), "href=\"../../App/files/Main.bas.html#L3\""));
        EXPECT_FALSE(contains(readBytes(out / "Tools/files/L.bas.html"), "App/files"));
      }},
-    // A "#" in a member's file name: every link to its page has it percent-encoded.
+    // Projects whose names Windows would take for a device even with an extension or
+    // blanks before it, and one with "#", "%" and "&": their folders follow the rule of
+    // the member pages' names.
+    {"ProjectNamesWindowsCannotHoldAsFolders",
+     [](const TempDir& t) {
+       t.write("p/G.vbg", "VBGROUP 5.0\r\nProject=a\\A.vbp\r\nProject=b\\B.vbp\r\nProject=c\\C.vbp\r\n");
+       t.write("p/a/A.vbp", "Name=\"Con .Tools\"\r\nModule=M; M.bas\r\n");
+       t.write("p/b/B.vbp", "Name=\"Aux.Lib\"\r\nModule=M; M.bas\r\n");
+       t.write("p/c/C.vbp", "Name=\"R&D #1 100%\"\r\nModule=M; M.bas\r\n");
+       for (const char* folder : {"a", "b", "c"})
+         t.write(std::string("p/") + folder + "/M.bas", "Attribute VB_Name = \"M\"\r\nSub Go()\r\nEnd Sub\r\n");
+     },
+     "p/G.vbg", 0, {},
+     [](const fs::path& out) {
+       for (const char* folder : {"_Con .Tools", "_Aux.Lib", "R_D _1 100_"})
+         EXPECT_TRUE(fs::is_regular_file(out / folder / "files/M.bas.html")) << folder;
+       EXPECT_TRUE(contains(readBytes(out / "index.html"), "<a href=\"_Con%20.Tools/index.html\">Con .Tools</a>"));
+     }},
+    // A blank and a "#" in a member's file name: the page's name has "_" for the "#" (a
+    // link would read it as a fragment), and every link to it has the blank percent-encoded.
     {"AMemberWithAHashInItsName",
      [](const TempDir& t) {
-       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Odd; Odd#1.bas\r\nModule=M; M.bas\r\n");
-       t.write("p/Odd#1.bas", "Attribute VB_Name = \"Odd\"\r\nPublic Sub Hash()\r\n    Call Mark\r\nEnd Sub\r\n");
+       t.write("p/P.vbp", "Name=\"P\"\r\nModule=Odd; Odd #1.bas\r\nModule=M; M.bas\r\n");
+       t.write("p/Odd #1.bas", "Attribute VB_Name = \"Odd\"\r\nPublic Sub Hash()\r\n    Call Mark\r\nEnd Sub\r\n");
        t.write("p/M.bas", "Attribute VB_Name = \"M\"\r\nPublic Sub Mark()\r\n    Call Hash: Odd.Hash\r\nEnd Sub\r\n");
      },
      "p/P.vbp", 0, {},
      [](const fs::path& out) {
-       EXPECT_TRUE(fs::is_regular_file(out / "files/Odd#1.bas.html"));
-       EXPECT_TRUE(contains(readBytes(out / "index.html"), "<a href=\"files/Odd%231.bas.html\">Odd#1.bas</a>"));
+       EXPECT_TRUE(fs::is_regular_file(out / "files/Odd _1.bas.html"));
+       EXPECT_TRUE(contains(readBytes(out / "index.html"), "<a href=\"files/Odd%20_1.bas.html\">Odd #1.bas</a>"));
        const std::string symbols = readBytes(out / "symbols.html");
-       EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%231.bas.html#L2\">Hash</a>"));
-       EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%231.bas.html\">Odd</a>"));
+       EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%20_1.bas.html#L2\">Hash</a>"));
+       EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%20_1.bas.html\">Odd</a>"));
        const std::string search = readBytes(out / "assets/search-index.js");
-       EXPECT_TRUE(contains(search, "[\"Hash\",\"Sub\",\"Odd\",\"files/Odd%231.bas.html#L2\"]"));
-       EXPECT_TRUE(contains(search, "[\"Odd#1.bas\",\"File\",\"Odd\",\"files/Odd%231.bas.html\"]"));
+       EXPECT_TRUE(contains(search, "[\"Hash\",\"Sub\",\"Odd\",\"files/Odd%20_1.bas.html#L2\"]"));
+       EXPECT_TRUE(contains(search, "[\"Odd #1.bas\",\"File\",\"Odd\",\"files/Odd%20_1.bas.html\"]"));
        const std::string m = readBytes(out / "files/M.bas.html");
-       EXPECT_TRUE(contains(m, "<a href=\"../files/Odd%231.bas.html#L2\">Hash</a>: "
-                               "<a href=\"../files/Odd%231.bas.html#L1\">Odd</a>.<a href=\"../files/Odd%231.bas.html#L2\">Hash</a>"));
-       EXPECT_TRUE(contains(readBytes(out / "files/Odd#1.bas.html"), "<a href=\"../files/M.bas.html#L3\">M › Mark, line 3</a>"));
-       EXPECT_FALSE(contains(m, "Odd#1.bas.html\""));
+       EXPECT_TRUE(contains(m, "<a href=\"../files/Odd%20_1.bas.html#L2\">Hash</a>: "
+                               "<a href=\"../files/Odd%20_1.bas.html#L1\">Odd</a>.<a href=\"../files/Odd%20_1.bas.html#L2\">Hash</a>"));
+       EXPECT_TRUE(contains(readBytes(out / "files/Odd _1.bas.html"), "<a href=\"../files/M.bas.html#L3\">M › Mark, line 3</a>"));
+       EXPECT_FALSE(contains(m, "Odd #1.bas.html\""));
+       EXPECT_FALSE(contains(m, "Odd _1.bas.html\""));
      }},
     // The bytes 0x80-0x9F in a comment, a string and names: Windows-1252's characters, and
     // the five it leaves undefined (C1 controls, which HTML cannot carry) left out of the

@@ -88,6 +88,7 @@ TEST(MemberPagePath, MapsEveryMemberPathBelowTheFilesFolder) {
       {"Nul\\x.bas", "_Nul/x.bas.html"},
       {"Lpt9.cls", "_Lpt9.cls.html"},
       {"com1 .bas", "_com1 .bas.html"},
+      {"R&D #1 100%.bas", "R_D _1 100_.bas.html"},
       {"COM10.bas", "COM10.bas.html"},
       {"Console.bas", "Console.bas.html"},
       {"Old.\\x.bas", "Old_/x.bas.html"},
