@@ -420,6 +420,10 @@ void SiteOutput::finish() {
   for (const auto& [key, path] : written_) now.insert(path);
   for (const auto& path : listed_) {
     if (now.count(path)) continue;
+    // The name a page written in this run went out under took the page's name: gone.
+    if (std::string_view(path).ends_with(kPartSuffix) &&
+        now.count(path.substr(0, path.size() - kPartSuffix.size())))
+      continue;
     const auto again = written_.find(lowerAscii(path));
     if (again != written_.end()) {
       // The same page in another letter case: where the system ignores case, it is the
