@@ -218,12 +218,14 @@ class Run {
       std::optional<vb::SymbolTable::MemberEntry> entry;
       std::optional<Error> error;
     };
-    const std::vector<Item> items = itemsOf(runs, [](const ProjectRun& run) { return run.project->members.size(); });
+    const std::vector<Item> items =
+        itemsOf(runs, [](const ProjectRun& run) { return run.project->members.size(); });
     runInOrder<Read, Buffers>(
         static_cast<int>(items.size()), workers_,
         [&](Buffers& b, int k) {
           const auto [number, i] = items[static_cast<std::size_t>(k)];
-          const vb::Member& member = runs[static_cast<std::size_t>(number)].project->members[static_cast<std::size_t>(i)];
+          const vb::Member& member =
+              runs[static_cast<std::size_t>(number)].project->members[static_cast<std::size_t>(i)];
           Read r;
           r.info = describe(member);
           r.pagePath = memberPagePath(member.outside || member.relativePath.empty() ? member.value
@@ -318,13 +320,15 @@ class Run {
       std::optional<Error> error;
     };
     for (ProjectRun& run : runs) run.links.assign(run.info.members.size(), {});
-    const std::vector<Item> items = itemsOf(runs, [](const ProjectRun& run) { return run.info.members.size(); });
+    const std::vector<Item> items =
+        itemsOf(runs, [](const ProjectRun& run) { return run.info.members.size(); });
     runInOrder<Found, Buffers>(
         static_cast<int>(items.size()), workers_,
         [&](Buffers& b, int k) {
           const auto [number, i] = items[static_cast<std::size_t>(k)];
           Found f;
-          const MemberInfo& m = runs[static_cast<std::size_t>(number)].info.members[static_cast<std::size_t>(i)];
+          const MemberInfo& m =
+              runs[static_cast<std::size_t>(number)].info.members[static_cast<std::size_t>(i)];
           if (m.page.empty()) {
             f.skipped = true;
             return f;
