@@ -6,8 +6,10 @@
 # quillmark on a project of 10,000 rows, and the site's pages in headless Chromium. Every
 # figure but the parallel ones is of one worker (-j 1); the parallel rows time both outputs
 # with a worker per core against one worker in the same rounds, on the disk and, for
-# comparison, on a RAM disk (/dev/shm) when there is one. Prints one table with the
-# targets.
+# comparison, on a RAM disk (/dev/shm) when there is one, the site also on a group of 17
+# projects of the same size in all, and the classic pages against write_floor, which
+# creates the same files with the same bytes from as many threads. Prints one table with
+# the targets.
 #
 #   bench/run.sh BUILD_DIR [--files N] [--lines M] [--runs R] [--window-rows N]
 #
@@ -28,7 +30,7 @@ while [ $# -gt 0 ]; do
 done
 BIN="$BUILD/bin"
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-for tool in "$BIN/quillmark" "$BIN/gen_vb_project" "$BIN/floor" /usr/bin/time; do
+for tool in "$BIN/quillmark" "$BIN/gen_vb_project" "$BIN/floor" "$BIN/write_floor" /usr/bin/time; do
   [ -x "$tool" ] || { echo "bench: $tool is missing (./dev bench builds and installs it)" >&2; exit 2; }
 done
 command -v highlight >/dev/null || { echo "bench: highlight is missing (./dev bench installs it)" >&2; exit 2; }
@@ -97,6 +99,39 @@ rm -rf "$WORK/out"
 SITE_PAR_PEAK_KB=$(/usr/bin/time -f %M "$BIN/quillmark" -j "$CORES" --quiet --site "$WORK/p/Bench.vbp" "$WORK/site" 2>&1 >/dev/null | tail -1)
 rm -rf "$WORK/site"
 
+# A group of 17 projects of the same size in all, each of its own seed: its site with a
+# worker per core against one worker, in the same rounds.
+GROUP_PROJECTS=17
+echo "generating a group of $GROUP_PROJECTS projects, $((FILES / GROUP_PROJECTS)) files each ..." >&2
+mkdir -p "$WORK/g"
+printf 'VBGROUP 5.0\r\n' >"$WORK/g/Bench.vbg"
+for k in $(seq "$GROUP_PROJECTS"); do
+  "$BIN/gen_vb_project" --files $((FILES / GROUP_PROJECTS)) --lines "$LINES" --seed "$k" "$WORK/g/p$k" >/dev/null
+  printf '%s=p%d\\Bench.vbp\r\n' "$([ "$k" = 1 ] && echo StartupProject || echo Project)" "$k" >>"$WORK/g/Bench.vbg"
+done
+echo "timing the group's site ($RUNS rounds, median) ..." >&2
+run_group() { "$BIN/quillmark" -j 1 --quiet --site "$WORK/g/Bench.vbg" "$1/site"; }
+run_group_parallel() { "$BIN/quillmark" -j "$CORES" --quiet --site "$WORK/g/Bench.vbg" "$1/site"; }
+medians run_group run_group_parallel >"$WORK/medians"
+mapfile -t T <"$WORK/medians"
+T_G=${T[0]} T_GJ=${T[1]}
+rm -rf "$WORK/g"
+
+# The floor of the classic pages with a worker per core: the same files with the same
+# bytes (those of a classic run) created from as many threads, timed by write_floor
+# itself, in rounds as medians() takes them.
+echo "timing the disk's floor for the classic pages ($RUNS rounds, median) ..." >&2
+rm -rf "$WORK/classic"
+"$BIN/quillmark" -j "$CORES" --quiet "$WORK/p/Bench.vbp" "$WORK/classic"
+: >"$WORK/times.write_floor"
+for round in $(seq "$RUNS"); do
+  sync; sleep 1
+  "$BIN/write_floor" "$CORES" "$WORK/classic" "$WORK/out.write_floor.$round" >>"$WORK/times.write_floor"
+done
+rm -rf "$WORK/classic" "$WORK"/out.write_floor.*
+echo "  write_floor: $(tr '\n' ' ' <"$WORK/times.write_floor")s" >&2
+T_WF=$(sort -g "$WORK/times.write_floor" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+
 # The same parallel runs with the output on a RAM disk, when the machine has one: the
 # pages of the classic run all go into one folder, and a disk's file system lets one
 # thread at a time create a file in a folder, which these rows tell apart from the tool.
@@ -154,7 +189,8 @@ awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half=
     -v dbl="$DOUBLE" -v files="$FILES" -v lines="$LINES" -v window="$WINDOW_LINE" \
     -v ts="$T_S" -v skb="$SITE_PEAK_KB" -v smb="$SITE_MB" -v shalf="$SITE_HALF" \
     -v sdbl="$SITE_DOUBLE" -v browser="$BROWSER_LINES" -v cores="$CORES" -v tqj="$T_QJ" \
-    -v tsj="$T_SJ" -v pkb="$PAR_PEAK_KB" -v spkb="$SITE_PAR_PEAK_KB" -v ram="$RAM_LINE" 'BEGIN {
+    -v tsj="$T_SJ" -v pkb="$PAR_PEAK_KB" -v spkb="$SITE_PAR_PEAK_KB" -v ram="$RAM_LINE" \
+    -v tg="$T_G" -v tgj="$T_GJ" -v twf="$T_WF" 'BEGIN {
   printf "\nproject: %d files x %d lines, %.1f MB of source\n\n", files, lines, mb
   printf "| figure | value | target | met |\n|---|---|---|---|\n"
   printf "| quillmark (median) | %.3f s, %.1f MB/s | | |\n", tq, mb / tq
@@ -189,17 +225,25 @@ awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half=
   printf "| site peak memory | %.1f MB | at most 96 MB | %s |\n", skb / 1024, ok ? "yes" : "NO"
   ok = smb <= 4 * mb; missed += !ok
   printf "| site bytes on disk / source | %.2f (%.1f MB) | at most 4 | %s |\n", smb / mb, smb, ok ? "yes" : "NO"
-  # A worker per core against one, in the same rounds: at least 0.6 x min(cores, 8) times
-  # as fast, in at most N times the memory of one worker and 16 MB.
-  want = 0.6 * (cores < 8 ? cores : 8)
+  # A worker per core against one, in the same rounds, in at most N times the memory of
+  # one worker and 16 MB: the classic pages within twice the time the disk takes to create
+  # the same files from as many threads; the site at least 5 times as fast on the project
+  # and 4 times on the group (0.6 x the cores where that is less).
   printf "| quillmark -j %d (median) | %.3f s against %.3f s with -j 1 | | |\n", cores, tqj, tq
-  ok = tq >= want * tqj; missed += !ok
-  printf "| quillmark -j %d speed-up, %d cores | %.2f | at least %.1f | %s |\n", cores, cores, tq / tqj, want, ok ? "yes" : "NO"
+  printf "| quillmark -j %d speed-up, %d cores | %.2f | | |\n", cores, cores, tq / tqj
+  printf "| the same files written from %d threads (median) | %.3f s | | |\n", cores, twf
+  ok = tqj <= 2 * twf; missed += !ok
+  printf "| quillmark -j %d / that floor | %.2f | at most 2 | %s |\n", cores, tqj / twf, ok ? "yes" : "NO"
   ok = pkb <= cores * kb + 16 * 1024; missed += !ok
   printf "| quillmark -j %d peak memory | %.1f MB | at most %d x %.1f + 16 MB | %s |\n", cores, pkb / 1024, cores, kb / 1024, ok ? "yes" : "NO"
   printf "| site -j %d (median) | %.3f s against %.3f s with -j 1 | | |\n", cores, tsj, ts
+  want = 0.6 * cores < 5 ? 0.6 * cores : 5
   ok = ts >= want * tsj; missed += !ok
   printf "| site -j %d speed-up, %d cores | %.2f | at least %.1f | %s |\n", cores, cores, ts / tsj, want, ok ? "yes" : "NO"
+  printf "| site of a group of 17 projects -j %d (median) | %.3f s against %.3f s with -j 1 | | |\n", cores, tgj, tg
+  want = 0.6 * cores < 4 ? 0.6 * cores : 4
+  ok = tg >= want * tgj; missed += !ok
+  printf "| site of the group -j %d speed-up, %d cores | %.2f | at least %.1f | %s |\n", cores, cores, tg / tgj, want, ok ? "yes" : "NO"
   ok = spkb <= cores * skb + 16 * 1024; missed += !ok
   printf "| site -j %d peak memory | %.1f MB | at most %d x %.1f + 16 MB | %s |\n", cores, spkb / 1024, cores, skb / 1024, ok ? "yes" : "NO"
   if (ram != "") printf "%s\n", ram

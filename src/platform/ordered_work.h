@@ -14,6 +14,7 @@
 // its return value is not used.
 //
 // A worker takes up to kChunk items at a time (fewer when the items are few for the
+// workers, and fewer again towards the end, down to one once fewer items are left than
 // workers), so that a worker woken for room goes on for several items: waking a thread
 // costs the calling thread more than taking up a small item. Workers run at most
 // 2 x kChunk x `workers` items ahead of the last item taken up, so that the results held
@@ -82,8 +83,10 @@ void runInOrder(int count, int workers, Produce produce, Consume consume) {
         {
           std::unique_lock lock(mutex);
           if (stop || next >= count) return;
+          // Fewer towards the end, down to one, so that the end of the run is shared out
+          // rather than left to the workers that took the last chunks.
           first = next;
-          last = next = std::min(count, next + chunk);
+          last = next = next + std::clamp((count - next) / workers, 1, chunk);
           room[static_cast<std::size_t>((last - 1) % window)].wait(
               lock, [&] { return stop || last - 1 < taken + window; });
           if (stop) return;

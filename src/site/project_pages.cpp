@@ -209,38 +209,48 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// An entry of the search index: its link is `url` (a page's, made a URL already) and,
-// for a line, "#L" and the line.
+// An entry of the search index: `tail` is what follows its kind, the member and the link
+// as JSON (",\"Main\",\"files/Main.frm.html"), made once for all the entries that share
+// them, the string left open for "#L" and the line of an entry that is a line.
 struct SearchEntry {
-  std::string_view name, kind, member, url;
+  std::string_view name, kind, tail;
   int line = -1;  // -1: the page itself
 };
 
-void writeEntries(std::string& out, std::vector<SearchEntry>& entries) {
+// The tail of the entries of member `member` whose link is `url` (a URL already).
+std::string searchTail(std::string_view member, std::string_view url) {
+  std::string tail = ",";
+  appendJsonString(tail, member);
+  tail += ',';
+  appendJsonString(tail, url);
+  tail.pop_back();  // the closing quote, after the line
+  return tail;
+}
+
+void writeEntries(std::string& out, const std::vector<SearchEntry>& entries) {
   // Shorter names first, then A-Z: the script then takes the first matches it meets as
-  // the best ones and stops early.
-  std::stable_sort(entries.begin(), entries.end(), [](const SearchEntry& a, const SearchEntry& b) {
-    if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
-    return lessNoCase(a.name, b.name);
+  // the best ones and stops early. The entries are sorted by place, so that the sort
+  // moves little.
+  std::vector<const SearchEntry*> order;
+  order.reserve(entries.size());
+  for (const SearchEntry& e : entries) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](const SearchEntry* a, const SearchEntry* b) {
+    if (a->name.size() != b->name.size()) return a->name.size() < b->name.size();
+    return lessNoCase(a->name, b->name);
   });
   out.clear();
   out += "window.QM_SEARCH=[\n";
-  std::string href;
-  for (const SearchEntry& e : entries) {
+  for (const SearchEntry* e : order) {
     out += '[';
-    appendJsonString(out, e.name);
+    appendJsonString(out, e->name);
     out += ',';
-    appendJsonString(out, e.kind);
-    out += ',';
-    appendJsonString(out, e.member);
-    out += ',';
-    href = e.url;
-    if (e.line >= 0) {
-      href += "#L";
-      appendNumber(href, e.line);
+    appendJsonString(out, e->kind);
+    out += e->tail;
+    if (e->line >= 0) {
+      out += "#L";
+      appendNumber(out, e->line);
     }
-    appendJsonString(out, href);
-    out += "],\n";
+    out += "\"],\n";
   }
   out += "];\n";
 }
@@ -637,37 +647,42 @@ void writeGroupIndexPage(std::string& out, const std::string& groupName,
 }
 
 void writeSearchIndex(std::string& out, const ProjectInfo& p) {
-  // Each member's URL, made once; the entries hold views of them.
-  std::vector<std::string> urls;
-  urls.reserve(p.members.size());
-  for (const MemberInfo& m : p.members) appendUrl(urls.emplace_back(), m.page);
+  // Each member's tail, made once; the entries hold views of them.
+  std::vector<std::string> tails;
+  tails.reserve(p.members.size());
+  for (const MemberInfo& m : p.members) {
+    std::string url;
+    appendUrl(url, m.page);
+    tails.push_back(searchTail(m.name, url));
+  }
   std::vector<SearchEntry> entries;
   entries.reserve(p.symbols.size() + 2 * p.members.size());
   // What lies in a member that has no page is left out: a result is there to be followed.
   for (const SymbolInfo& s : p.symbols) {
     const auto member = static_cast<std::size_t>(s.member);
     if (p.members[member].page.empty()) continue;
-    entries.push_back({s.name, declKindTitle(s.kind), p.members[member].name, urls[member], s.line});
+    entries.push_back({s.name, declKindTitle(s.kind), tails[member], s.line});
   }
   for (std::size_t k = 0; k < p.members.size(); ++k) {
     const MemberInfo& m = p.members[k];
     if (m.page.empty()) continue;
-    entries.push_back({m.name, vb::kindTitle(m.member->kind), m.name, urls[k]});
-    if (m.fileName != m.name) entries.push_back({m.fileName, "File", m.name, urls[k]});
-    for (const ControlInfo& c : m.controls) entries.push_back({c.name, c.type, m.name, urls[k], c.line});
+    entries.push_back({m.name, vb::kindTitle(m.member->kind), tails[k]});
+    if (m.fileName != m.name) entries.push_back({m.fileName, "File", tails[k]});
+    for (const ControlInfo& c : m.controls) entries.push_back({c.name, c.type, tails[k], c.line});
   }
   writeEntries(out, entries);
 }
 
 void writeGroupSearchIndex(std::string& out, const std::vector<GroupEntry>& projects) {
-  std::vector<std::string> urls;
-  urls.reserve(projects.size());  // the entries hold views of them
+  std::vector<std::string> tails;
+  tails.reserve(projects.size());  // the entries hold views of them
   std::vector<SearchEntry> entries;
   for (const GroupEntry& e : projects) {
     if (e.folder.empty()) continue;
-    std::string& url = urls.emplace_back();
+    std::string url;
     appendUrl(url, e.folder + "index.html");
-    entries.push_back({e.name, "Project", "", url});
+    tails.push_back(searchTail("", url));
+    entries.push_back({e.name, "Project", tails.back()});
   }
   writeEntries(out, entries);
 }

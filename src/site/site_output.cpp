@@ -248,12 +248,15 @@ void SiteOutput::startJournal() {
   native::writeAll(journal_, text.data(), text.size(), path);
 }
 
-void SiteOutput::appendToJournal(std::string_view relative) {
-  std::string line(relative);
-  line += '\n';
-  native::writeAll(journal_, line.data(), line.size(), pathOf(kManifestPath));
-  listed_.emplace(relative);
-  listedKeys_.insert(lowerAscii(relative));
+void SiteOutput::appendToJournal(std::string_view lines) {
+  native::writeAll(journal_, lines.data(), lines.size(), pathOf(kManifestPath));
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at);
+    const std::string_view relative = lines.substr(at, end - at);
+    listed_.emplace(relative);
+    listedKeys_.insert(lowerAscii(relative));
+    at = end + 1;
+  }
 }
 
 void SiteOutput::closeJournal() noexcept { native::closeQuietly(journal_); }
@@ -278,6 +281,7 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(native, ec);
   bool there = fs::exists(status);
+  const bool partThere = fs::exists(fs::symlink_status(partNative, ec));
   {
     std::lock_guard lock(mutex_);
     if (written_.count(key) && again == Again::Refused)
@@ -293,7 +297,7 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
                                                u"written over");
     };
     refuseOthers(there, key, path);
-    refuseOthers(fs::exists(fs::symlink_status(partNative, ec)), lowerAscii(part), partPath);
+    refuseOthers(partThere, lowerAscii(part), partPath);
     if (there && fs::is_symlink(status)) {
       // A link of the earlier site is replaced by a file, never written through.
       fs::remove(native, ec);
@@ -302,8 +306,11 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
     }
     // Listed before the file is made, so that a run stopped now leaves it on the list,
     // and so is the name its bytes are written under first.
-    if (!listed_.count(std::string(relative))) appendToJournal(relative);
-    if (!listed_.count(part)) appendToJournal(part);
+    // Both in one write, as every thread that writes a page waits for this one.
+    std::string lines;
+    for (const std::string_view name : {relative, std::string_view(part)})
+      if (!listed_.count(std::string(name))) (lines += name) += '\n';
+    if (!lines.empty()) appendToJournal(lines);
     // Taken before the bytes go out, so that no other thread writes the same path.
     written_.insert_or_assign(key, std::string(relative));
   }
@@ -316,7 +323,9 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
     // only once they are all written: a run stopped half way (a full disk, Ctrl+C) never
     // leaves a page cut short, and a link or a file of several names at the page's place
     // is replaced, never written through.
-    fs::remove(partNative, ec);  // left by a run that stopped
+    // Left by a run that stopped. Removed only when there: a removal locks the folder
+    // for everyone else, even for a name that is not there.
+    if (partThere) fs::remove(partNative, ec);
     {
       TextWriter out(partPath);
       make([&](std::string_view piece) { out.writeBytes(piece); });
@@ -341,15 +350,15 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
 bool SiteOutput::removeStale(std::string_view relative) {
   const fs::path native = nativePath(pathOf(relative));
   std::error_code ec;
+  // Asked first, as most of what a run finds stale (the names pages are written under
+  // before they take their own) is gone: one look then tells so.
+  const fs::file_status status = fs::symlink_status(native, ec);
+  if (status.type() != fs::file_type::regular && status.type() != fs::file_type::symlink)
+    return true;  // gone, or a folder or device put there since: not ours to touch
   const fs::path canonicalParent = fs::canonical(native.parent_path(), ec);
   // A folder that is gone holds nothing of ours; one that leads elsewhere is not ours.
   if (ec || !insideFolder(canonicalParent)) return true;
-  const fs::file_status status = fs::symlink_status(native, ec);
-  if (status.type() == fs::file_type::regular) {
-    if (isProtectedInput(native)) return true;
-  } else if (status.type() != fs::file_type::symlink) {
-    return true;  // gone, or a folder or device put there since: not ours to touch
-  }
+  if (status.type() == fs::file_type::regular && isProtectedInput(native)) return true;
   if (!fs::remove(native, ec) || ec) return false;
 
   // The folders this leaves empty go too; remove() refuses one that still holds anything.
@@ -370,6 +379,10 @@ void SiteOutput::finish() {
   for (const auto& [key, path] : written_) now.insert(path);
   for (const auto& path : listed_) {
     if (now.count(path)) continue;
+    // The name a page written in this run went out under took the page's name: gone.
+    if (std::string_view(path).ends_with(kPartSuffix) &&
+        now.count(path.substr(0, path.size() - kPartSuffix.size())))
+      continue;
     const auto again = written_.find(lowerAscii(path));
     if (again != written_.end()) {
       // The same page in another letter case: where the system ignores case, it is the

@@ -104,7 +104,8 @@ class SiteOutput {
   void makeFolders(std::string_view relativeFolder);
   // Replaces the manifest by one listing the earlier site and opens it for appending.
   void startJournal();
-  void appendToJournal(std::string_view relative);
+  // Lists paths, each with its "\n" after it, in the manifest being written.
+  void appendToJournal(std::string_view lines);
   void closeJournal() noexcept;
   // Writes `bytes` at the manifest's place through a temporary name and a rename.
   void replaceManifest(std::string_view bytes);

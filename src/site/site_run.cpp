@@ -182,6 +182,16 @@ class Run {
     view_.setProgressValue(1);
   }
 
+  // A project of the run taken up by the first pass, before its members.
+  void beginProject(ProjectRun& run, const std::string& folder, bool inGroup) {
+    vb::Project& project = *run.project;
+    run.info.project = &project;
+    run.info.folder = folder;
+    run.inGroup = inGroup;
+    table_.addProject(project.name);
+    for (const std::string& p : project.problems) result_.warnings.push_back(warning(project.path, p));
+  }
+
   void missingProject(const Unit& unit) {
     ++row_;
     steps_ += kPasses;
@@ -191,15 +201,30 @@ class Run {
     view_.yieldToEvents();
   }
 
-  // The first pass over a project: every member read, its page named, its declarations
-  // in the table.
-  void gather(ProjectRun& run, int number, const std::string& folder, bool inGroup) {
-    vb::Project& project = *run.project;
-    run.info.project = &project;
-    run.info.folder = folder;
-    run.inGroup = inGroup;
-    table_.addProject(project.name);
-    for (const std::string& p : project.problems) result_.warnings.push_back(warning(project.path, p));
+  // The first pass, over every project of the run at once: every member read, its page
+  // named, its declarations in the table. The units are taken up in the group's order, a
+  // project when its first member's turn comes, so that rows, messages and the table's
+  // numbers are those of one project after another.
+  void gather(std::vector<Unit>& units, const std::vector<int>& runOf, std::vector<ProjectRun>& runs,
+              bool inGroup) {
+    std::size_t nextUnit = 0;
+    // Takes up the units before the project of run `upTo` and that project itself; every
+    // unit left with runs.size().
+    const auto reach = [&](std::size_t upTo) {
+      for (; nextUnit < units.size(); ++nextUnit) {
+        // A project that could not be read goes with the project after it.
+        std::size_t at = nextUnit;
+        while (at < units.size() && !units[at].project) ++at;
+        const std::size_t r = at < units.size() ? static_cast<std::size_t>(runOf[at]) : runs.size();
+        if (r > upTo) break;
+        Unit& unit = units[nextUnit];
+        if (unit.project) {
+          beginProject(runs[r], unit.folder, inGroup);
+        } else {
+          missingProject(unit);
+        }
+      }
+    };
     // Workers read and parse the members and take from each model what the run keeps of
     // it; the calling thread names the pages and fills the table in project order.
     struct Read {
@@ -210,10 +235,14 @@ class Run {
       std::optional<vb::SymbolTable::MemberEntry> entry;
       std::optional<Error> error;
     };
+    const std::vector<Item> items =
+        itemsOf(runs, [](const ProjectRun& run) { return run.project->members.size(); });
     runInOrder<Read, Buffers>(
-        static_cast<int>(project.members.size()), workers_,
-        [&](Buffers& b, int i) {
-          const vb::Member& member = project.members[static_cast<std::size_t>(i)];
+        static_cast<int>(items.size()), workers_,
+        [&](Buffers& b, int k) {
+          const auto [number, i] = items[static_cast<std::size_t>(k)];
+          const vb::Member& member =
+              runs[static_cast<std::size_t>(number)].project->members[static_cast<std::size_t>(i)];
           Read r;
           r.info = describe(member);
           r.pagePath = memberPagePath(member.outside || member.relativePath.empty() ? member.value
@@ -237,13 +266,16 @@ class Run {
           release(b);
           return r;
         },
-        [&](int i, Read& r, bool) {
-          vb::Member& member = project.members[static_cast<std::size_t>(i)];
+        [&](int k, Read& r, bool) {
+          const auto [number, i] = items[static_cast<std::size_t>(k)];
+          ProjectRun& run = runs[static_cast<std::size_t>(number)];
+          reach(static_cast<std::size_t>(number));
+          vb::Member& member = run.project->members[static_cast<std::size_t>(i)];
           ++row_;
           run.rows.push_back(row_);
           view_.setFileStatus(row_, FileStatus::Writing);
           step(u"Reading ", row_, member);
-          // One member is taken in per item, so the member's index is the item's.
+          // One member is taken in per item, so the member's index is its place in the list.
           MemberInfo& m = run.info.members.emplace_back(std::move(r.info));
           m.page = "files/" + run.pages.claim(r.pagePath);
           if (r.error) {
@@ -257,6 +289,7 @@ class Run {
           view_.yieldToEvents();
           return true;
         });
+    reach(runs.size());
   }
 
   // Which projects of the group each one references ("Reference=*\A..\Tools\Tools.vbp").
@@ -289,9 +322,9 @@ class Run {
     }
   }
 
-  // The second pass: the uses of every declaration, kept with the project that declares it.
-  void findUses(std::vector<ProjectRun>& runs, int number) {
-    ProjectRun& run = runs[static_cast<std::size_t>(number)];
+  // The second pass, over every project at once: the uses of every declaration, kept
+  // with the project that declares it.
+  void findUses(std::vector<ProjectRun>& runs) {
     // Workers find the names that link in each member; the calling thread files the uses
     // with their declarations in project order.
     // A declaration used on a line: each is filed once for the line, however often the
@@ -302,12 +335,16 @@ class Run {
       std::vector<Use> uses;
       std::optional<Error> error;
     };
-    run.links.assign(run.info.members.size(), {});
+    for (ProjectRun& run : runs) run.links.assign(run.info.members.size(), {});
+    const std::vector<Item> items =
+        itemsOf(runs, [](const ProjectRun& run) { return run.info.members.size(); });
     runInOrder<Found, Buffers>(
-        static_cast<int>(run.info.members.size()), workers_,
-        [&](Buffers& b, int i) {
+        static_cast<int>(items.size()), workers_,
+        [&](Buffers& b, int k) {
+          const auto [number, i] = items[static_cast<std::size_t>(k)];
           Found f;
-          const MemberInfo& m = run.info.members[static_cast<std::size_t>(i)];
+          const MemberInfo& m =
+              runs[static_cast<std::size_t>(number)].info.members[static_cast<std::size_t>(i)];
           if (m.page.empty()) {
             f.skipped = true;
             return f;
@@ -321,7 +358,9 @@ class Run {
           release(b);
           return f;
         },
-        [&](int index, Found& f, bool) {
+        [&](int k, Found& f, bool) {
+          const auto [number, index] = items[static_cast<std::size_t>(k)];
+          ProjectRun& run = runs[static_cast<std::size_t>(number)];
           const auto i = static_cast<std::size_t>(index);
           step(u"Finding the uses in ", run.rows[i], *run.info.members[i].member);
           if (f.skipped) return true;
@@ -358,48 +397,69 @@ class Run {
     }
   }
 
-  // The last pass: the member pages, then the project's own pages; returns what the
-  // group's index tells of it.
-  GroupEntry write(std::vector<ProjectRun>& runs, int number) {
-    ProjectRun& run = runs[static_cast<std::size_t>(number)];
-    ProjectInfo& info = run.info;
-    const vb::Project& project = *run.project;
-    // Workers make and write the member pages; the calling thread reports them in project
-    // order. A member that fails here loses its page, and the pages after it then no longer
-    // link to it: the workers are stopped before that is recorded, and the pages after it
-    // made and written again. The pages before it are made again at the end of the pass
-    // (writeAgainWhereLost).
+  // The last pass, over every project at once: each project's member pages, then its own
+  // pages.
+  void write(std::vector<ProjectRun>& runs) {
+    // Workers make and write the member pages, and make the own pages; the calling thread
+    // reports the members and writes the own pages in project order, so that one that
+    // cannot be written ends the run before the next as with one worker. A member that
+    // fails here loses its page, and the pages after it (its project's own pages too) then
+    // no longer link to it: the workers are stopped before that is recorded, and the pages
+    // after it made and written again. The pages before it are made again at the end of
+    // the pass (writeAgainWhereLost).
     struct Made {
       bool skipped = false;
       bool stepped = false;
       std::optional<Error> error;
+      std::string page;  // an own page
     };
     // Which pages a worker has written, so that one made again may be written over.
-    std::vector<char> written(info.members.size(), 0);
+    std::vector<std::vector<char>> written;
+    for (const ProjectRun& run : runs) written.emplace_back(run.info.members.size(), 0);
+    const std::vector<Item> items = itemsOf(runs, [](const ProjectRun& run) {
+      return run.info.members.size() + static_cast<std::size_t>(ownPageCount(run));
+    });
     runInOrder<Made, Buffers>(
-        static_cast<int>(info.members.size()), workers_,
-        [&](Buffers& b, int index) {
+        static_cast<int>(items.size()), workers_,
+        [&](Buffers& b, int k) {
+          const auto [number, index] = ownItem(runs, items[static_cast<std::size_t>(k)]);
+          const ProjectRun& run = runs[static_cast<std::size_t>(number)];
           Made made;
+          if (index < 0) {
+            makeOwnPage(made.page, run, -1 - index);
+            return made;
+          }
           const auto i = static_cast<std::size_t>(index);
-          const MemberInfo& m = info.members[i];
+          const MemberInfo& m = run.info.members[i];
           if (m.page.empty()) {
             made.skipped = true;
             return made;
           }
+          char& done = written[static_cast<std::size_t>(number)][i];
           try {
             const vb::Module module = readModule(b, *m.member);
             writePage(b, runs, run, i, module, run.links[i],
-                      written[i] ? SiteOutput::Again::Allowed : SiteOutput::Again::Refused);
-            written[i] = 1;
+                      done ? SiteOutput::Again::Allowed : SiteOutput::Again::Refused);
+            done = 1;
           } catch (const Error& e) {
             made.error = e;
           }
           release(b);
           return made;
         },
-        [&](int index, Made& made, bool alone) {
+        [&](int k, Made& made, bool alone) {
+          const auto [number, index] = ownItem(runs, items[static_cast<std::size_t>(k)]);
+          ProjectRun& run = runs[static_cast<std::size_t>(number)];
+          if (index < 0) {
+            const int own = -1 - index;
+            if (own == 0)
+              view_.setStatusText(u"Writing the index, symbols and references of " +
+                                  fromUtf8(run.project->name));
+            output_.write(run.info.folder + kOwnPages[own], made.page, SiteOutput::Again::Refused);
+            return true;
+          }
           const auto i = static_cast<std::size_t>(index);
-          MemberInfo& m = info.members[i];
+          MemberInfo& m = run.info.members[i];
           if (!made.stepped) step(u"Writing ", run.rows[i], *m.member);
           made.stepped = true;
           if (made.skipped) return true;
@@ -416,9 +476,13 @@ class Run {
           view_.yieldToEvents();
           return true;
         });
+  }
 
-    writeOwnPages(run, SiteOutput::Again::Refused);
-
+  // What the group's index tells of the project of run `number`.
+  static GroupEntry entryOf(const std::vector<ProjectRun>& runs, int number) {
+    const ProjectRun& run = runs[static_cast<std::size_t>(number)];
+    const ProjectInfo& info = run.info;
+    const vb::Project& project = *run.project;
     GroupEntry entry;
     entry.name = project.name;
     entry.type = project.type;
@@ -452,6 +516,21 @@ class Run {
     ++steps_;
     view_.setProgressValue(steps_);
     view_.setStatusText(std::u16string(what) + ofCount(row, rows_) + u": " + member.path);
+  }
+
+  // An item of a pass over every project: member `member` of run `run`; for the last
+  // pass also a project's own page, as -1 - k for its k-th.
+  struct Item {
+    int run, member;
+  };
+  // Each run's members, or what `count` gives of it, one run after another.
+  template <class Count>
+  static std::vector<Item> itemsOf(const std::vector<ProjectRun>& runs, Count count) {
+    std::vector<Item> items;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+      for (std::size_t i = 0; i < count(runs[r]); ++i)
+        items.push_back({static_cast<int>(r), static_cast<int>(i)});
+    return items;
   }
 
   // What a worker keeps from member to member, so that a run allocates it once and not
@@ -570,31 +649,44 @@ class Run {
     return lostHere;
   }
 
+  // A project's own pages; the last two are the group's for a project of a group.
+  static constexpr const char* kOwnPages[] = {"index.html",           "symbols.html",
+                                              "references.html",      "assets/search-index.js",
+                                              "assets/site.css",      "assets/site.js"};
+  static int ownPageCount(const ProjectRun& run) {
+    constexpr int kSharedPages = 2;
+    return static_cast<int>(std::size(kOwnPages)) - (run.inGroup ? kSharedPages : 0);
+  }
+  static void makeOwnPage(std::string& page, const ProjectRun& run, int k) {
+    const ProjectInfo& info = run.info;
+    switch (k) {
+      case 0: writeIndexPage(page, info, run.inGroup); break;
+      case 1: writeSymbolsPage(page, info, run.inGroup); break;
+      case 2: writeReferencesPage(page, info, run.inGroup); break;
+      case 3: writeSearchIndex(page, info); break;
+      case 4: page = siteCss(); break;
+      default: page = siteJs(); break;
+    }
+  }
+  // An item of the last pass with its own pages numbered as Item says.
+  static Item ownItem(const std::vector<ProjectRun>& runs, Item item) {
+    const auto members = static_cast<int>(runs[static_cast<std::size_t>(item.run)].info.members.size());
+    if (item.member >= members) item.member = -1 - (item.member - members);
+    return item;
+  }
+
   // The project's own pages. They are made side by side too, each only reading the
   // model, which no one changes now, and written in order, so that one that cannot be
   // written ends the run before the next as with one worker.
   void writeOwnPages(const ProjectRun& run, SiteOutput::Again again) {
     const ProjectInfo& info = run.info;
     view_.setStatusText(u"Writing the index, symbols and references of " + fromUtf8(run.project->name));
-    // The last two are the group's for a project of a group.
-    static constexpr const char* kOwnPages[] = {"index.html",           "symbols.html",
-                                                "references.html",      "assets/search-index.js",
-                                                "assets/site.css",      "assets/site.js"};
-    static constexpr int kSharedPages = 2;
-    const int ownPages = static_cast<int>(std::size(kOwnPages)) - (run.inGroup ? kSharedPages : 0);
     struct None {};
     runInOrder<std::string, None>(
-        ownPages, workers_,
+        ownPageCount(run), workers_,
         [&](None&, int k) {
           std::string page;
-          switch (k) {
-            case 0: writeIndexPage(page, info, run.inGroup); break;
-            case 1: writeSymbolsPage(page, info, run.inGroup); break;
-            case 2: writeReferencesPage(page, info, run.inGroup); break;
-            case 3: writeSearchIndex(page, info); break;
-            case 4: page = siteCss(); break;
-            default: page = siteJs(); break;
-          }
+          makeOwnPage(page, run, k);
           return page;
         },
         [&](int k, const std::string& page, bool) {
@@ -768,19 +860,14 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
     runOf.push_back(unit.project ? static_cast<int>(runs.size()) : -1);
     if (unit.project) runs.emplace_back().project = &*unit.project;
   }
-  for (std::size_t u = 0; u < units.size(); ++u) {
-    Unit& unit = units[u];
-    if (!unit.project) {
-      run.missingProject(unit);
-      continue;
-    }
-    if (isGroup) unit.folder = folders.claim(unit.project->name);
-    run.gather(runs[static_cast<std::size_t>(runOf[u])], runOf[u], unit.folder, isGroup);
-  }
+  for (Unit& unit : units)
+    if (unit.project && isGroup) unit.folder = folders.claim(unit.project->name);
+  run.gather(units, runOf, runs, isGroup);
   run.linkProjects(runs);
-  for (std::size_t r = 0; r < runs.size(); ++r) run.findUses(runs, static_cast<int>(r));
+  run.findUses(runs);
   for (ProjectRun& r : runs) Run::countUses(r.info);
 
+  run.write(runs);
   std::vector<GroupEntry> entries;
   for (std::size_t u = 0; u < units.size(); ++u) {
     Unit& unit = units[u];
@@ -789,7 +876,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
       entry.name = toUtf8(splitPath(unit.path, PathPart::BaseName) + splitPath(unit.path, PathPart::Extension));
       entry.problem = unit.problem;
     } else {
-      entry = run.write(runs, runOf[u]);
+      entry = Run::entryOf(runs, runOf[u]);
     }
     entry.path = groupRelative(unit.path, options.input);
     entry.startup = !startup.empty() && samePath(unit.path, startup);

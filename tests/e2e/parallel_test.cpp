@@ -96,6 +96,23 @@ fs::path generatedProject(const TempDir& tmp) {
   return tmp.file("project/P.vbp");
 }
 
+// A group of the generated project, one that cannot be read and one that calls the
+// generated project's module from each of its members; the group's path.
+fs::path generatedGroup(const TempDir& tmp) {
+  generatedProject(tmp);
+  std::string vbp = "Name=\"Calls\"\r\nReference=*\\A..\\P.vbp\r\n";
+  for (int k = 0; k < 24; ++k) {
+    const std::string name = "C" + std::to_string(k) + ".bas";
+    vbp += "Module=C" + std::to_string(k) + "; " + name + "\r\n";
+    tmp.write("project/calls/" + name, "Attribute VB_Name = \"C" + std::to_string(k) +
+                                           "\"\r\nPublic Sub Go()\r\n  Shared1\r\nEnd Sub\r\n");
+  }
+  tmp.write("project/calls/Calls.vbp", vbp);
+  tmp.write("project/G.vbg", "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=Gone.vbp\r\n"
+                             "Project=calls\\Calls.vbp\r\n");
+  return tmp.file("project/G.vbg");
+}
+
 struct Input {
   const char* name;
   std::vector<std::string> options;
@@ -125,6 +142,10 @@ const Input kInputs[] = {
     // are made again without their links to it.
     {"GeneratedSiteWithAPageThatCannotBeWritten", {"--site"}, generatedProject, 1,
      "files/Lib.bas.html"},
+    // The passes go over the projects of a group at once: the pages of the next project
+    // made before the page they link to is lost are made again without the links.
+    {"GeneratedGroupSiteWithAPageThatCannotBeWritten", {"--site"}, generatedGroup, 1,
+     "Many/files/Lib.bas.html"},
     // The project's own pages are made side by side but written in order: the run ends at
     // the one that cannot be written, and the pages after it are not there.
     {"GeneratedSiteWithASymbolsPageThatCannotBeWritten", {"--site"}, generatedProject, 2,
