@@ -104,7 +104,7 @@ std::optional<std::set<std::string>> readManifest(const std::u16string& path) {
   std::error_code ec;
   if (fs::symlink_status(nativePath(path), ec).type() != fs::file_type::regular)
     return std::nullopt;
-  TextReader in(path, TextReader::Role::OwnOutput);
+  TextReader in(path);
   std::string_view line;
   if (!in.readLineBytes(line) || line != SiteOutput::kManifestMarker) return std::nullopt;
   std::set<std::string> paths;
@@ -189,7 +189,8 @@ std::string PagePaths::claim(const std::string& path) {
   }
 }
 
-SiteOutput::SiteOutput(std::u16string folder) : folder_(std::move(folder)) {
+SiteOutput::SiteOutput(std::u16string folder, const InputGuard& inputs)
+    : folder_(std::move(folder)), inputs_(inputs) {
   const fs::path native = nativePath(folder_);
   std::error_code ec;
   const fs::file_status status = fs::status(native, ec);
@@ -270,7 +271,7 @@ void SiteOutput::replaceManifest(std::string_view bytes) {
   // Removed rather than opened, so that a link left there is never written through.
   fs::remove(partNative, ec);
   {
-    TextWriter out(part);
+    TextWriter out(part, inputs_);
     out.writeBytes(bytes);
     out.close();
   }
@@ -350,7 +351,7 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
   }
 
   try {
-    if (there && isProtectedInput(native))
+    if (there && inputs_.isProtected(native))
       throw Error(err::PermissionDenied, u"Permission denied: " + pathText(native) +
                                              u" is an input of the project and is not written over");
     // The bytes go to a name of their own beside the page, which takes the page's name
@@ -359,7 +360,7 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
     // is replaced, never written through.
     fs::remove(partNative, ec);  // left by a run that stopped
     {
-      TextWriter out(partPath);
+      TextWriter out(partPath, inputs_);
       make([&](std::string_view piece) { out.writeBytes(piece); });
       out.close();
     }
@@ -387,7 +388,7 @@ bool SiteOutput::removeStale(std::string_view relative) {
   if (ec || !insideFolder(canonicalParent)) return true;
   const fs::file_status status = fs::symlink_status(native, ec);
   if (status.type() == fs::file_type::regular) {
-    if (isProtectedInput(native)) return true;
+    if (inputs_.isProtected(native)) return true;
   } else if (status.type() != fs::file_type::symlink) {
     return true;  // gone, or a folder or device put there since: not ours to touch
   }

@@ -26,6 +26,10 @@
 #include <string>
 #include <string_view>
 
+namespace qm {
+class InputGuard;
+}
+
 namespace qm::site {
 
 // File systems hold names of 255 bytes at most: a name longer than 200 keeps its start
@@ -65,8 +69,9 @@ class SiteOutput {
 
   // Checks the folder (absolute, the tool's text) and creates it with its parents when
   // missing. Raises qm::Error with a message naming the folder when it is a file, holds
-  // files and no manifest of a site, or cannot be created.
-  explicit SiteOutput(std::u16string folder);
+  // files and no manifest of a site, or cannot be created. No file of `inputs`, which
+  // outlives the output, is written over or removed.
+  SiteOutput(std::u16string folder, const InputGuard& inputs);
   // Without finish() (the run failed or was given up) the manifest on disk still lists
   // every file that may be there, and the next run cleans up.
   ~SiteOutput();
@@ -117,6 +122,7 @@ class SiteOutput {
   bool removeStale(std::string_view relative);
 
   std::u16string folder_;
+  const InputGuard& inputs_;
   std::filesystem::path root_;
   // Held by write() while it reads or changes what follows.
   std::mutex mutex_;  // the folder's canonical native path

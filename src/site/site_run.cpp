@@ -139,7 +139,7 @@ class Run {
 
   // Lists the rows of every unit, in order. A member that may not be read is missing from
   // the start, and the passes leave it unread.
-  void listRows(std::vector<Unit>& units, const ReadRoot& root) {
+  void listRows(std::vector<Unit>& units, const ReadRoot& root, InputGuard& inputs) {
     view_.clearFiles();
     for (Unit& unit : units) {
       if (!unit.project) {
@@ -154,7 +154,7 @@ class Run {
           continue;
         }
         // Every source is an input from the start, so that no page can replace a later one.
-        protectInput(m.path);
+        inputs.protect(m.path);
       }
     }
     rows_ = view_.fileCount();
@@ -456,7 +456,7 @@ class Run {
 
   // Reads a member's decoded text into b.text. Raises the read's error.
   void readText(Buffers& b, const vb::Member& member) const {
-    const std::size_t size = readWholeFileInto(member.path, TextReader::Role::Input, b.bytes);
+    const std::size_t size = readWholeFileInto(member.path, b.bytes);
     b.text.clear();
     codePage_.appendUtf8(std::string_view(b.bytes.data(), size), b.text);
   }
@@ -741,9 +741,15 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
     units.push_back(std::move(unit));
   }
 
-  SiteOutput output(options.outputFolder);
+  // The group, its projects and their members are the run's inputs: complete before the
+  // first file is written, and only asked from then on.
+  InputGuard inputs;
+  inputs.protect(options.input);
+  for (const Unit& unit : units)
+    if (unit.project) inputs.protect(unit.path);
+  SiteOutput output(options.outputFolder, inputs);
   Run run(view, codePage, output, result, options.workers);
-  run.listRows(units, root);
+  run.listRows(units, root, inputs);
 
   // A project's folder never takes a name of the group's own files.
   ProjectFolders folders;
