@@ -2,13 +2,11 @@
 
 namespace qm {
 
-void InputGuard::protect(const FileId& id) { inputs_.insert(id); }
-
 void InputGuard::protect(std::u16string_view path) {
   // A name found as it is needs no lookup without regard to case.
   auto id = fileIdentity(nativeString(path).c_str());
   if (!id) id = fileIdentity(resolveExisting(path));
-  if (id) protect(*id);
+  if (id) inputs_.insert(*id);
 }
 
 bool InputGuard::isProtected(const std::filesystem::path& native) const noexcept {

@@ -17,7 +17,6 @@ namespace qm {
 
 class InputGuard {
  public:
-  void protect(const FileId& id);
   // Remembers the file at `path` (looked up as for reading) when it exists.
   void protect(std::u16string_view path);
   bool isProtected(const std::filesystem::path& native) const noexcept;
