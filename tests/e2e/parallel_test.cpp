@@ -216,8 +216,8 @@ class QuillmarkWorkersWhileASourceChanges : public testing::TestWithParam<Changi
 // each the page of one version, and everything else is what a run of either writes.
 TEST_P(QuillmarkWorkersWhileASourceChanges, WritesEveryOtherPageAsAQuietRunDoes) {
 #ifdef _WIN32
-  GTEST_SKIP() << "a file renamed over there cannot be opened while it is replaced";
-#else
+  GTEST_SKIP() << "Windows refuses to rename over a file that a reader holds open";
+#endif
   const ChangingCase& c = GetParam();
   TempDir tmp;
   const fs::path input = projectOfOtherCases(tmp);
@@ -269,7 +269,6 @@ TEST_P(QuillmarkWorkersWhileASourceChanges, WritesEveryOtherPageAsAQuietRunDoes)
           << name << " is the page of neither version";
     }
   }
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
