@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/paths.h"
 
@@ -28,7 +29,8 @@ class InputGuard {
       return std::hash<std::uint64_t>()(id.inode * 1000003u ^ id.device);
     }
   };
-  std::unordered_set<FileId, FileIdHash> inputs_;
+  // Each input's identity, with the names it was given under.
+  std::unordered_map<FileId, std::vector<NativeString>, FileIdHash> inputs_;
 };
 
 }  // namespace qm

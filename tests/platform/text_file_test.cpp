@@ -283,6 +283,30 @@ TEST(TextWriter, NeverWritesOverAnInputOfTheRun) {
   EXPECT_EQ(errorNumberOf([&] { TextWriter w(own, inputs); }), 0);
 }
 
+// An input saved again during the run (the new text renamed over it) is no longer the
+// file it was: the old file, which the system may even hand on to a page as new, is not
+// refused for having been the input once.
+TEST(TextWriter, AnInputSavedAgainIsNoLongerItsOldFile) {
+  TempDir dir;
+  const std::u16string source = dir.write("Form1.frm", "first\r\n");
+  InputGuard inputs;
+  inputs.protect(source);
+  // The old file, kept by a name of its own.
+  std::filesystem::create_hard_link(dir.file("Form1.frm"), dir.file("old.html"));
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(dir.text("old.html"), inputs); }),
+            err::PermissionDenied);
+
+  dir.write("Form1.frm.new", "second\r\n");
+  std::filesystem::rename(dir.file("Form1.frm.new"), dir.file("Form1.frm"));
+  {
+    TextWriter w(dir.text("old.html"), inputs);
+    w.writeBytes("page");
+    w.close();
+  }
+  EXPECT_EQ(readBytes(dir.file("old.html")), "page");
+  EXPECT_EQ(readBytes(dir.file("Form1.frm")), "second\r\n");
+}
+
 TEST(TextWriter, FailuresNameTheCauseAndThePath) {
   TempDir dir;
   dir.write("plainfile", "x");
