@@ -247,17 +247,18 @@ TEST_P(QuillmarkWorkersWhileASourceChanges, WritesEveryOtherPageAsAQuietRunDoes)
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     std::atomic<bool> stop{false};
-    std::atomic<int> saves{0};
+    std::atomic<bool> saving{false};
     std::thread editor([&] {
-      for (int version = 0; !stop.load(); version ^= 1) {
+      for (int version = 1; !stop.load(); version ^= 1) {
         save(version, tmp.file("project/src/Changing.bas.new"));
-        saves.fetch_add(1);
+        saving = true;
       }
     });
+    // The run starts once the editor is at work.
+    while (!saving.load()) std::this_thread::yield();
     const Outcome changing = runWith(7, c.options, input, tmp.file("out" + std::to_string(round)), "");
     stop = true;
     editor.join();
-    EXPECT_GT(saves.load(), 0);
     EXPECT_EQ(changing.exitCode, 0) << changing.err;
     EXPECT_EQ(changing.err, quiet[0].err);
     EXPECT_EQ(changing.out, quiet[0].out);
