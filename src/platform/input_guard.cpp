@@ -14,7 +14,8 @@ void InputGuard::protect(std::u16string_view path) {
   }
   if (!id) return;
   std::vector<NativeString>& names = inputs_[*id];
-  if (std::find(names.begin(), names.end(), native) == names.end()) names.push_back(std::move(native));
+  if (std::find(names.begin(), names.end(), native) == names.end())
+    names.push_back(std::move(native));
 }
 
 bool InputGuard::isProtected(const std::filesystem::path& native) const noexcept {

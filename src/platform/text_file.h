@@ -84,8 +84,8 @@ std::size_t readWholeFileInto(std::u16string_view path, std::string& storage);
 
 // Creates or replaces a text file and writes Windows-1252 text into it; a character the
 // code page cannot hold is written as "&#N;". Refuses to write over an input of the run,
-// as `inputs` names them. Output is buffered; close() reports a failed final write, and the
-// destructor closes silently on every other path out.
+// as `inputs` names them. Output is buffered; close() reports a failed final write, and
+// the destructor closes silently on every other path out.
 class TextWriter {
  public:
   // Where the file most likely stands: a page written over its own draft is there

@@ -58,8 +58,8 @@ class DocumentationRunTest : public testing::Test {
     chooserCalls.clear();
     resetProject(view, session.project);
     for (const char* folder : {"proj", "out"}) {
-      if (fs::exists(dir.file(folder)))
-        fs::rename(dir.file(folder), dir.file(folder + std::string("-") + std::to_string(++earlier)));
+      const fs::path path = dir.file(folder);
+      if (fs::exists(path)) fs::rename(path, path.string() + "-" + std::to_string(++earlier));
       fs::create_directories(dir.file(folder));
     }
   }
