@@ -46,7 +46,6 @@ class TextReader {
   void close() noexcept;
 
   const std::u16string& path() const noexcept { return path_; }
-  std::filesystem::path nativePath() const { return native_; }
 
  private:
   // Moves the unread bytes to the front and reads more after them; false at the end.
