@@ -20,6 +20,7 @@
 #include "colouring/keyword_lists.h"
 #include "colouring/rich_text_buffer.h"
 #include "colouring/rtf_to_html.h"
+#include "platform/input_guard.h"
 #include "platform/text.h"
 
 namespace {
@@ -76,11 +77,12 @@ void colourAndConvert(benchmark::State& state) {
   qm::ColourSlots slots;
   qm::RichTextBuffer buffer;
   std::string html;
+  const qm::InputGuard noInputs;
   for (auto _ : state) {
     buffer.setSelColor(qm::kBlack);
     buffer.setText(source);
     qm::colourSource(buffer, lists);
-    buffer.saveFile(path, qm::kRtfFile);
+    buffer.saveFile(path, qm::kRtfFile, noInputs);
     buffer.loadFile(path, qm::kPlainTextFile);
     html.clear();
     qm::convertRtfToHtml(buffer.text(), html, slots);

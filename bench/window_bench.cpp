@@ -34,7 +34,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/input_guard.h"
 #include "platform/memory.h"
 #include "project/project_state.h"
 #include "ui/dialogs.h"
@@ -207,7 +206,6 @@ int main(int argc, char** argv) {
     cliTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
 
     // A fresh window, with a session of its own, as at program start.
-    qm::clearProtectedInputs();
     qm::Form1 form(dialogs);
     form.show();
     QApplication::processEvents();

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/input_guard.h"
 #include "platform/text.h"
 #include "project/memory_view.h"
 #include "project/project_reader.h"
@@ -37,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) std::abort();
   std::fwrite(data, 1, size, f);
   std::fclose(f);
-  qm::clearProtectedInputs();
 
   qm::MemoryView view;
   qm::ProjectState state;

@@ -57,7 +57,7 @@ bool isHeaderMarker(std::u16string_view line) {
 // What belongs on the page: a module without its first line, any other file from the
 // line after its header's last line on; the line after a marker is taken untested.
 std::u16string expectedCode(const std::u16string& path, bool isModule) {
-  qm::TextReader reader(path, qm::TextReader::Role::OwnOutput);
+  qm::TextReader reader(path);
   std::vector<std::u16string> lines;
   std::u16string line;
   while (reader.readLine(line)) lines.push_back(line);
@@ -151,17 +151,19 @@ void checkPage(const std::string& name, const uint8_t* data, size_t size, bool i
   const std::u16string source = qm::fromUtf8(sourceNative);
   const std::u16string page = qm::fromUtf8(folder() + "/page.html");
   writeFile(sourceNative, data, size);
-  qm::clearProtectedInputs();
 
   qm::MemoryView view;
   view.addFile(source);
   qm::RichTextBuffer buffer;
   qm::ColourSlots slots;
-  qm::writeSourcePage(view, buffer, lists(), slots, source, page, 1);
+  // The source is an input of the run, as a run names it.
+  qm::InputGuard inputs;
+  inputs.protect(source);
+  qm::writeSourcePage(view, buffer, lists(), slots, source, page, 1, inputs);
   if (view.fileStatus(1) != qm::FileStatus::Listed) std::abort();
 
   // The source itself is never written over.
-  const std::string after = qm::TextReader(source, qm::TextReader::Role::OwnOutput).readRemainingBytes();
+  const std::string after = qm::TextReader(source).readRemainingBytes();
   if (after != std::string_view(reinterpret_cast<const char*>(data), size)) std::abort();
 
   qm::RichTextBuffer expected;
@@ -171,7 +173,7 @@ void checkPage(const std::string& name, const uint8_t* data, size_t size, bool i
   qm::colourSource(expected, lists());
   const std::u16string code = qm::decodeWindows1252(expected.text());
 
-  const std::u16string html = qm::readWholeFile(page, qm::TextReader::Role::OwnOutput);
+  const std::u16string html = qm::readWholeFile(page);
   if (!html.starts_with(kPageStart) || !html.ends_with(kPageEnd) ||
       html.size() < kPageStart.size() + kPageEnd.size())
     std::abort();

@@ -322,9 +322,9 @@ void RichTextBuffer::writeRtf(const std::function<void(std::string_view)>& flush
   out.handOn();
 }
 
-void RichTextBuffer::saveFile(std::u16string_view path, int fileType) {
+void RichTextBuffer::saveFile(std::u16string_view path, int fileType, const InputGuard& inputs) {
   if (fileType != kRtfFile) raiseInvalidArgument();
-  TextWriter writer(path);
+  TextWriter writer(path, inputs);
   writeRtf([&writer](std::string_view bytes) { writer.writeBytes(bytes); });
   writer.close();
 }
@@ -333,7 +333,7 @@ void RichTextBuffer::loadFile(std::u16string_view path, int fileType) {
   if (fileType != kPlainTextFile) raiseInvalidArgument();
   // The content stays what it is until all of the file has come: it is read into spare
   // storage, which then changes places with the content's.
-  size_ = readWholeFileInto(path, TextReader::Role::OwnOutput, spareText_);
+  size_ = readWholeFileInto(path, spareText_);
   text_.swap(spareText_);
   resetContent();
 }

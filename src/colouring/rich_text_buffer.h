@@ -12,6 +12,8 @@
 
 namespace qm {
 
+class InputGuard;
+
 // Colours are red + 256 * green + 65536 * blue.
 inline constexpr std::uint32_t kBlack = 0x000000;
 inline constexpr std::uint32_t kKeywordBlue = 127u * 65536u;  // 0, 0, 127
@@ -85,8 +87,9 @@ class RichTextBuffer {
 
   std::uint32_t colourAt(std::size_t position) const;
 
-  // Writes the whole content as one RTF document (file type 0), replacing the file.
-  void saveFile(std::u16string_view path, int fileType);
+  // Writes the whole content as one RTF document (file type 0), replacing the file unless
+  // it is one of `inputs`.
+  void saveFile(std::u16string_view path, int fileType, const InputGuard& inputs);
   // Makes the file's bytes the content, unchanged (file type 1), as setText does.
   void loadFile(std::u16string_view path, int fileType);
   // The RTF document that saveFile writes.

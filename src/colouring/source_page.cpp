@@ -6,6 +6,7 @@
 
 #include "colouring/colourer.h"
 #include "platform/error.h"
+#include "platform/input_guard.h"
 #include "platform/line_ends.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -55,8 +56,7 @@ std::size_t endOfPlainLines(const char* data, std::size_t n, std::size_t from) n
 // bytes: the buffer holds them so. The file is read at once and its lines are taken as
 // the line reader takes them (CR LF, LF or CR; a last line without a line end).
 std::string readCode(std::u16string_view sourcePath, bool isModule) {
-  // Read as an input, so that no page written later can replace the source itself.
-  TextReader reader(sourcePath, TextReader::Role::Input);
+  TextReader reader(sourcePath);
   const std::string_view text = reader.remainingBytes();
   const char* data = text.data();
   const std::size_t n = text.size();
@@ -99,7 +99,7 @@ std::string readCode(std::u16string_view sourcePath, bool isModule) {
 
 void writeSourcePage(MainView& view, RichTextBuffer& buffer, const WordLists& lists,
                      ColourSlots& slots, std::u16string_view sourcePath,
-                     std::u16string_view pagePath, int row) {
+                     std::u16string_view pagePath, int row, const InputGuard& inputs) {
   try {
     buffer.setSelColor(kBlack);
     buffer.setText("");
@@ -110,10 +110,10 @@ void writeSourcePage(MainView& view, RichTextBuffer& buffer, const WordLists& li
     }
     buffer.setText(readCode(sourcePath, isModule));
     colourSource(buffer, lists);
-    buffer.saveFile(pagePath, kRtfFile);
+    buffer.saveFile(pagePath, kRtfFile, inputs);
     buffer.loadFile(pagePath, kPlainTextFile);
     // Written over the RTF draft in the same file.
-    TextWriter page(pagePath, TextWriter::Expect::Existing);
+    TextWriter page(pagePath, inputs, TextWriter::Expect::Existing);
     // The markup and the fragment are both in the page's code page, so that neither is
     // decoded or encoded; the frame goes around the fragment as it is made, and the page
     // is written in one piece.

@@ -116,7 +116,7 @@ class RowReport : public MainView {
 // writes its index line in project order once the row's pages are written, so that the
 // view, the index and the messages come out as in a run of one worker.
 void runInParallel(MainView& view, Session& session, TextWriter& index, int workers,
-                   const std::vector<std::u16string>& refusals) {
+                   const std::vector<std::u16string>& refusals, const InputGuard& inputs) {
   const ProjectState& state = session.project;
   const std::u16string& folder = state.outputFolder;
   const int count = view.fileCount();
@@ -156,9 +156,9 @@ void runInParallel(MainView& view, Session& session, TextWriter& index, int work
           refuseRow(done.report, i + 1, refused);
         } else {
           writeSourcePage(done.report, w.buffer, session.wordLists, w.slots, r.sourcePath,
-                          folder + r.pageBase + u"src.html", i + 1);
+                          folder + r.pageBase + u"src.html", i + 1, inputs);
           writeProcedurePage(done.report, state.projectName, r.sourcePath,
-                             folder + r.pageBase + u".html", i + 1);
+                             folder + r.pageBase + u".html", i + 1, inputs);
         }
         done.slots = w.slots;
         return done;
@@ -184,7 +184,7 @@ void runInParallel(MainView& view, Session& session, TextWriter& index, int work
 // The run of one worker, the window's: each row's pages written between its status
 // texts, one row after another.
 void runOneByOne(MainView& view, Session& session, TextWriter& index,
-                 const std::vector<std::u16string>& refusals) {
+                 const std::vector<std::u16string>& refusals, const InputGuard& inputs) {
   const ProjectState& state = session.project;
   const std::u16string& folder = state.outputFolder;
   const int count = view.fileCount();
@@ -206,10 +206,11 @@ void runOneByOne(MainView& view, Session& session, TextWriter& index,
       refuseRow(view, i, refused);
     else
       writeSourcePage(view, buffer, session.wordLists, session.colourSlots, sourcePath,
-                      folder + pageBase + u"src.html", i);
+                      folder + pageBase + u"src.html", i, inputs);
     view.setStatusText(u"Documenting File " + ofCount(i, view.fileCount()));
     if (refused.empty())
-      writeProcedurePage(view, state.projectName, sourcePath, folder + pageBase + u".html", i);
+      writeProcedurePage(view, state.projectName, sourcePath, folder + pageBase + u".html", i,
+                         inputs);
     view.setStatusText(u"Finishing File " + ofCount(i, view.fileCount()));
     view.yieldToEvents();
   }
@@ -218,14 +219,17 @@ void runOneByOne(MainView& view, Session& session, TextWriter& index,
 }  // namespace
 
 void runDocumentation(MainView& view, Session& session, int workers) {
-  // Every listed source is an input from the start, so that no page of an earlier row can
-  // replace the source of a later one. A row whose file lies outside the folder being
-  // documented is never read.
+  // The project file and every listed source are inputs from the start, so that no page
+  // of an earlier row can replace the source of a later one. A row whose file lies outside
+  // the folder being documented is never read. The guard is complete before any page is
+  // written, and the workers only ask it.
+  InputGuard inputs;
+  if (!session.project.projectFile.empty()) inputs.protect(session.project.projectFile);
   std::vector<std::u16string> refusals;
   for (int i = 1, count = view.fileCount(); i <= count; ++i) {
     const std::u16string source = view.fileText(i);
     refusals.push_back(session.readRoot.refusal(source));
-    if (refusals.back().empty()) protectInput(source);
+    if (refusals.back().empty()) inputs.protect(source);
   }
 
   view.setProgressMin(1);
@@ -234,7 +238,7 @@ void runDocumentation(MainView& view, Session& session, int workers) {
 
   const ProjectState& state = session.project;
   const std::u16string& folder = state.outputFolder;
-  TextWriter index(folder + u"index.html");
+  TextWriter index(folder + u"index.html", inputs);
   index.writeItem(u"<HTML><HEAD><TITLE>" + escapeHtml(state.projectName) + u"</TITLE></HEAD>");
   index.writeItem(
       u"<BODY BGCOLOR=\"#FFFFFF\" Text=\"#000000\" LINK=\"#0000FF\" VLINK=\"#000099\" "
@@ -247,9 +251,9 @@ void runDocumentation(MainView& view, Session& session, int workers) {
       u"<BR><BR><HR><BR>");
 
   if (std::min(workers, view.fileCount()) > 1)
-    runInParallel(view, session, index, workers, refusals);
+    runInParallel(view, session, index, workers, refusals, inputs);
   else
-    runOneByOne(view, session, index, refusals);
+    runOneByOne(view, session, index, refusals, inputs);
   index.writeItem(u"<BR></FONT></BODY></HTML>");
   index.close();
   view.setProgressValue(view.progressMin());

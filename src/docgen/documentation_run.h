@@ -20,7 +20,8 @@ bool documentCommand(MainView& view, Session& session, const FolderChooser& choo
 // not handle (the index cannot be written). With more than one worker the pages are
 // written by that many threads at once; the pages, the index and what the view is told,
 // in its order, are those of a run with one (the window's run), except that the view
-// hears of a row only once its pages are written.
+// hears of a row only once its pages are written. No page is written over the project
+// file or a source of the run.
 void runDocumentation(MainView& view, Session& session, int workers = 1);
 
 }  // namespace qm

@@ -63,7 +63,7 @@ std::size_t findHeaderPhrase(const char* text, std::size_t n, std::size_t from) 
 }
 
 void writePage(std::u16string_view projectName, std::u16string_view sourcePath,
-               std::u16string_view pagePath, int row, MainView& view) {
+               std::u16string_view pagePath, int row, MainView& view, const InputGuard& inputs) {
   const std::u16string heading =
       splitPath(sourcePath, PathPart::BaseName) + splitPath(sourcePath, PathPart::Extension);
   if (!fileExists(sourcePath)) {
@@ -72,7 +72,7 @@ void writePage(std::u16string_view projectName, std::u16string_view sourcePath,
     return;
   }
   TextReader source(sourcePath);
-  TextWriter page(pagePath);
+  TextWriter page(pagePath, inputs);
 
   page.writeItem(u"<HTML><HEAD><TITLE>" + escapeHtml(projectName) +
                  u"</TITLE></HEAD>");
@@ -131,10 +131,11 @@ bool isProcedureHeader(std::string_view line) {
 }
 
 void writeProcedurePage(MainView& view, std::u16string_view projectName,
-                        std::u16string_view sourcePath, std::u16string_view pagePath, int row) {
+                        std::u16string_view sourcePath, std::u16string_view pagePath, int row,
+                        const InputGuard& inputs) {
   // Both files are closed by their destructors on the way out of writePage.
   try {
-    writePage(projectName, sourcePath, pagePath, row, view);
+    writePage(projectName, sourcePath, pagePath, row, view, inputs);
   } catch (const std::exception& e) {
     view.setFileProblem(row, describe(e));
     view.setFileStatus(row, FileStatus::Error);

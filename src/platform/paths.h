@@ -55,7 +55,4 @@ struct FileId {
 std::optional<FileId> fileIdentity(const std::filesystem::path& native) noexcept;
 std::optional<FileId> fileIdentity(const std::filesystem::path::value_type* native) noexcept;
 
-// Forgets the cached folder listings used by the case-insensitive lookup (POSIX).
-void clearLookupCache() noexcept;
-
 }  // namespace qm

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -21,43 +22,70 @@ bool entryExists(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-// Listing of one folder: lowercased name to the name on disk. Kept while the folder's
-// modification time stays the same, so that a project whose names are all cased
-// differently from the disk reads each folder once.
+// Listing of one folder: lowercased name to the name on disk. Kept while the folder
+// is the same one and its modification time stays the same, so that a project whose
+// names are all cased differently from the disk reads each folder once.
 struct Listing {
+  dev_t device = 0;
+  ino_t inode = 0;
   struct timespec mtime {};
   std::unordered_map<std::u16string, std::string> byLowerName;
+
+  bool lists(const struct stat& st) const noexcept {
+    return device == st.st_dev && inode == st.st_ino && mtime.tv_sec == st.st_mtim.tv_sec &&
+           mtime.tv_nsec == st.st_mtim.tv_nsec;
+  }
 };
 
-std::map<std::string, Listing>& listingCache() {
-  static std::map<std::string, Listing> cache;
+// The listings of the folders looked up in so far, by path. Every thread that reads a
+// file may look a name up, so the cache is only reached under its lock.
+struct ListingCache {
+  std::mutex mutex;
+  std::map<std::string, Listing> byFolder;
+};
+
+ListingCache& listingCache() {
+  static ListingCache cache;
   return cache;
 }
 
-const Listing* folderListing(const fs::path& folder) {
+// The name in `folder` that matches `name` without regard to case, from the folder's
+// listing as it is now: the cached one while it holds, else a new one, read without the
+// lock so that other lookups go on meanwhile.
+std::optional<std::string> matchInFolder(const fs::path& folder, const fs::path& name) {
   struct stat st;
   const fs::path dir = folder.empty() ? fs::path(".") : folder;
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-  auto& cache = listingCache();
-  auto it = cache.find(dir.native());
-  if (it != cache.end() && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-      it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-    return &it->second;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  const std::u16string key = toLower(fromUtf8(name.native()));
+  const auto match = [&key](const Listing& listing) -> std::optional<std::string> {
+    auto it = listing.byLowerName.find(key);
+    if (it == listing.byLowerName.end()) return std::nullopt;
+    return it->second;
+  };
+  ListingCache& cache = listingCache();
+  {
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.byFolder.find(dir.native());
+    if (it != cache.byFolder.end() && it->second.lists(st)) return match(it->second);
+  }
   Listing listing;
+  listing.device = st.st_dev;
+  listing.inode = st.st_ino;
   listing.mtime = st.st_mtim;
   std::error_code ec;
   for (fs::directory_iterator d(dir, ec), end; !ec && d != end; d.increment(ec)) {
-    std::string name = d->path().filename().native();
-    std::u16string key = toLower(fromUtf8(name));
-    auto [pos, inserted] = listing.byLowerName.emplace(key, name);
+    std::string entry = d->path().filename().native();
+    std::u16string lower = toLower(fromUtf8(entry));
+    auto [pos, inserted] = listing.byLowerName.emplace(std::move(lower), entry);
     // Several names differing only in case: the first in byte order wins, every time.
-    if (!inserted && name < pos->second) pos->second = name;
+    if (!inserted && entry < pos->second) pos->second = std::move(entry);
   }
-  if (ec) return nullptr;
-  if (cache.size() > 4096) cache.clear();
-  auto& slot = cache[dir.native()];
-  slot = std::move(listing);
-  return &slot;
+  if (ec) return std::nullopt;
+  std::optional<std::string> found = match(listing);
+  std::lock_guard lock(cache.mutex);
+  if (cache.byFolder.size() > 4096) cache.byFolder.clear();
+  cache.byFolder.insert_or_assign(dir.native(), std::move(listing));
+  return found;
 }
 
 // Walks the components of `p`, replacing each one that does not exist by a name of the
@@ -79,11 +107,9 @@ std::optional<fs::path> resolveComponents(const fs::path& p) {
       current = std::move(candidate);
       continue;
     }
-    const Listing* listing = folderListing(current);
-    if (!listing) return std::nullopt;
-    auto it = listing->byLowerName.find(toLower(fromUtf8(part.native())));
-    if (it == listing->byLowerName.end()) return std::nullopt;
-    current /= it->second;
+    const std::optional<std::string> onDisk = matchInFolder(current, part);
+    if (!onDisk) return std::nullopt;
+    current /= *onDisk;
   }
   return current;
 }
@@ -187,7 +213,5 @@ std::optional<FileId> fileIdentity(const fs::path::value_type* native) noexcept 
   if (native[0] == '\0' || ::stat(native, &st) != 0) return std::nullopt;
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
-
-void clearLookupCache() noexcept { listingCache().clear(); }
 
 }  // namespace qm

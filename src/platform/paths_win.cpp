@@ -90,6 +90,4 @@ std::optional<FileId> fileIdentity(const fs::path::value_type* native) noexcept 
   return id;
 }
 
-void clearLookupCache() noexcept {}
-
 }  // namespace qm

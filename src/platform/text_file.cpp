@@ -25,7 +25,7 @@ bool isNotFound(const Error& e) noexcept {
 
 }  // namespace
 
-TextReader::TextReader(std::u16string_view path, Role role)
+TextReader::TextReader(std::u16string_view path)
     : path_(path), native_(nativeString(path)) {
   native::FileInfo info;
   try {
@@ -38,7 +38,6 @@ TextReader::TextReader(std::u16string_view path, Role role)
     native_ = std::move(resolved);
     file_ = native::openOrdinary(native_, native::Access::Read, path_, &info);
   }
-  if (role == Role::Input) protectInput(info.id);
   sizeAtOpen_ = info.size;
   // Room for the whole of a small file, so that it comes in one read.
   firstCapacity_ =
@@ -166,8 +165,8 @@ std::string_view TextReader::remainingBytes() {
 
 std::string TextReader::readRemainingBytes() { return std::string(remainingBytes()); }
 
-std::u16string readWholeFile(std::u16string_view path, TextReader::Role role) {
-  TextReader reader(path, role);
+std::u16string readWholeFile(std::u16string_view path) {
+  TextReader reader(path);
   // Decoded a block at a time, so that the file's bytes are never held whole beside
   // their text.
   std::u16string text;
@@ -199,9 +198,8 @@ std::size_t TextReader::readRemainingInto(std::string& storage) {
   return count;
 }
 
-std::size_t readWholeFileInto(std::u16string_view path, TextReader::Role role,
-                              std::string& storage) {
-  TextReader reader(path, role);
+std::size_t readWholeFileInto(std::u16string_view path, std::string& storage) {
+  TextReader reader(path);
   return reader.readRemainingInto(storage);
 }
 
@@ -212,7 +210,8 @@ void TextReader::appendRemainingDecoded(std::u16string& out) {
   } while (fill());
 }
 
-TextWriter::TextWriter(std::u16string_view path, Expect expect) : path_(path) {
+TextWriter::TextWriter(std::u16string_view path, const InputGuard& inputs, Expect expect)
+    : path_(path) {
   const auto refuse = [this] {
     return Error(err::PermissionDenied,
                  u"Permission denied: " + pathText(nativePath(path_)) +
@@ -228,7 +227,7 @@ TextWriter::TextWriter(std::u16string_view path, Expect expect) : path_(path) {
           &info);
       break;
     } catch (const Error& e) {
-      if (isProtectedInput(std::filesystem::path(native))) throw refuse();
+      if (inputs.isProtected(std::filesystem::path(native))) throw refuse();
       // A folder on the way that is not there with this exact name: look it up without
       // regard to case; the file name itself stays as given.
       if (looked || !isNotFound(e)) throw;
@@ -240,12 +239,12 @@ TextWriter::TextWriter(std::u16string_view path, Expect expect) : path_(path) {
   if (info.linked) {
     // A link to an input is refused as the input itself is; any other link is replaced
     // by the page, and what it pointed to stays as it was.
-    if (isProtectedInput(std::filesystem::path(native))) throw refuse();
+    if (inputs.isProtected(std::filesystem::path(native))) throw refuse();
     file_ = native::replaceName(native, path_);
     info = native::FileInfo{FileId{}, 0, true, false};
   }
   // A file the open made is no input.
-  if (!info.created && isProtectedInput(info.id)) {
+  if (!info.created && inputs.isProtected(info.id)) {
     native::closeQuietly(file_);
     throw refuse();
   }

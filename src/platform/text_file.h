@@ -8,18 +8,16 @@
 
 namespace qm {
 
+class InputGuard;
+
 // Reads a text file as lines decoded from Windows-1252. A line ends at CR LF, at a lone LF
 // or at a lone CR; a last line without a line end counts too. Only ordinary files are
 // opened, so that a folder or a FIFO fails at once instead of blocking. The file is closed
-// when the reader goes out of scope, on every path out.
+// when the reader goes out of scope, on every path out. A run keeps the files it reads
+// from being written over by naming them to its InputGuard before it starts.
 class TextReader {
  public:
-  enum class Role {
-    Input,      // a project or source file: protected from being written over
-    OwnOutput,  // a file the tool wrote itself and reads back
-  };
-
-  explicit TextReader(std::u16string_view path, Role role = Role::Input);
+  explicit TextReader(std::u16string_view path);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -48,7 +46,6 @@ class TextReader {
   void close() noexcept;
 
   const std::u16string& path() const noexcept { return path_; }
-  std::filesystem::path nativePath() const { return native_; }
 
  private:
   // Moves the unread bytes to the front and reads more after them; false at the end.
@@ -79,24 +76,22 @@ class TextReader {
 };
 
 // The whole content of a file, each byte decoded from Windows-1252, line ends unchanged.
-std::u16string readWholeFile(std::u16string_view path,
-                             TextReader::Role role = TextReader::Role::Input);
+std::u16string readWholeFile(std::u16string_view path);
 // The whole content of a file as bytes, read into `storage` as readRemainingInto does;
 // returns how many there are.
-std::size_t readWholeFileInto(std::u16string_view path, TextReader::Role role,
-                              std::string& storage);
+std::size_t readWholeFileInto(std::u16string_view path, std::string& storage);
 
 // Creates or replaces a text file and writes Windows-1252 text into it; a character the
-// code page cannot hold is written as "&#N;". Refuses to write over a file the tool has
-// read as an input. Output is buffered; close() reports a failed final write, and the
-// destructor closes silently on every other path out.
+// code page cannot hold is written as "&#N;". Refuses to write over an input of the run,
+// as `inputs` names them. Output is buffered; close() reports a failed final write, and
+// the destructor closes silently on every other path out.
 class TextWriter {
  public:
   // Where the file most likely stands: a page written over its own draft is there
   // already; the other files a run writes mostly are not, and are made new without
   // asking after them.
   enum class Expect { New, Existing };
-  explicit TextWriter(std::u16string_view path, Expect expect = Expect::New);
+  TextWriter(std::u16string_view path, const InputGuard& inputs, Expect expect = Expect::New);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;

@@ -48,6 +48,7 @@ bool readProject(MainView& view, std::u16string_view path, ProjectState& state) 
   // on the failure path too, so that a project of many long name lines takes time in
   // proportion to its size instead of copying the growing caption at every line.
   std::optional<std::u16string> caption;
+  state.projectFile = path;
   auto showCaption = [&] {
     if (caption) view.setCaption(*caption);
   };

@@ -78,7 +78,7 @@ std::optional<std::set<std::string>> readManifest(const std::u16string& path) {
   std::error_code ec;
   if (fs::symlink_status(nativePath(path), ec).type() != fs::file_type::regular)
     return std::nullopt;
-  TextReader in(path, TextReader::Role::OwnOutput);
+  TextReader in(path);
   std::string_view line;
   if (!in.readLineBytes(line) || line != SiteOutput::kManifestMarker) return std::nullopt;
   std::set<std::string> paths;
@@ -148,7 +148,8 @@ PagePaths::PagePaths()
                   },
               .keys = {}}) {}
 
-SiteOutput::SiteOutput(std::u16string folder) : folder_(std::move(folder)) {
+SiteOutput::SiteOutput(std::u16string folder, const InputGuard& inputs)
+    : folder_(std::move(folder)), inputs_(inputs) {
   const fs::path native = nativePath(folder_);
   std::error_code ec;
   const fs::file_status status = fs::status(native, ec);
@@ -229,7 +230,7 @@ void SiteOutput::replaceManifest(std::string_view bytes) {
   // Removed rather than opened, so that a link left there is never written through.
   fs::remove(partNative, ec);
   {
-    TextWriter out(part);
+    TextWriter out(part, inputs_);
     out.writeBytes(bytes);
     out.close();
   }
@@ -316,7 +317,7 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
   }
 
   try {
-    if (there && isProtectedInput(native))
+    if (there && inputs_.isProtected(native))
       throw Error(err::PermissionDenied, u"Permission denied: " + pathText(native) +
                                              u" is an input of the project and is not written over");
     // The bytes go to a name of their own beside the page, which takes the page's name
@@ -327,7 +328,7 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
     // for everyone else, even for a name that is not there.
     if (partThere) fs::remove(partNative, ec);
     {
-      TextWriter out(partPath);
+      TextWriter out(partPath, inputs_);
       make([&](std::string_view piece) { out.writeBytes(piece); });
       out.close();
     }
@@ -358,7 +359,7 @@ bool SiteOutput::removeStale(std::string_view relative) {
   const fs::path canonicalParent = fs::canonical(native.parent_path(), ec);
   // A folder that is gone holds nothing of ours; one that leads elsewhere is not ours.
   if (ec || !insideFolder(canonicalParent)) return true;
-  if (status.type() == fs::file_type::regular && isProtectedInput(native)) return true;
+  if (status.type() == fs::file_type::regular && inputs_.isProtected(native)) return true;
   if (!fs::remove(native, ec) || ec) return false;
 
   // The folders this leaves empty go too; remove() refuses one that still holds anything.

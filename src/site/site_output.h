@@ -28,6 +28,10 @@
 
 #include "platform/unique_names.h"
 
+namespace qm {
+class InputGuard;
+}
+
 namespace qm::site {
 
 // The relative path (UTF-8, "/"-separated, below files/) of a member's page, from the
@@ -62,8 +66,9 @@ class SiteOutput {
 
   // Checks the folder (absolute, the tool's text) and creates it with its parents when
   // missing. Raises qm::Error with a message naming the folder when it is a file, holds
-  // files and no manifest of a site, or cannot be created.
-  explicit SiteOutput(std::u16string folder);
+  // files and no manifest of a site, or cannot be created. No file of `inputs`, which
+  // outlives the output, is written over or removed.
+  SiteOutput(std::u16string folder, const InputGuard& inputs);
   // Without finish() (the run failed or was given up) the manifest on disk still lists
   // every file that may be there, and the next run cleans up.
   ~SiteOutput();
@@ -115,6 +120,7 @@ class SiteOutput {
   bool removeStale(std::string_view relative);
 
   std::u16string folder_;
+  const InputGuard& inputs_;
   std::filesystem::path root_;
   // Held by write() while it reads or changes what follows.
   std::mutex mutex_;  // the folder's canonical native path

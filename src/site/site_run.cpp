@@ -157,7 +157,7 @@ class Run {
 
   // Lists the rows of every unit, in order. A member that may not be read is missing from
   // the start, and the passes leave it unread.
-  void listRows(std::vector<Unit>& units, const ReadRoot& root) {
+  void listRows(std::vector<Unit>& units, const ReadRoot& root, InputGuard& inputs) {
     view_.clearFiles();
     for (Unit& unit : units) {
       if (!unit.project) {
@@ -172,7 +172,7 @@ class Run {
           continue;
         }
         // Every source is an input from the start, so that no page can replace a later one.
-        protectInput(m.path);
+        inputs.protect(m.path);
       }
     }
     rows_ = view_.fileCount();
@@ -551,7 +551,7 @@ class Run {
 
   // Reads a member's decoded text into b.text. Raises the read's error.
   void readText(Buffers& b, const vb::Member& member) const {
-    const std::size_t size = readWholeFileInto(member.path, TextReader::Role::Input, b.bytes);
+    const std::size_t size = readWholeFileInto(member.path, b.bytes);
     b.text.clear();
     codePage_.appendUtf8(std::string_view(b.bytes.data(), size), b.text);
   }
@@ -848,9 +848,15 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
     units.push_back(std::move(unit));
   }
 
-  SiteOutput output(options.outputFolder);
+  // The group, its projects and their members are the run's inputs: complete before the
+  // first file is written, and only asked from then on.
+  InputGuard inputs;
+  inputs.protect(options.input);
+  for (const Unit& unit : units)
+    if (unit.project) inputs.protect(unit.path);
+  SiteOutput output(options.outputFolder, inputs);
   Run run(view, codePage, output, result, options.workers);
-  run.listRows(units, root);
+  run.listRows(units, root, inputs);
 
   ProjectFolders folders;
   // The projects that could be read, in the group's order; each unit's run, -1 for none.

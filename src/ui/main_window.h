@@ -145,7 +145,6 @@ class Form1 : public QMainWindow, public MainView, public DialogOwner {
   void showProgress();
   void showRunSummary();
   void clearRunSummary();
-  void offerIndex(const QString& index);
   bool openIndexInBrowser();
   std::u16string startFolder(const FolderLocation& initial) const;
   QString droppedProject(const QMimeData* data) const;

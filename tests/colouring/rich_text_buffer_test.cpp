@@ -10,6 +10,7 @@
 
 #include "coloured_text.h"
 #include "platform/error.h"
+#include "platform/input_guard.h"
 #include "platform/text.h"
 #include "support/temp_dir.h"
 
@@ -240,7 +241,7 @@ TEST(RichTextBufferFiles, SavesRtfAndLoadsItBackAsText) {
   buffer.setSelLength(3);
   buffer.setSelColor(kKeywordBlue);
   const std::string rtf = buffer.rtf();
-  buffer.saveFile(path, kRtfFile);
+  buffer.saveFile(path, kRtfFile, InputGuard());
   EXPECT_EQ(test::readBytes(dir.file("page.html")), rtf);
 
   buffer.setSelStart(2);
@@ -275,11 +276,12 @@ TEST(RichTextBufferFiles, KeepsALoadedFileAsItsBytes) {
 
 TEST(RichTextBufferFiles, FailuresPassToTheCaller) {
   TempDir dir;
+  const InputGuard noInputs;
   RichTextBuffer buffer;
   buffer.setText("keep");
   std::u16string description;
   const std::u16string missingFolder = dir.text("no/such/page.html");
-  EXPECT_EQ(errorNumberOf([&] { buffer.saveFile(missingFolder, kRtfFile); }, &description),
+  EXPECT_EQ(errorNumberOf([&] { buffer.saveFile(missingFolder, kRtfFile, noInputs); }, &description),
             err::PathNotFound);
   EXPECT_EQ(description, u"Path not found: " + missingFolder);
   const std::u16string missingFile = dir.text("missing.html");
@@ -290,7 +292,7 @@ TEST(RichTextBufferFiles, FailuresPassToTheCaller) {
 
   // Only RTF is written and only plain text read.
   const std::u16string page = dir.write("page.html", "old");
-  EXPECT_EQ(errorNumberOf([&] { buffer.saveFile(page, kPlainTextFile); }), err::InvalidProcedureCall);
+  EXPECT_EQ(errorNumberOf([&] { buffer.saveFile(page, kPlainTextFile, noInputs); }), err::InvalidProcedureCall);
   EXPECT_EQ(errorNumberOf([&] { buffer.loadFile(page, kRtfFile); }), err::InvalidProcedureCall);
   EXPECT_EQ(test::readBytes(dir.file("page.html")), "old");
 }

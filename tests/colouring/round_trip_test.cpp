@@ -9,6 +9,7 @@
 #include "colouring/colourer.h"
 #include "colouring/source_page.h"
 #include "coloured_text.h"
+#include "platform/input_guard.h"
 #include "platform/text.h"
 #include "project/memory_view.h"
 #include "support/process.h"
@@ -52,7 +53,8 @@ TEST(SourcePageRoundTrip, PageShowsTheColouredBufferCharacterForCharacter) {
     if (random() % 2 || (!lines.empty() && lines.back().empty())) bytes += eol;
     const std::u16string source = dir.write("Generated.bas", bytes);
     ColourSlots slots;
-    writeSourcePage(view, buffer, test::loadedLists(), slots, source, dir.text("Generatedsrc.html"), 1);
+    writeSourcePage(view, buffer, test::loadedLists(), slots, source, dir.text("Generatedsrc.html"), 1,
+                    InputGuard());
     ASSERT_EQ(view.fileStatus(1), FileStatus::Listed);
 
     RichTextBuffer expected;
@@ -157,7 +159,7 @@ TEST(RtfWriter, UnrtfReadsTheSameText) {
     const std::vector<std::u16string> lines = generateLines(random, false);
     RichTextBuffer buffer;
     fillColoured(buffer, lines);
-    buffer.saveFile(dir.text("doc.rtf"), kRtfFile);
+    buffer.saveFile(dir.text("doc.rtf"), kRtfFile, InputGuard());
     test::ProcessResult result = test::runProcess(
         {unrtf.string(), "-P", dir.path().string(), "-t", "plain", dir.file("doc.rtf").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "coloured_text.h"
+#include "platform/input_guard.h"
 #include "platform/text.h"
 #include "project/memory_view.h"
 #include "support/temp_dir.h"
@@ -24,7 +25,8 @@ class SourcePage : public ::testing::Test {
   // Writes the source file and its page; returns the page's body.
   std::u16string documentFile(const std::string& name, const std::string& bytes) {
     const std::u16string source = dir.write(name, bytes);
-    writeSourcePage(view, buffer, test::loadedLists(), slots, source, page, 1);
+    inputs.protect(source);
+    writeSourcePage(view, buffer, test::loadedLists(), slots, source, page, 1, inputs);
     return pageBody(decodeWindows1252(readBytes(dir.file("page.html"))));
   }
 
@@ -32,6 +34,8 @@ class SourcePage : public ::testing::Test {
   MemoryView view;
   RichTextBuffer buffer;
   ColourSlots slots;
+  // The run's inputs, as a run names them: the sources of its rows.
+  InputGuard inputs;
   const std::u16string page = dir.text("page.html");
 };
 
@@ -80,7 +84,7 @@ TEST_F(SourcePage, WritesTheColouredPageInWindows1252) {
   dir.write("Mod1.bas",
             "Attribute VB_Name = \"Mod1\"\r\n"
             "Dim s As String ' caf\xe9 & <b>\r\n");
-  writeSourcePage(view, buffer, test::loadedLists(), slots, dir.text("Mod1.bas"), page, 1);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, dir.text("Mod1.bas"), page, 1, inputs);
   EXPECT_EQ(readBytes(dir.file("page.html")),
             "<HTML><TITLE>Source Code</TITLE><BODY><PRE>"
             "<FONT COLOR=\"#00007F\">Dim</FONT> s <FONT COLOR=\"#00007F\">As</FONT> "
@@ -96,10 +100,11 @@ TEST_F(SourcePage, KeepsIndentationAndBlanks) {
 
 TEST_F(SourcePage, MissingSourceMarksTheRowAndWritesNothing) {
   dir.write("page.html", "from an earlier run");
-  writeSourcePage(view, buffer, test::loadedLists(), slots, dir.text("Missing.frm"), page, 1);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, dir.text("Missing.frm"), page, 1, inputs);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("page.html")), "from an earlier run");
-  writeSourcePage(view, buffer, test::loadedLists(), slots, dir.text("Missing.frm"), dir.text("new.html"), 1);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, dir.text("Missing.frm"),
+                  dir.text("new.html"), 1, inputs);
   EXPECT_FALSE(std::filesystem::exists(dir.file("new.html")));
 }
 
@@ -109,7 +114,7 @@ TEST_F(SourcePage, UnwritablePageMarksTheRowAndReturns) {
   for (const std::u16string& target : {dir.text("no/such/page.html"), dir.text("folder.html")}) {
     SCOPED_TRACE(toUtf8(target));
     view.setFileStatus(1, FileStatus::Writing);
-    writeSourcePage(view, buffer, test::loadedLists(), slots, source, target, 1);
+    writeSourcePage(view, buffer, test::loadedLists(), slots, source, target, 1, inputs);
     EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
     EXPECT_EQ(buffer.text(), "Dim x\r\n");  // the buffer keeps what it had
   }
@@ -123,7 +128,8 @@ TEST_F(SourcePage, UnwritablePageMarksTheRowAndReturns) {
 TEST_F(SourcePage, NeverWritesOverItsSource) {
   const std::string bytes = "first\r\ndim x\r\n";
   const std::u16string source = dir.write("m.bas", bytes);
-  writeSourcePage(view, buffer, test::loadedLists(), slots, source, source, 1);
+  inputs.protect(source);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, source, source, 1, inputs);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("m.bas")), bytes);
 }
@@ -134,7 +140,8 @@ TEST_F(SourcePage, NeverWritesOverItsSourceThroughALink) {
   std::error_code ec;
   std::filesystem::create_symlink(dir.file("m.bas"), dir.file("msrc.html"), ec);
   if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
-  writeSourcePage(view, buffer, test::loadedLists(), slots, source, dir.text("msrc.html"), 1);
+  inputs.protect(source);
+  writeSourcePage(view, buffer, test::loadedLists(), slots, source, dir.text("msrc.html"), 1, inputs);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("m.bas")), bytes);
 }

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/input_guard.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "project/memory_view.h"
@@ -51,16 +50,16 @@ class DocumentationRunTest : public testing::Test {
  protected:
   void SetUp() override { fresh(); }
 
-  // A new view and record, empty proj/ and out/ folders, no protected inputs.
+  // A new view and record, empty proj/ and out/ folders. The earlier ones are put aside
+  // rather than removed, so that the new ones are other folders on disk.
   void fresh() {
     view = MemoryView();
     session = Session();
     chooserCalls.clear();
     resetProject(view, session.project);
-    clearProtectedInputs();
-    clearLookupCache();
     for (const char* folder : {"proj", "out"}) {
-      fs::remove_all(dir.file(folder));
+      const fs::path path = dir.file(folder);
+      if (fs::exists(path)) fs::rename(path, path.string() + "-" + std::to_string(++earlier));
       fs::create_directories(dir.file(folder));
     }
   }
@@ -107,6 +106,7 @@ class DocumentationRunTest : public testing::Test {
   DialogOwner owner;  // the window the chooser is asked for
   Session session;
   std::vector<ChooserCall> chooserCalls;
+  int earlier = 0;  // folders put aside by fresh()
 };
 
 TEST_F(DocumentationRunTest, WritesTheIndexAndBothPagesOfEveryRow) {

@@ -32,7 +32,6 @@ std::string comment(std::string_view text) { return std::string(text) + "<br>"; 
 class ProcedurePageTest : public testing::Test {
  protected:
   void SetUp() override {
-    clearProtectedInputs();
     view.addFile(u"row");
     view.setFileStatus(1, FileStatus::Ok);
   }
@@ -40,13 +39,16 @@ class ProcedurePageTest : public testing::Test {
   // Writes the page of `source` (the file's bytes) and returns the page's bytes.
   std::string pageOf(const std::string& source, const std::string& name = "Form1.frm") {
     const std::u16string sourcePath = dir.write(name, source);
-    writeProcedurePage(view, projectName, sourcePath, dir.text("Form1.html"), 1);
+    inputs.protect(sourcePath);
+    writeProcedurePage(view, projectName, sourcePath, dir.text("Form1.html"), 1, inputs);
     return readBytes(dir.file("Form1.html"));
   }
 
   TempDir dir;
   MemoryView view;
   std::u16string projectName = u"Demo";
+  // The run's inputs, as a run names them.
+  InputGuard inputs;
 };
 
 // The bytes 0x80 to 0xFF.
@@ -198,7 +200,8 @@ TEST_F(ProcedurePageTest, TitleAndHeadingAreEscaped) {
 TEST_F(ProcedurePageTest, FailuresMarkTheRowAndLeaveTheRunGoing) {
   // A missing source: nothing is written, an earlier page stays.
   dir.write("Form1.html", "earlier page");
-  writeProcedurePage(view, projectName, dir.text("Missing.frm"), dir.text("Form1.html"), 1);
+  writeProcedurePage(view, projectName, dir.text("Missing.frm"), dir.text("Form1.html"), 1,
+                     inputs);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("Form1.html")), "earlier page");
 
@@ -206,20 +209,22 @@ TEST_F(ProcedurePageTest, FailuresMarkTheRowAndLeaveTheRunGoing) {
   view.setFileStatus(1, FileStatus::Ok);
   const std::u16string source = dir.write("Form1.frm", "Public Sub A()\r\n");
   dir.write("plain.txt", "");
-  writeProcedurePage(view, projectName, source, dir.text("plain.txt") + u"/out/Form1.html", 1);
+  writeProcedurePage(view, projectName, source, dir.text("plain.txt") + u"/out/Form1.html", 1,
+                     inputs);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
 
   // A page that would replace an input of the project.
   view.setFileStatus(1, FileStatus::Ok);
   const std::u16string other = dir.write("Other.bas", "Attribute VB_Name = \"Other\"\r\n");
-  protectInput(other);
-  writeProcedurePage(view, projectName, source, other, 1);
+  inputs.protect(other);
+  writeProcedurePage(view, projectName, source, other, 1, inputs);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("Other.bas")), "Attribute VB_Name = \"Other\"\r\n");
 
-  // The source page's own path: the writer reads it as its input and will not replace it.
+  // The source page's own path: the source is an input and is not replaced.
   view.setFileStatus(1, FileStatus::Ok);
-  writeProcedurePage(view, projectName, source, source, 1);
+  inputs.protect(source);
+  writeProcedurePage(view, projectName, source, source, 1, inputs);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Error);
   EXPECT_EQ(readBytes(dir.file("Form1.frm")), "Public Sub A()\r\n");
 }
@@ -227,7 +232,7 @@ TEST_F(ProcedurePageTest, FailuresMarkTheRowAndLeaveTheRunGoing) {
 TEST_F(ProcedurePageTest, SuccessLeavesTheRowStatusAlone) {
   view.setFileStatus(1, FileStatus::Listed);
   const std::u16string source = dir.write("Form1.frm", "Public Sub A()\r\n");
-  writeProcedurePage(view, projectName, source, dir.text("Form1.html"), 1);
+  writeProcedurePage(view, projectName, source, dir.text("Form1.html"), 1, inputs);
   EXPECT_EQ(view.fileStatus(1), FileStatus::Listed);
 }
 

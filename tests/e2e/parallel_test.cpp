@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
@@ -184,6 +187,117 @@ TEST_P(QuillmarkWorkers, EveryNumberWritesThePagesAndMessagesOfOne) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, QuillmarkWorkers, testing::ValuesIn(kInputs),
                          [](const testing::TestParamInfo<Input>& info) { return std::string(info.param.name); });
+
+// The two versions of the member that changes while a run reads it: the same lines and
+// declarations, another comment beneath one and another value.
+std::string changingModule(int version) {
+  return "Attribute VB_Name = \"Changing\"\r\n' Counts what there is.\r\n"
+         "Public Function Count() As Long\r\n" +
+         std::string(version == 0 ? "' the first version\r\n  Count = 1\r\n"
+                                  : "' the second, which counts more\r\n  Count = 22222\r\n") +
+         "End Function\r\n";
+}
+
+// A project whose project file names its members in other letter cases than the disk
+// does, so that every worker looks them up, beside Changing.bas, named as it is on disk,
+// in the same folder; its path.
+fs::path projectOfOtherCases(const TempDir& tmp) {
+  std::string vbp = "Name=\"Cases\"\r\nModule=Changing; src/Changing.bas\r\n";
+  for (int k = 0; k < 40; ++k) {
+    const std::string n = std::to_string(k);
+    const bool module = k % 3 == 0;
+    const std::string onDisk = (module ? "Mod" : "Form") + n + (module ? ".bas" : ".frm");
+    std::string listed = "SRC/" + onDisk;
+    std::transform(listed.begin(), listed.end(), listed.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    vbp += module ? "Module=Mod" + n + "; " + listed + "\r\n" : "Form=" + listed + "\r\n";
+    std::string code = module ? "Attribute VB_Name = \"Mod" + n + "\"\r\n"
+                              : "VERSION 5.00\r\nAttribute VB_Exposed = False\r\n";
+    code += "Public Sub Use" + n + "()\r\n' calls the member that changes\r\n  Debug.Print Count()\r\n"
+            "End Sub\r\n";
+    tmp.write("project/src/" + onDisk, code);
+  }
+  tmp.write("project/src/Changing.bas", changingModule(0));
+  tmp.write("project/P.vbp", vbp);
+  return tmp.file("project/P.vbp");
+}
+
+struct ChangingCase {
+  const char* name;
+  std::vector<std::string> options;
+  // The pages made from Changing.bas.
+  std::vector<std::string> changingPages;
+};
+
+class QuillmarkWorkersWhileASourceChanges : public testing::TestWithParam<ChangingCase> {};
+
+// Another program rewrites a source while the workers read the project, each saving as
+// editors do: the whole new text under another name, then renamed over the old. Every
+// read sees one version or the other, never a mix; so the pages made from that source are
+// each the page of one version, and everything else is what a run of either writes.
+TEST_P(QuillmarkWorkersWhileASourceChanges, WritesEveryOtherPageAsAQuietRunDoes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows refuses to rename over a file that a reader holds open";
+#endif
+  const ChangingCase& c = GetParam();
+  TempDir tmp;
+  const fs::path input = projectOfOtherCases(tmp);
+  const fs::path source = tmp.file("project/src/Changing.bas");
+  const auto save = [&](int version, const fs::path& draft) {
+    {
+      std::ofstream out(draft, std::ios::binary | std::ios::trunc);
+      out << changingModule(version);
+    }
+    fs::rename(draft, source);
+  };
+
+  std::vector<Outcome> quiet;
+  for (int version : {0, 1}) {
+    save(version, tmp.file("project/src/Changing.bas.new"));
+    quiet.push_back(runWith(7, c.options, input, tmp.file("quiet" + std::to_string(version)), ""));
+    ASSERT_EQ(quiet.back().exitCode, 0) << quiet.back().err;
+  }
+  // The versions tell apart the pages of the changing source, and only those.
+  ASSERT_EQ(quiet[0].pages.size(), quiet[1].pages.size());
+  for (const auto& [name, bytes] : quiet[0].pages) {
+    const bool changes =
+        std::find(c.changingPages.begin(), c.changingPages.end(), name) != c.changingPages.end();
+    EXPECT_EQ(bytes != quiet[1].pages.at(name), changes) << name;
+  }
+
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> saving{false};
+    std::thread editor([&] {
+      for (int version = 1; !stop.load(); version ^= 1) {
+        save(version, tmp.file("project/src/Changing.bas.new"));
+        saving = true;
+      }
+    });
+    // The run starts once the editor is at work.
+    while (!saving.load()) std::this_thread::yield();
+    const Outcome changing = runWith(7, c.options, input, tmp.file("out" + std::to_string(round)), "");
+    stop = true;
+    editor.join();
+    EXPECT_EQ(changing.exitCode, 0) << changing.err;
+    EXPECT_EQ(changing.err, quiet[0].err);
+    EXPECT_EQ(changing.out, quiet[0].out);
+    EXPECT_EQ(changing.pages.size(), quiet[0].pages.size());
+    for (const auto& [name, bytes] : changing.pages) {
+      const auto it = quiet[0].pages.find(name);
+      ASSERT_NE(it, quiet[0].pages.end()) << name;
+      EXPECT_TRUE(bytes == it->second || bytes == quiet[1].pages.at(name))
+          << name << " is the page of neither version";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, QuillmarkWorkersWhileASourceChanges,
+    testing::Values(ChangingCase{"Pages", {}, {"Changing.html", "Changingsrc.html"}},
+                    ChangingCase{"Site", {"--site"}, {"files/src/Changing.bas.html"}}),
+    [](const testing::TestParamInfo<ChangingCase>& info) { return std::string(info.param.name); });
 
 TEST(QuillmarkWorkers, ANumberBelowOneIsAUsageError) {
   for (const char* n : {"0", "-3", "many"}) {

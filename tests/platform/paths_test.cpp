@@ -10,6 +10,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
 #endif
 
 namespace qm {
@@ -61,6 +63,27 @@ TEST(ResolveExisting, FindsNamesWithoutRegardToLetterCase) {
   for (const auto& c : cases) {
     EXPECT_EQ(resolveExisting(dir.text(c.asked)), dir.file(c.found)) << c.asked;
   }
+}
+
+// The lookup keeps each folder's listing while the folder stays as it was. Another folder
+// put at the same path is listed anew, even when its modification time is the old one's,
+// as it is for two folders made within one tick of the file system's clock.
+TEST(ResolveExisting, ListsAFolderPutInPlaceOfAnotherAnew) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows file system finds names in any letter case itself";
+#else
+  TempDir dir;
+  dir.write("proj/Form1.frm", "x");
+  EXPECT_EQ(resolveExisting(dir.text("proj/FORM1.FRM")), dir.file("proj/Form1.frm"));
+  struct stat old;
+  ASSERT_EQ(::stat(dir.file("proj").c_str(), &old), 0);
+
+  std::filesystem::rename(dir.file("proj"), dir.file("earlier"));
+  dir.write("proj/FORM1.frm", "y");
+  const struct timespec times[2] = {old.st_atim, old.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("proj").c_str(), times, 0), 0);
+  EXPECT_EQ(resolveExisting(dir.text("proj/Form1.FRM")), dir.file("proj/FORM1.frm"));
+#endif
 }
 
 TEST(ResolveForWriting, KeepsTheFileNameButFindsTheFolder) {

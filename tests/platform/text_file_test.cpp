@@ -22,6 +22,9 @@ namespace {
 using test::readBytes;
 using test::TempDir;
 
+// The inputs of a run that reads nothing where it writes.
+const InputGuard noInputs;
+
 std::vector<std::u16string> readAllLines(const std::u16string& path) {
   TextReader reader(path);
   std::vector<std::u16string> lines;
@@ -123,7 +126,7 @@ TEST(TextFiles, ADeviceNameIsNoOrdinaryFile) {
     std::u16string description;
     EXPECT_EQ(errorNumberOf([&] { TextReader r(name); }, &description), err::PathFileAccess);
     EXPECT_EQ(description, u"Path/File access error: " + name + u" is not an ordinary file");
-    EXPECT_EQ(errorNumberOf([&] { TextWriter w(name); }), err::PathFileAccess);
+    EXPECT_EQ(errorNumberOf([&] { TextWriter w(name, noInputs); }), err::PathFileAccess);
   }
 #endif
 }
@@ -132,14 +135,14 @@ TEST(TextFiles, NamesOutsideTheCodePageAreWrittenFoundAndRead) {
   TempDir dir;
   const std::u16string path = dir.text() + u"/Caf\u00e9 \u03a9 \u4e2d.html";
   {
-    TextWriter w(path);
+    TextWriter w(path, noInputs);
     w.writeItem(u"page");
     w.close();
   }
   EXPECT_TRUE(std::filesystem::exists(nativePath(path)));
   EXPECT_TRUE(findsOrdinaryFile(path));
   EXPECT_TRUE(findsOrdinaryFile(dir.text() + u"/Caf\u00e9 \u03a9*"));
-  TextReader r(path, TextReader::Role::OwnOutput);
+  TextReader r(path);
   std::u16string line;
   ASSERT_TRUE(r.readLine(line));
   EXPECT_EQ(line, u"page");
@@ -148,7 +151,7 @@ TEST(TextFiles, NamesOutsideTheCodePageAreWrittenFoundAndRead) {
 TEST(TextReader, ReadsWholeFilesUnchanged) {
   TempDir dir;
   std::string bytes = "{\\rtf1\r\n\\par }\n\r\xe9";
-  EXPECT_EQ(readWholeFile(dir.write("f.rtf", bytes), TextReader::Role::OwnOutput),
+  EXPECT_EQ(readWholeFile(dir.write("f.rtf", bytes)),
             decodeWindows1252(bytes));
 }
 
@@ -177,7 +180,7 @@ TEST(TextReader, ReadsWholeFilesIntoKeptStorage) {
       bytes += k % 50 == 48 ? '\r' : k % 50 == 49 ? '\n' : char('a' + k % 26);
     const std::u16string path = dir.write("f.rtf", bytes);
     std::string storage(c.storageBefore, '#');
-    TextReader reader(path, TextReader::Role::OwnOutput);
+    TextReader reader(path);
     std::string_view line;
     std::size_t taken = 0;
     for (std::size_t k = 0; k < c.skipLines && reader.readLineBytes(line); ++k)
@@ -189,7 +192,7 @@ TEST(TextReader, ReadsWholeFilesIntoKeptStorage) {
     EXPECT_TRUE(reader.atEnd());
   }
   std::string kept(10, '#');
-  EXPECT_EQ(readWholeFileInto(dir.write("g.rtf", "abc"), TextReader::Role::OwnOutput, kept), 3u);
+  EXPECT_EQ(readWholeFileInto(dir.write("g.rtf", "abc"), kept), 3u);
   EXPECT_EQ(kept.substr(0, 3), "abc");
 }
 
@@ -197,7 +200,7 @@ TEST(TextWriter, WritesItemsWithCrLfInWindows1252) {
   TempDir dir;
   std::u16string path = dir.text("out.html");
   {
-    TextWriter w(path);
+    TextWriter w(path, noInputs);
     w.writeItem(u"<P> Caf\u00e9 \u2014 \u4e2d</P>");
     w.write(u"no end");
     w.writeItem(u"");
@@ -209,7 +212,7 @@ TEST(TextWriter, WritesItemsWithCrLfInWindows1252) {
 TEST(TextWriter, ReplacesAnExistingFile) {
   TempDir dir;
   std::u16string path = dir.write("out.html", "old content that is longer");
-  TextWriter w(path);
+  TextWriter w(path, noInputs);
   w.writeItem(u"new");
   w.close();
   EXPECT_EQ(readBytes(dir.file("out.html")), "new\r\n");
@@ -236,7 +239,7 @@ TEST(TextWriter, CutsAFileWrittenOverToWhatWasWritten) {
     const std::u16string path = dir.write("page.html", std::string(c.before, 'o'));
     std::string expected;
     {
-      TextWriter w(path, TextWriter::Expect::Existing);
+      TextWriter w(path, noInputs, TextWriter::Expect::Existing);
       char fill = 'a';
       for (std::size_t size : c.pieces) {
         const std::string piece(size, fill++);
@@ -249,11 +252,11 @@ TEST(TextWriter, CutsAFileWrittenOverToWhatWasWritten) {
   }
 }
 
-TEST(TextWriter, NeverWritesOverAFileReadAsInput) {
-  clearProtectedInputs();
+TEST(TextWriter, NeverWritesOverAnInputOfTheRun) {
   TempDir dir;
   std::u16string source = dir.write("Form1.frm", "Private Sub A()\r\n");
-  { TextReader r(source); }
+  InputGuard inputs;
+  inputs.protect(source);
   std::vector<std::string> names = {"Form1.frm", "hardlink.html"};
   std::filesystem::create_hard_link(dir.file("Form1.frm"), dir.file("hardlink.html"));
   std::error_code ec;
@@ -268,7 +271,7 @@ TEST(TextWriter, NeverWritesOverAFileReadAsInput) {
 #endif
   for (const auto& name : names) {
     std::u16string description;
-    EXPECT_EQ(errorNumberOf([&] { TextWriter w(dir.text(name)); }, &description),
+    EXPECT_EQ(errorNumberOf([&] { TextWriter w(dir.text(name), inputs); }, &description),
               err::PermissionDenied)
         << name;
     EXPECT_NE(description.find(dir.text(name)), std::u16string::npos);
@@ -276,9 +279,32 @@ TEST(TextWriter, NeverWritesOverAFileReadAsInput) {
   EXPECT_EQ(readBytes(dir.file("Form1.frm")), "Private Sub A()\r\n");
   // A file the tool reads back as its own output stays writable.
   std::u16string own = dir.write("page.html", "x");
-  { TextReader r(own, TextReader::Role::OwnOutput); }
-  EXPECT_EQ(errorNumberOf([&] { TextWriter w(own); }), 0);
-  clearProtectedInputs();
+  { TextReader r(own); }
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(own, inputs); }), 0);
+}
+
+// An input saved again during the run (the new text renamed over it) is no longer the
+// file it was: the old file, which the system may even hand on to a page as new, is not
+// refused for having been the input once.
+TEST(TextWriter, AnInputSavedAgainIsNoLongerItsOldFile) {
+  TempDir dir;
+  const std::u16string source = dir.write("Form1.frm", "first\r\n");
+  InputGuard inputs;
+  inputs.protect(source);
+  // The old file, kept by a name of its own.
+  std::filesystem::create_hard_link(dir.file("Form1.frm"), dir.file("old.html"));
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(dir.text("old.html"), inputs); }),
+            err::PermissionDenied);
+
+  dir.write("Form1.frm.new", "second\r\n");
+  std::filesystem::rename(dir.file("Form1.frm.new"), dir.file("Form1.frm"));
+  {
+    TextWriter w(dir.text("old.html"), inputs);
+    w.writeBytes("page");
+    w.close();
+  }
+  EXPECT_EQ(readBytes(dir.file("old.html")), "page");
+  EXPECT_EQ(readBytes(dir.file("Form1.frm")), "second\r\n");
 }
 
 TEST(TextWriter, FailuresNameTheCauseAndThePath) {
@@ -287,11 +313,13 @@ TEST(TextWriter, FailuresNameTheCauseAndThePath) {
   std::u16string description;
   // A folder on the way that is a regular file: the folder cannot be found.
   std::u16string throughFile = dir.text("plainfile/index.html");
-  EXPECT_EQ(errorNumberOf([&] { TextWriter w(throughFile); }, &description), err::PathNotFound);
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(throughFile, noInputs); }, &description),
+            err::PathNotFound);
   EXPECT_EQ(description, u"Path not found: " + throughFile);
   std::u16string inMissing = dir.text("missing/index.html");
-  EXPECT_EQ(errorNumberOf([&] { TextWriter w(inMissing); }, &description), err::PathNotFound);
-  EXPECT_EQ(errorNumberOf([&] { TextWriter w(dir.text()); }), err::PathFileAccess);
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(inMissing, noInputs); }, &description),
+            err::PathNotFound);
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(dir.text(), noInputs); }), err::PathFileAccess);
 }
 
 TEST(TextWriter, AFullDiskIsReportedByClose) {
@@ -300,7 +328,7 @@ TEST(TextWriter, AFullDiskIsReportedByClose) {
 #endif
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
   // /dev/full is not an ordinary file, so the writer refuses it before writing.
-  EXPECT_EQ(errorNumberOf([&] { TextWriter w(u"/dev/full"); }), err::PathFileAccess);
+  EXPECT_EQ(errorNumberOf([&] { TextWriter w(u"/dev/full", noInputs); }), err::PathFileAccess);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ TEST(ResetProject, EmptiesTheListAndTheRecordButKeepsTheRest) {
   view.setCaption(u"Source Quillmark - Demo");
   view.setStatusText(u"Done");
   view.setProgressValue(3);
-  ProjectState s{u"Demo", u"1", u".5", u".vbp", u"/out\\"};
+  ProjectState s{u"Demo", u"1", u".5", u".vbp", u"/out\\", u"/w/Demo.vbp"};
 
   resetProject(view, s);
 
@@ -23,6 +23,7 @@ TEST(ResetProject, EmptiesTheListAndTheRecordButKeepsTheRest) {
   EXPECT_EQ(s.minorVersion, u".0");
   EXPECT_EQ(s.projectType, u"");
   EXPECT_EQ(s.outputFolder, u"/out\\");
+  EXPECT_EQ(s.projectFile, u"/w/Demo.vbp");
   EXPECT_EQ(view.caption(), u"Source Quillmark - Demo");
   EXPECT_EQ(view.statusText(), u"Done");
   EXPECT_EQ(view.progressValue(), 3);

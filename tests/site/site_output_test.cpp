@@ -23,6 +23,9 @@ using test::errorNumberOf;
 using test::readBytes;
 using test::TempDir;
 
+// The inputs of a run that reads nothing of the output folder.
+const InputGuard noInputs;
+
 // Everything below a folder: files with their bytes, folders as "<dir>", links as
 // "-> target", by "/"-separated relative path.
 std::map<std::string, std::string> tree(const fs::path& root) {
@@ -50,7 +53,7 @@ std::string manifestListing(std::initializer_list<std::string_view> paths) {
 
 // A finished site at `folder` holding these files.
 void writeSite(const std::u16string& folder, const std::map<std::string, std::string>& files) {
-  SiteOutput out(folder);
+  SiteOutput out(folder, noInputs);
   for (const auto& [path, bytes] : files) out.write(path, bytes);
   out.finish();
 }
@@ -122,7 +125,7 @@ TEST(PagePaths, ClaimsEachNameOnceWithoutRegardToCase) {
 TEST(SiteOutput, CreatesAMissingFolderWithItsParents) {
   TempDir dir;
   const std::u16string folder = dir.text("a/b/site");
-  SiteOutput out(folder);
+  SiteOutput out(folder, noInputs);
   EXPECT_TRUE(fs::is_directory(dir.file("a/b/site")));
   out.write("files/Forms/Main.frm.html", "<p>main</p>");
   out.write("index.html", "<p>index</p>");
@@ -139,7 +142,7 @@ TEST(SiteOutput, AcceptsAnEmptyFolderAndOneHoldingOnlyFolders) {
   fs::create_directories(dir.file("folders/assets/x"));
   for (const char* name : {"empty", "folders"}) {
     SCOPED_TRACE(name);
-    SiteOutput out(dir.text(name));
+    SiteOutput out(dir.text(name), noInputs);
     out.write("index.html", "i");
     out.finish();
     EXPECT_EQ(manifestOf(dir.file(name)), manifestListing({"index.html"}));
@@ -199,7 +202,8 @@ TEST(SiteOutput, RefusesAFolderThatIsNotASiteAndLeavesItAsItWas) {
     c.make(dir);
     const auto before = tree(dir.path());
     std::u16string description;
-    EXPECT_EQ(errorNumberOf([&] { SiteOutput out(dir.text("out")); }, &description), 75);
+    EXPECT_EQ(errorNumberOf([&] { SiteOutput out(dir.text("out"), noInputs); }, &description),
+              75);
     const std::u16string expected =
         c.description ? c.description
                       : u"The output folder holds files that are not a site written by Source "
@@ -258,7 +262,7 @@ TEST(SiteOutput, ReRunWithAPageInAnotherLetterCaseKeepsOnlyTheNewOne) {
 
 TEST(SiteOutput, WriteRefusesPathsThatAreNotPlainlyInsideTheFolder) {
   TempDir dir;
-  SiteOutput out(dir.text("site"));
+  SiteOutput out(dir.text("site"), noInputs);
   for (const char* relative :
        {"../evil.html", "files/../../evil.html", "..", "/tmp/evil.html", "C:/evil.html",
         "c:evil.html", "files\\..\\..\\evil.html", "files//a.html", "files/a/", "./a.html",
@@ -280,7 +284,7 @@ TEST(SiteOutput, WriteRefusesAUsersFileAndAPathWrittenTwice) {
   writeSite(dir.text("site"), {{"index.html", "index"}});
   dir.write("site/files/mine.html", "my own page");
 
-  SiteOutput out(dir.text("site"));
+  SiteOutput out(dir.text("site"), noInputs);
   std::u16string description;
   EXPECT_EQ(errorNumberOf([&] { out.write("files/mine.html", "page"); }, &description), 70);
   EXPECT_EQ(description, u"Permission denied: " + out.pathOf("files/mine.html") +
@@ -311,7 +315,7 @@ TEST(SiteOutput, ThreadsWritingSideBySideLoseNothing) {
            std::to_string(t * kPages + p) + ".html";
   };
   {
-    SiteOutput out(dir.text("site"));
+    SiteOutput out(dir.text("site"), noInputs);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
       threads.emplace_back([&, t] {
@@ -338,10 +342,11 @@ TEST(SiteOutput, AnInputOfTheProjectIsNeverWrittenOverNorRemoved) {
   // The same file as an input: the user pointed the project at the site's files.
   dir.write("site/files/a.html", "Attribute VB_Name = \"A\"");
   dir.write("site/files/b.html", "Attribute VB_Name = \"B\"");
-  protectInput(dir.text("site/files/a.html"));
-  protectInput(dir.text("site/files/b.html"));
+  InputGuard inputs;
+  inputs.protect(dir.text("site/files/a.html"));
+  inputs.protect(dir.text("site/files/b.html"));
 
-  SiteOutput out(dir.text("site"));
+  SiteOutput out(dir.text("site"), inputs);
   std::u16string description;
   EXPECT_EQ(errorNumberOf([&] { out.write("files/a.html", "new page"); }, &description), 70);
   EXPECT_EQ(description, u"Permission denied: " + out.pathOf("files/a.html") +
@@ -356,7 +361,7 @@ TEST(SiteOutput, AnInterruptedRunLeavesASiteTheNextRunCleansUp) {
   const std::u16string site = dir.text("site");
   {
     // Into a new folder, stopped before finish().
-    SiteOutput out(site);
+    SiteOutput out(site, noInputs);
     out.write("index.html", "first");
     out.write("files/Gone/a.html", "a");
   }
@@ -366,7 +371,7 @@ TEST(SiteOutput, AnInterruptedRunLeavesASiteTheNextRunCleansUp) {
                              "files/Gone/a.html.part"}));
   {
     // Into that earlier site, stopped again: what it adds is listed too.
-    SiteOutput out(site);
+    SiteOutput out(site, noInputs);
     out.write("files/b.html", "b");
     out.write("index.html", "second");
   }
@@ -401,7 +406,7 @@ TEST(SiteOutput, LinksInAnEarlierSiteNeverLeadWritesOrRemovalsOutside) {
   fs::remove(dir.file("site/files/stale.html"));
   fs::create_symlink(dir.file("elsewhere/secret.txt"), dir.file("site/files/stale.html"));
 
-  SiteOutput out(site);
+  SiteOutput out(site, noInputs);
   std::u16string description;
   EXPECT_EQ(errorNumberOf([&] { out.write("files/Forms/Main.frm.html", "x"); }, &description), 70);
   EXPECT_EQ(description, u"Permission denied: " + out.pathOf("files/Forms") +

@@ -5,15 +5,11 @@
 #include <random>
 #include <sstream>
 
-#include "platform/input_guard.h"
 #include "platform/text.h"
 
 namespace qm::test {
 
 TempDir::TempDir() {
-  // The files of an earlier test are gone, and a new file may get the inode of one that
-  // the guard remembers: each test starts with no protected inputs.
-  clearProtectedInputs();
   static std::mt19937_64 random{std::random_device{}()};
   const auto base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "docgen/folder_chooser.h"
-#include "platform/input_guard.h"
 #include "project/project_state.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
@@ -103,17 +102,11 @@ inline void settingsIn(const QString& folder) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
-// A fresh window, with a session of its own, no input files remembered and settings of its
-// own, as at program start.
+// A fresh window, with a session and settings of its own, as at program start.
 struct WindowFixture {
   WindowFixture() {
     settingsIn(settings.path());
-    clearProtectedInputs();
     form = std::make_unique<Form1>(dialogs);
-  }
-  ~WindowFixture() {
-    form.reset();
-    clearProtectedInputs();
   }
   QTemporaryDir settings;
   ScriptedDialogs dialogs;
