@@ -80,7 +80,7 @@ class PaintCounter final : public QObject {
 
 // Whether the window shows the end of a run: each row's icon its status, "Done", the bar
 // at its minimum, and on the screen what a full repaint draws now.
-bool showsFinalState(qm::Form1& form, QTreeView* list, QProgressBar* bar, QLabel* panel) {
+bool showsFinalState(qm::MainWindow& form, QTreeView* list, QProgressBar* bar, QLabel* panel) {
   const QAbstractItemModel* rows = list->model();
   if (rows->rowCount() != form.fileCount()) return false;
   for (int row = 0; row < rows->rowCount(); ++row) {
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     cliTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
 
     // A fresh window, with a session of its own, as at program start.
-    qm::Form1 form(dialogs);
+    qm::MainWindow form(dialogs);
     form.show();
     QApplication::processEvents();
     settle();

@@ -30,20 +30,20 @@ const char* tokenClass(vb::TokenKind kind) noexcept {
   }
 }
 
-struct Group {
+struct Section {
   const char* id;
   const char* title;
 };
 
 // The declaration groups in the order of the page; properties are written apart.
-enum GroupIndex { Events, Properties, Methods, Declares, Enums, Types, Constants, Variables, Implementations, GroupCount };
-constexpr Group kGroups[GroupCount] = {
+enum SectionIndex { Events, Properties, Methods, Declares, Enums, Types, Constants, Variables, Implementations, SectionCount };
+constexpr Section kSections[SectionCount] = {
     {"sec-events", "Events"},     {"sec-properties", "Properties"}, {"sec-methods", "Methods"},
     {"sec-declares", "Declares"}, {"sec-enums", "Enums"},           {"sec-types", "Types"},
     {"sec-constants", "Constants"}, {"sec-variables", "Variables"}, {"sec-implements", "Implements"},
 };
 
-GroupIndex groupOf(DeclKind kind) {
+SectionIndex groupOf(DeclKind kind) {
   switch (kind) {
     case DeclKind::Event: return Events;
     case DeclKind::PropertyGet:
@@ -384,12 +384,12 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
 
   // The declarations of each group in file order; the accessors of one property name
   // (without regard to case) together, at the place of the first.
-  std::vector<const vb::Declaration*> groups[GroupCount];
+  std::vector<const vb::Declaration*> groups[SectionCount];
   std::vector<std::vector<const vb::Declaration*>> properties;
   // Each property name's row in `properties`.
   std::unordered_map<std::string_view, std::size_t, vb::NoCaseHash, vb::NoCaseEqual> propertyRows;
   for (const vb::Declaration& d : module.declarations) {
-    const GroupIndex g = groupOf(d.kind);
+    const SectionIndex g = groupOf(d.kind);
     if (g != Properties) {
       groups[g].push_back(&d);
       continue;
@@ -402,19 +402,19 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
     }
   }
   const Uses uses{module, in.uses};
-  for (int g = 0; g < GroupCount; ++g) {
+  for (int g = 0; g < SectionCount; ++g) {
     if (g == Properties ? properties.empty() : groups[g].empty()) continue;
     out += "<h2 id=\"";
-    out += kGroups[g].id;
+    out += kSections[g].id;
     out += "\">";
-    out += kGroups[g].title;
+    out += kSections[g].title;
     out += "</h2>\n";
     if (g == Properties) {
-      beginTable(out, "decls", kGroups[g].title,
+      beginTable(out, "decls", kSections[g].title,
                  {"Name", "Access", "Scope", "Signature", "Documentation"});
       for (const auto& p : properties) propertyRow(out, p, uses);
     } else {
-      beginTable(out, "decls", kGroups[g].title, {"Name", "Scope", "Signature", "Documentation"});
+      beginTable(out, "decls", kSections[g].title, {"Name", "Scope", "Signature", "Documentation"});
       for (const vb::Declaration* d : groups[g]) declarationRow(out, *d, uses);
     }
     endTable(out);
@@ -425,7 +425,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
   // Each declaration's header line carries an anchor named after it.
   PageIds ids;
   for (const char* reserved : {"main", "search", "search-results", "sec-source"}) ids.claim(reserved);
-  for (const Group& g : kGroups) ids.claim(g.id);
+  for (const Section& g : kSections) ids.claim(g.id);
   for (const char* reserved : {"sec-attributes", "sec-notes", "sec-controls"}) ids.claim(reserved);
   std::vector<std::pair<int, std::string>> anchors;
   anchors.reserve(module.declarations.size());

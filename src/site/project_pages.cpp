@@ -178,7 +178,7 @@ MemberComponents componentsOf(const MemberInfo& m, const vb::Project& project) {
 }
 
 // The control's type after its library ("ListView" of "MSComctlLib.ListView").
-std::string_view typeName(std::string_view type) {
+std::string_view controlClassName(std::string_view type) {
   const auto dot = type.find('.');
   return dot == std::string_view::npos ? type : type.substr(dot + 1);
 }
@@ -566,7 +566,7 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
           users += "\">";
           appendText(users, ctl.name);
           users += "</a> <span class=\"ctl-type\">";
-          appendText(users, typeName(ctl.type));
+          appendText(users, controlClassName(ctl.type));
           users += "</span>";
           if (controls[k].second > 1) {
             users += " (";

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   }
 
   qm::SystemDialogs dialogs;
-  qm::Form1 window(dialogs);
+  qm::MainWindow window(dialogs);
   if (parser.isSet(root)) window.setReadRoot(QFileInfo(parser.value(root)).absoluteFilePath());
   window.show();
   if (!projects.isEmpty()) {

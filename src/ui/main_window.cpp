@@ -153,7 +153,7 @@ bool isSiteInput(const QString& path) {
 
 }  // namespace
 
-Form1::Form1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
   setObjectName(QStringLiteral("Form1"));
   for (int i = 0; i < 4; ++i) imageList1_[i] = icons::toolbarIcon(i + 1);
   for (int i = 0; i < 4; ++i) imageList2_[i] = icons::statusIcon(static_cast<FileStatus>(i + 1));
@@ -170,33 +170,33 @@ Form1::Form1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(
   showStoredState();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::createMenus() {
+void MainWindow::createMenus() {
   mnuFile_ = menuBar()->addMenu(QStringLiteral("File"));
   mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-  mnuNew_ = mnuFile_->addAction(QStringLiteral("New"), this, &Form1::newCommand);
+  mnuNew_ = mnuFile_->addAction(QStringLiteral("New"), this, &MainWindow::newCommand);
   mnuNew_->setObjectName(QStringLiteral("mnuNew"));
   mnuNew_->setShortcut(QKeySequence::New);
-  mnuOpen_ = mnuFile_->addAction(QStringLiteral("Open"), this, &Form1::openCommand);
+  mnuOpen_ = mnuFile_->addAction(QStringLiteral("Open"), this, &MainWindow::openCommand);
   mnuOpen_->setObjectName(QStringLiteral("mnuOpen"));
   mnuOpen_->setShortcut(QKeySequence::Open);
   mnuRecent_ = mnuFile_->addMenu(QStringLiteral("Recent Projects"));
   mnuRecent_->setObjectName(QStringLiteral("mnuRecent"));
   fillRecentMenu();
   mnuFile_->addSeparator()->setObjectName(QStringLiteral("mnuzz1"));
-  mnuExit_ = mnuFile_->addAction(QStringLiteral("Exit"), this, &Form1::exitCommand);
+  mnuExit_ = mnuFile_->addAction(QStringLiteral("Exit"), this, &MainWindow::exitCommand);
   mnuExit_->setObjectName(QStringLiteral("mnuExit"));
   mnuExit_->setShortcut(QKeySequence::Quit);
   mnuExit_->setMenuRole(QAction::QuitRole);
 
   mnuDoc_ = menuBar()->addMenu(QStringLiteral("Document"));
   mnuDoc_->setObjectName(QStringLiteral("mnuDoc"));
-  mnudo_ = mnuDoc_->addAction(QStringLiteral("Do it now"), this, &Form1::documentCommand);
+  mnudo_ = mnuDoc_->addAction(QStringLiteral("Do it now"), this, &MainWindow::documentCommand);
   mnudo_->setObjectName(QStringLiteral("mnudo"));
-  mnuSite_ = mnuDoc_->addAction(QStringLiteral("Make Site…"), this, &Form1::siteCommand);
+  mnuSite_ = mnuDoc_->addAction(QStringLiteral("Make Site…"), this, &MainWindow::siteCommand);
   mnuSite_->setObjectName(QStringLiteral("mnuSite"));
-  mnuBrowse_ = mnuDoc_->addAction(QStringLiteral("Open in Browser"), this, &Form1::browseCommand);
+  mnuBrowse_ = mnuDoc_->addAction(QStringLiteral("Open in Browser"), this, &MainWindow::browseCommand);
   mnuBrowse_->setObjectName(QStringLiteral("mnuBrowse"));
   mnuDoc_->addSeparator()->setObjectName(QStringLiteral("mnuzz2"));
   createCodePageMenu();
@@ -204,12 +204,12 @@ void Form1::createMenus() {
   mnuHelp_ = menuBar()->addMenu(QStringLiteral("Help"));
   mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
   mnuAbout_ = mnuHelp_->addAction(QStringLiteral("About Source Quillmark"), this,
-                                  &Form1::aboutCommand);
+                                  &MainWindow::aboutCommand);
   mnuAbout_->setObjectName(QStringLiteral("mnuAbout"));
   mnuAbout_->setMenuRole(QAction::AboutRole);
 }
 
-void Form1::createCodePageMenu() {
+void MainWindow::createCodePageMenu() {
   mnuCodePage_ = mnuDoc_->addMenu(QStringLiteral("Code Page"));
   mnuCodePage_->setObjectName(QStringLiteral("mnuCodePage"));
   codePages_ = new QActionGroup(this);
@@ -234,7 +234,7 @@ void Form1::createCodePageMenu() {
     item->setChecked(item->data().toString().toStdString() == codePage_);
 }
 
-void Form1::chooseCodePage(const std::string& name) {
+void MainWindow::chooseCodePage(const std::string& name) {
   if (name == codePage_) return;
   codePage_ = name;
   ToolSettings settings;
@@ -245,7 +245,7 @@ void Form1::chooseCodePage(const std::string& name) {
   showStoredState();
 }
 
-void Form1::createToolbar() {
+void MainWindow::createToolbar() {
   toolbar_ = addToolBar(QStringLiteral("Toolbar"));
   toolbar_->setObjectName(QStringLiteral("Toolbar1"));
   toolbar_->setMovable(false);
@@ -282,7 +282,7 @@ void Form1::createToolbar() {
   toolbar_->addWidget(picture_);
 }
 
-void Form1::createList() {
+void MainWindow::createList() {
   rows_ = new FileListModel(imageList2_, this);
   list_ = new QTreeView(this);
   list_->setObjectName(QStringLiteral("ListView1"));
@@ -303,7 +303,7 @@ void Form1::createList() {
   setCentralWidget(list_);
 }
 
-void Form1::createStatusBar() {
+void MainWindow::createStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
   statusTitle_ = new QLabel(QStringLiteral("Status:"), bar);
@@ -320,7 +320,7 @@ void Form1::createStatusBar() {
   bar->addPermanentWidget(summaryPanel_);
 }
 
-void Form1::placeOnScreen() {
+void MainWindow::placeOnScreen() {
   // Where the user left the window last time, if it fits a screen of this session.
   const ToolSettings settings;
   if (restoreGeometry(settings.value(kGeometryKey).toByteArray())) return;
@@ -333,55 +333,55 @@ void Form1::placeOnScreen() {
   }
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   ToolSettings settings;
   settings.setValue(kGeometryKey, saveGeometry());
   QMainWindow::closeEvent(event);
 }
 
-void Form1::load() { resetProject(*this, session_.project); }
+void MainWindow::load() { resetProject(*this, session_.project); }
 
 // View operations: they store; showStoredState shows.
 
-void Form1::clearFiles() {
+void MainWindow::clearFiles() {
   rows_->clear();
   currentRow_ = -1;
 }
 
-void Form1::addFile(const std::u16string& text) { rows_->append(QString::fromStdU16String(text)); }
+void MainWindow::addFile(const std::u16string& text) { rows_->append(QString::fromStdU16String(text)); }
 
-int Form1::fileCount() const { return rows_->size(); }
+int MainWindow::fileCount() const { return rows_->size(); }
 
-std::u16string Form1::fileText(int row) const {
+std::u16string MainWindow::fileText(int row) const {
   if (row < 1 || row > rows_->size()) return {};
   return rows_->path(row - 1).toStdU16String();
 }
 
-void Form1::setFileStatus(int row, FileStatus status) {
+void MainWindow::setFileStatus(int row, FileStatus status) {
   if (row < 1 || row > rows_->size() || !isStatus(status)) return;
   rows_->setStatus(row - 1, status);
   if (running_) currentRow_ = row - 1;
 }
 
-void Form1::setFileProblem(int row, const std::u16string& description) {
+void MainWindow::setFileProblem(int row, const std::u16string& description) {
   if (row < 1 || row > rows_->size()) return;
   rows_->setProblem(row - 1, QString::fromStdU16String(description));
 }
 
-FileStatus Form1::fileStatus(int row) const {
+FileStatus MainWindow::fileStatus(int row) const {
   if (row < 1 || row > rows_->size()) return FileStatus::Listed;
   return rows_->status(row - 1);
 }
 
-void Form1::setProgressMin(double value) { progressMin_ = value; }
+void MainWindow::setProgressMin(double value) { progressMin_ = value; }
 
-void Form1::setProgressMax(double value) { progressMax_ = value; }
+void MainWindow::setProgressMax(double value) { progressMax_ = value; }
 
-double Form1::progressMin() const { return progressMin_; }
+double MainWindow::progressMin() const { return progressMin_; }
 
-void Form1::setProgressValue(double value) { progressValue_ = value; }
+void MainWindow::setProgressValue(double value) { progressValue_ = value; }
 
-void Form1::showProgress() {
+void MainWindow::showProgress() {
   const int low = wholeNumber(progressMin_);
   const int high = wholeNumber(progressMax_);
   const int value = wholeNumber(progressValue_);
@@ -398,35 +398,35 @@ void Form1::showProgress() {
   progressBar_->setValue(barValue);
 }
 
-void Form1::setStatusText(const std::u16string& text) { statusText_ = text; }
+void MainWindow::setStatusText(const std::u16string& text) { statusText_ = text; }
 
-std::u16string Form1::caption() const { return caption_; }
+std::u16string MainWindow::caption() const { return caption_; }
 
-void Form1::setCaption(const std::u16string& text) {
+void MainWindow::setCaption(const std::u16string& text) {
   caption_ = text;
   setWindowTitle(displayedTitle(caption_));
 }
 
-void Form1::setBusy(bool busy) {
+void MainWindow::setBusy(bool busy) {
   if (busy)
     setCursor(Qt::WaitCursor);
   else
     unsetCursor();
 }
 
-void Form1::showMessage(const std::u16string& text) {
+void MainWindow::showMessage(const std::u16string& text) {
   // The message shows over what the logic has done so far.
   showStoredState();
   dialogs_.message(this, QString::fromStdU16String(text));
 }
 
-void Form1::yieldToEvents() {
+void MainWindow::yieldToEvents() {
   if (frameClock_.isValid() && frameClock_.elapsed() < kFrameMilliseconds) return;
   showStoredState();
   QCoreApplication::processEvents();
 }
 
-void Form1::showStoredState() {
+void MainWindow::showStoredState() {
   rows_->push();
   if (running_ && currentRow_ >= 0 && currentRow_ < rows_->rowCount())
     list_->scrollTo(rows_->index(currentRow_), QAbstractItemView::EnsureVisible);
@@ -439,7 +439,7 @@ void Form1::showStoredState() {
 
 // Commands.
 
-void Form1::newCommand() {
+void MainWindow::newCommand() {
   resetProject(*this, session_.project);
   setCaption(kAppTitle);
   opened_.clear();
@@ -450,13 +450,13 @@ void Form1::newCommand() {
   showStoredState();
 }
 
-void Form1::openCommand() {
+void MainWindow::openCommand() {
   const QString chosen = dialogs_.openProjectFile(this);
   if (chosen.isEmpty()) return;  // cancelled: nothing changes, nothing is shown
   openProjectFile(chosen);
 }
 
-void Form1::openProjectFile(const QString& path) {
+void MainWindow::openProjectFile(const QString& path) {
   try {
     const std::u16string fullPath = path.toStdU16String();
     const std::u16string extension = splitPath(fullPath, PathPart::Extension);
@@ -488,7 +488,7 @@ void Form1::openProjectFile(const QString& path) {
   showStoredState();
 }
 
-void Form1::openFromCommandLine(const QString& path) {
+void MainWindow::openFromCommandLine(const QString& path) {
   if (isSiteInput(path)) {
     openProjectFile(path);
     return;
@@ -497,13 +497,13 @@ void Form1::openFromCommandLine(const QString& path) {
               QDir::toNativeSeparators(path).toStdU16String());
 }
 
-void Form1::exitCommand() { close(); }
+void MainWindow::exitCommand() { close(); }
 
 // The commands are off until the run is over, whichever way it ends; the window then
 // shows how it ended.
-class Form1::RunningCommand {
+class MainWindow::RunningCommand {
  public:
-  explicit RunningCommand(Form1& window) : window_(window) {
+  explicit RunningCommand(MainWindow& window) : window_(window) {
     window_.running_ = true;
     window_.currentRow_ = -1;
     window_.updateCommands();
@@ -520,10 +520,10 @@ class Form1::RunningCommand {
   RunningCommand& operator=(const RunningCommand&) = delete;
 
  private:
-  Form1& window_;
+  MainWindow& window_;
 };
 
-void Form1::documentCommand() {
+void MainWindow::documentCommand() {
   if (running_) return;
   putBackClassicRows();
   bool ran = false;
@@ -555,7 +555,7 @@ void Form1::documentCommand() {
   showStoredState();
 }
 
-void Form1::putBackClassicRows() {
+void MainWindow::putBackClassicRows() {
   if (!siteRows_) return;
   siteRows_ = false;
   clearFiles();
@@ -564,11 +564,11 @@ void Form1::putBackClassicRows() {
   clearRunSummary();
 }
 
-int Form1::classicRowCount() const {
+int MainWindow::classicRowCount() const {
   return siteRows_ ? static_cast<int>(classicRows_.size()) : fileCount();
 }
 
-std::u16string Form1::startFolder(const FolderLocation& initial) const {
+std::u16string MainWindow::startFolder(const FolderLocation& initial) const {
 #ifndef _WIN32
   // Without drive letters the root of a drive is the file system's root, no place to
   // write documentation: the open project's folder is where the user means to.
@@ -579,7 +579,7 @@ std::u16string Form1::startFolder(const FolderLocation& initial) const {
   return initial.kind == FolderLocation::Kind::Path ? initial.path : std::u16string();
 }
 
-void Form1::siteCommand() {
+void MainWindow::siteCommand() {
   if (running_) return;
   if (siteInput_.isEmpty()) {
     setStatusText(u"Open a project or a project group first");
@@ -645,7 +645,7 @@ void Form1::siteCommand() {
     openIndexInBrowser();
 }
 
-void Form1::browseCommand() {
+void MainWindow::browseCommand() {
   if (running_ || lastIndex_.isEmpty()) return;
   if (!QFileInfo(lastIndex_).isFile()) {
     showMessage(u"The pages are no longer there: " + lastIndex_.toStdU16String());
@@ -654,20 +654,20 @@ void Form1::browseCommand() {
   openIndexInBrowser();
 }
 
-bool Form1::openIndexInBrowser() {
+bool MainWindow::openIndexInBrowser() {
   if (dialogs_.openInBrowser(lastIndex_)) return true;
   showMessage(u"No browser could be started for " + lastIndex_.toStdU16String());
   return false;
 }
 
-void Form1::aboutCommand() {
+void MainWindow::aboutCommand() {
   dialogs_.message(this, QStringLiteral("Source Quillmark %1\n\nTurns Visual Basic 6 projects "
                                         "into HTML documentation: the classic pages with Do it "
                                         "now, a searchable site with Make Site.")
                              .arg(QStringLiteral(QUILLMARK_VERSION)));
 }
 
-void Form1::showRunSummary() {
+void MainWindow::showRunSummary() {
   int documented = 0, errors = 0;
   for (int row = 0; row < rows_->size(); ++row) {
     documented += rows_->status(row) == FileStatus::Ok;
@@ -678,12 +678,12 @@ void Form1::showRunSummary() {
   summaryPanel_->setVisible(true);
 }
 
-void Form1::clearRunSummary() {
+void MainWindow::clearRunSummary() {
   summaryPanel_->clear();
   summaryPanel_->setVisible(false);
 }
 
-void Form1::toolbarButtonClick(int index) {
+void MainWindow::toolbarButtonClick(int index) {
   switch (index) {
     case 1: newCommand(); break;
     case 2: openCommand(); break;
@@ -693,7 +693,7 @@ void Form1::toolbarButtonClick(int index) {
   }
 }
 
-void Form1::updateCommands() {
+void MainWindow::updateCommands() {
   const bool idle = !running_;
   for (QAction* action : {mnuFile_->menuAction(), mnuDoc_->menuAction(), mnuHelp_->menuAction(),
                           mnuNew_, mnuOpen_, mnuExit_, mnuAbout_, mnuCodePage_->menuAction()})
@@ -714,11 +714,11 @@ void Form1::updateCommands() {
 
 // File > Recent Projects.
 
-QStringList Form1::recentProjects() const {
+QStringList MainWindow::recentProjects() const {
   return ToolSettings().value(kRecentKey).toStringList();
 }
 
-void Form1::rememberProject(const QString& path) {
+void MainWindow::rememberProject(const QString& path) {
   QStringList recent = recentProjects();
   recent.removeAll(path);
   recent.prepend(path);
@@ -727,7 +727,7 @@ void Form1::rememberProject(const QString& path) {
   fillRecentMenu();
 }
 
-void Form1::fillRecentMenu() {
+void MainWindow::fillRecentMenu() {
   mnuRecent_->clear();
   const QStringList recent = recentProjects();
   for (int i = 0; i < recent.size(); ++i) {
@@ -740,7 +740,7 @@ void Form1::fillRecentMenu() {
   if (summaryPanel_) updateCommands();
 }
 
-void Form1::openRecent(const QString& path) {
+void MainWindow::openRecent(const QString& path) {
   if (running_) return;
   if (QFileInfo(path).isFile()) {
     openProjectFile(path);
@@ -750,14 +750,14 @@ void Form1::openRecent(const QString& path) {
   recent.removeAll(path);
   ToolSettings().setValue(kRecentKey, recent);
   // Later, so that the menu whose item is being triggered is not emptied under it.
-  QTimer::singleShot(0, this, &Form1::fillRecentMenu);
+  QTimer::singleShot(0, this, &MainWindow::fillRecentMenu);
   showMessage(u"The project is no longer there and is taken off the recent projects: " +
               path.toStdU16String());
 }
 
 // A project file dropped onto the window opens as if chosen in the Open dialog.
 
-QString Form1::droppedProject(const QMimeData* data) const {
+QString MainWindow::droppedProject(const QMimeData* data) const {
   if (running_ || !data || !data->hasUrls()) return {};
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) continue;
@@ -767,11 +767,11 @@ QString Form1::droppedProject(const QMimeData* data) const {
   return {};
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!droppedProject(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void Form1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const QString path = droppedProject(event->mimeData());
   if (path.isEmpty()) return;
   event->acceptProposedAction();

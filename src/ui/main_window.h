@@ -1,5 +1,5 @@
 #pragma once
-// Form1, the tool's only window: menus, a toolbar that carries the progress bar, the file
+// MainWindow, the tool's only window: menus, a toolbar that carries the progress bar, the file
 // list with a status icon per row, and the status bar. It carries out the view operations
 // of the logic on these widgets and starts the commands.
 //
@@ -37,13 +37,13 @@ namespace qm {
 class Dialogs;
 class FileListModel;
 
-class Form1 : public QMainWindow, public MainView, public DialogOwner {
+class MainWindow : public QMainWindow, public MainView, public DialogOwner {
   Q_OBJECT
 
  public:
   // The window asks the user through `dialogs`, which must outlive it.
-  explicit Form1(Dialogs& dialogs, QWidget* parent = nullptr);
-  ~Form1() override;
+  explicit MainWindow(Dialogs& dialogs, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // View operations.
   void clearFiles() override;

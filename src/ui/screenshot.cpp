@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 
   AnsweredDialogs dialogs(QDir::toNativeSeparators(outDir));
-  qm::Form1 window(dialogs);
+  qm::MainWindow window(dialogs);
   window.show();
   QApplication::processEvents();
   window.openProjectFile(project);

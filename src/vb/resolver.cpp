@@ -53,7 +53,7 @@ int nameLine(const Module& module) {
 
 // The type's name as a declaration gives it: "Account", "Tools.Strings"; "String * 10"
 // is "String".
-std::string_view typeName(std::string_view type) noexcept {
+std::string_view declaredTypeName(std::string_view type) noexcept {
   while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
   std::size_t k = 0;
   while (k < type.size() && type[k] != ' ' && type[k] != '\t' && type[k] != '(') ++k;
@@ -258,7 +258,7 @@ SymbolTable::MemberEntry SymbolTable::describeMember(MemberKind kind, std::strin
     d.declaration = static_cast<int>(i);
     d.line = decl.line;
     d.name = decl.name;
-    d.asType = std::string(typeName(decl.asType));
+    d.asType = std::string(declaredTypeName(decl.asType));
     const int index = define(std::move(d));
     s.outline.push_back({decl.kind, static_cast<int>(i), decl.line, decl.lastLine, index});
     put(s.own, defs, index);
@@ -343,7 +343,7 @@ const SymbolTable::MemberScope* SymbolTable::scopeOf(int project, int member) co
 }
 
 int SymbolTable::typeScope(int project, std::string_view type) const {
-  type = typeName(type);
+  type = declaredTypeName(type);
   if (type.empty()) return -1;
   const ProjectScope& own = projects_[static_cast<std::size_t>(project)];
   // The one member of that name among `map`'s definitions, -2 when there are several.
@@ -470,7 +470,7 @@ class Resolver {
     int outline;  // index into the member's outline
   };
   // What a name leads to after a "." or through parentheses.
-  struct Scope {
+  struct Reach {
     enum Kind { None, Member, Enum, Project } kind = None;
     int index = -1;  // a member scope, the Enum's definition, or a project
   };
@@ -592,16 +592,16 @@ class Resolver {
     return -1;
   }
 
-  int lookupIn(Scope scope, std::string_view name) const {
-    if (scope.kind == Scope::Member) {
+  int lookupIn(Reach scope, std::string_view name) const {
+    if (scope.kind == Reach::Member) {
       const SymbolTable::MemberScope& s = t_.scopes_[static_cast<std::size_t>(scope.index)];
       return only(s.published, name, s.first);
     }
-    if (scope.kind == Scope::Project) {
+    if (scope.kind == Reach::Project) {
       const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(scope.index)];
       return only(scope.index == project_ ? p.globals : p.exported, name);
     }
-    if (scope.kind == Scope::Enum) {
+    if (scope.kind == Reach::Enum) {
       const Definition& e = t_.definitions_[static_cast<std::size_t>(scope.index)];
       const SymbolTable::MemberScope* s = t_.scopeOf(e.project, e.member);
       const auto it = s->own.find(bare(name));
@@ -619,37 +619,37 @@ class Resolver {
     return -1;
   }
 
-  Scope scopeOfType(int project, std::string_view type) const {
+  Reach reachOfType(int project, std::string_view type) const {
     const int s = t_.typeScope(project, type);
-    return s >= 0 ? Scope{Scope::Member, s} : Scope{};
+    return s >= 0 ? Reach{Reach::Member, s} : Reach{};
   }
 
   // A name that none of the levels holds may name the project or one it references, as
   // in "Tools.Strings".
-  Scope projectNamed(std::string_view name) const {
+  Reach projectNamed(std::string_view name) const {
     const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(project_)];
-    if (equalsNoCase(name, p.name)) return {Scope::Project, project_};
+    if (equalsNoCase(name, p.name)) return {Reach::Project, project_};
     for (const int r : p.references)
-      if (equalsNoCase(name, t_.projects_[static_cast<std::size_t>(r)].name)) return {Scope::Project, r};
+      if (equalsNoCase(name, t_.projects_[static_cast<std::size_t>(r)].name)) return {Reach::Project, r};
     return {};
   }
 
   // What "name." leads to when `name` stands for definition `def`.
-  Scope scopeOf(int def) const {
+  Reach reachOf(int def) const {
     const Definition& d = t_.definitions_[static_cast<std::size_t>(def)];
     switch (d.what) {
       case Definition::What::Member: {
         const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(d.project)];
         const auto it = p.scopeOfMember.find(d.member);
-        return it == p.scopeOfMember.end() ? Scope{} : Scope{Scope::Member, it->second};
+        return it == p.scopeOfMember.end() ? Reach{} : Reach{Reach::Member, it->second};
       }
-      case Definition::What::Control: return scopeOfType(d.project, d.asType);
+      case Definition::What::Control: return reachOfType(d.project, d.asType);
       case Definition::What::EnumMember: return {};
       case Definition::What::Declaration:
-        if (d.kind == DeclKind::Enum) return {Scope::Enum, def};
+        if (d.kind == DeclKind::Enum) return {Reach::Enum, def};
         if (d.kind == DeclKind::Variable || d.kind == DeclKind::Function ||
             d.kind == DeclKind::PropertyGet || d.kind == DeclKind::Const)
-          return scopeOfType(d.project, d.asType);
+          return reachOfType(d.project, d.asType);
         return {};
     }
     return {};
@@ -690,11 +690,11 @@ class Resolver {
                            self_->outline[static_cast<std::size_t>(current_->outline)].kind ==
                                DeclKind::Type;
     bool firstWord = true;
-    Scope last;                 // what the token just before leads to
-    std::vector<Scope>& parens = parens_;  // what each open "(" was opened after
+    Reach last;                 // what the token just before leads to
+    std::vector<Reach>& parens = parens_;  // what each open "(" was opened after
     parens.clear();
     bool dotted = false;        // the name comes after a "."
-    Scope access;               // what is before that "."
+    Reach access;               // what is before that "."
     bool skipNext = false;      // the next name is a label, a field or after "!"
     bool afterAs = false;
     for (std::size_t k = first; k < toks.size(); ++k) {
@@ -704,13 +704,13 @@ class Resolver {
         if (t.text == ".") {
           // ".Name" after a blank or at the start belongs to a With block: not followed.
           dotted = true;
-          access = tight ? last : Scope{};
+          access = tight ? last : Reach{};
         } else if (t.text == "!") {
           skipNext = true;
         } else if (t.text == "(") {
-          parens.push_back(tight ? last : Scope{});
+          parens.push_back(tight ? last : Reach{});
         } else if (t.text == ")") {
-          last = parens.empty() ? Scope{} : parens.back();
+          last = parens.empty() ? Reach{} : parens.back();
           if (!parens.empty()) parens.pop_back();
           firstWord = false;
           continue;
@@ -723,7 +723,7 @@ class Resolver {
       }
       if (t.kind == TokenKind::Keyword) {
         if (isKw(t, "me")) {
-          last = dotted ? Scope{} : Scope{Scope::Member, static_cast<int>(self_ - t_.scopes_.data())};
+          last = dotted ? Reach{} : Reach{Reach::Member, static_cast<int>(self_ - t_.scopes_.data())};
         } else {
           last = {};
           // After GoTo, GoSub and Resume comes a label.
@@ -763,14 +763,14 @@ class Resolver {
       if (wasDotted) {
         def = lookupIn(access, t.text);
       } else if (!typeContext && isLocal(t.text)) {
-        if (const Local* l = local(t.text)) last = scopeOfType(project_, l->type);
+        if (const Local* l = local(t.text)) last = reachOfType(project_, l->type);
         continue;
       } else {
         def = lookup(t.text);
       }
       if (def == -1 && !wasDotted) last = projectNamed(t.text);
       if (def < 0) continue;
-      last = scopeOf(def);
+      last = reachOf(def);
       if (isItself(t.text, def, firstLine, lastLine)) continue;
       // The column counts from the line's first byte, a byte order mark included.
       const auto column = t.text.data() - (text_.data() + lines_[static_cast<std::size_t>(t.line - 1)].start);
@@ -800,7 +800,7 @@ class Resolver {
   std::string_view ownName_;
   LexState lex_;
   TokList toks_;
-  std::vector<Scope> parens_;
+  std::vector<Reach> parens_;
   const std::function<void(const Link&)>& found_;
 };
 

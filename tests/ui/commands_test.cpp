@@ -83,7 +83,7 @@ class CommandsTest : public QObject {
 
 void CommandsTest::openReadsTheExample() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject(), exampleProject()};
 
   action(form, "mnuOpen")->trigger();
@@ -131,7 +131,7 @@ void CommandsTest::captionNamesTheProjectReadLast() {
   QVERIFY(writeFile(dir.filePath("First.vbp"), "Name=\"First\"\r\n"));
   QVERIFY(writeFile(dir.filePath("Second.vbp"), second));
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {dir.filePath("First.vbp"), dir.filePath("Second.vbp")};
   action(form, "mnuOpen")->trigger();
   QCOMPARE(form.caption(), u"Source Quillmark - First");
@@ -146,7 +146,7 @@ void CommandsTest::captionNamesTheProjectReadLast() {
 
 void CommandsTest::openCancelledChangesNothing() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject(), QString()};
   action(form, "mnuOpen")->trigger();
   const ProjectState before = form.session().project;
@@ -182,7 +182,7 @@ void CommandsTest::theExtensionDecidesWhatIsRead() {
   QVERIFY(writeFile(chosen, "Form=Other.frm\r\nName=\"Other\"\r\nMajorVer=4\r\n"));
 
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject(), chosen};
   action(form, "mnuOpen")->trigger();
   action(form, "mnuOpen")->trigger();
@@ -208,7 +208,7 @@ void CommandsTest::anUnreadableProjectIsReported() {
   const QString broken = dir.filePath("Broken.vbp");
   QVERIFY(writeFile(broken, "Form=A.frm\r\nName=\"\r\n"));  // a name of one character
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject(), broken};
   action(form, "mnuOpen")->trigger();
   action(form, "mnuOpen")->trigger();
@@ -220,7 +220,7 @@ void CommandsTest::anUnreadableProjectIsReported() {
 
 void CommandsTest::newEmptiesTheProject() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
   form.session().project.outputFolder = u"/out/";
@@ -241,7 +241,7 @@ void CommandsTest::newEmptiesTheProject() {
 
 void CommandsTest::exitClosesTheWindow() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   action(form, "mnuExit")->trigger();
@@ -257,7 +257,7 @@ void CommandsTest::documentOfAnotherKindWritesNothing() {
   QVERIFY(QDir().mkpath(out));
 
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject(), delphi};
   action(form, "mnuOpen")->trigger();
   action(form, "mnuOpen")->trigger();
@@ -290,7 +290,7 @@ void CommandsTest::documentOfAnotherKindWritesNothing() {
 
 void CommandsTest::documentWithoutRowsOrFolderDoesNothing() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   // No rows: nothing to document, the command is off, and given anyway asks for nothing.
   QVERIFY(!action(form, "mnudo")->isEnabled());
   QVERIFY(!button(form, 3)->isEnabled());
@@ -323,7 +323,7 @@ void CommandsTest::documentReadsOnlyInsideTheCheckout() {
   QVERIFY(QDir().mkpath(out));
 
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   openAndDocument(w, project, out);
   QCOMPARE(form.fileCount(), 2);
 
@@ -360,7 +360,7 @@ void CommandsTest::documentWritesEveryPage() {
   QVERIFY(QDir().mkpath(out));
 
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   openAndDocument(w, project, out);
   QCOMPARE(form.fileCount(), 3);
 
@@ -415,7 +415,7 @@ void CommandsTest::documentWritesEveryPage() {
 void CommandsTest::toolbarButtonsDoWhatTheMenusDo() {
   QTemporaryDir dir;
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -445,7 +445,7 @@ void CommandsTest::toolbarButtonsDoWhatTheMenusDo() {
 void CommandsTest::commandsWaitForTheRun() {
   QTemporaryDir dir;
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.show();
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -516,7 +516,7 @@ void CommandsTest::unwritableOutputFolder() {
   }
 
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
   w.dialogs.folderAnswers = {out, dir.filePath("good")};
@@ -544,7 +544,7 @@ void CommandsTest::droppedProjectOpens() {
   const QString text = dir.filePath("notes.txt");
   QVERIFY(writeFile(text, "Form=A.frm\r\n"));
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -592,7 +592,7 @@ void CommandsTest::commandLineFile() {
   const QString path = dir.filePath(name);
   QVERIFY(writeFile(path, "Name=\"Given\"\r\n"));
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.openFromCommandLine(path);
   QCOMPARE(toQ(form.session().project.projectType), projectType);
   if (projectType.isEmpty()) {
@@ -623,7 +623,7 @@ void CommandsTest::aLongRunShowsFewFramesAndEndsOnTheFinalState() {
   QVERIFY(QDir().mkpath(dir.filePath("out")));
 
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   w.dialogs.openAnswers = {dir.filePath("p/Many.vbp")};

@@ -106,11 +106,11 @@ inline void settingsIn(const QString& folder) {
 struct WindowFixture {
   WindowFixture() {
     settingsIn(settings.path());
-    form = std::make_unique<Form1>(dialogs);
+    form = std::make_unique<MainWindow>(dialogs);
   }
   QTemporaryDir settings;
   ScriptedDialogs dialogs;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> form;
 };
 
 inline QString exampleProject() { return QStringLiteral(QUILLMARK_EXAMPLE); }
@@ -128,16 +128,16 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
 
 inline QString toQ(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-inline QAction* action(Form1& form, const char* name) {
+inline QAction* action(MainWindow& form, const char* name) {
   return form.findChild<QAction*>(QString::fromLatin1(name));
 }
 
-inline QToolButton* button(Form1& form, int index) {
+inline QToolButton* button(MainWindow& form, int index) {
   auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
   return qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->actions().at(index - 1)));
 }
 
-inline QStringList rowTexts(const Form1& form) {
+inline QStringList rowTexts(const MainWindow& form) {
   QStringList rows;
   for (int i = 1; i <= form.fileCount(); ++i) rows << toQ(form.fileText(i));
   return rows;
@@ -151,7 +151,7 @@ inline QStringList exampleRows() {
 
 // Every command a user can reach but Open in Browser (on once a run wrote pages), with
 // whether it is on.
-inline QList<bool> commandsOn(Form1& form) {
+inline QList<bool> commandsOn(MainWindow& form) {
   QList<bool> on;
   for (const char* name : {"mnuNew", "mnuOpen", "mnuExit", "mnudo", "mnuSite", "mnuAbout"})
     on << action(form, name)->isEnabled();
@@ -165,12 +165,12 @@ inline const QList<bool> kAllOn(15, true);
 inline const QList<bool> kAllOff(15, false);
 
 // What the list shows for a row (1-based) in a role.
-inline QVariant shown(Form1& form, int row, int role) {
+inline QVariant shown(MainWindow& form, int row, int role) {
   const QAbstractItemModel* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"))->model();
   return list->data(list->index(row - 1, 0), role);
 }
 
-inline qint64 shownIcon(Form1& form, int row) {
+inline qint64 shownIcon(MainWindow& form, int row) {
   return shown(form, row, Qt::DecorationRole).value<QIcon>().cacheKey();
 }
 

@@ -15,9 +15,9 @@ using qm::test::writeFile;
 
 namespace {
 
-QMenu* recentMenu(Form1& form) { return form.findChild<QMenu*>(QStringLiteral("mnuRecent")); }
+QMenu* recentMenu(MainWindow& form) { return form.findChild<QMenu*>(QStringLiteral("mnuRecent")); }
 
-QStringList recentItems(Form1& form) {
+QStringList recentItems(MainWindow& form) {
   QStringList items;
   for (const QAction* item : recentMenu(form)->actions()) items << item->text();
   return items;
@@ -45,7 +45,7 @@ void SessionTest::recentProjectsNewestFirst() {
     QVERIFY(writeFile(projects.back(), QStringLiteral("Name=\"P%1\"\r\n").arg(i).toUtf8()));
   }
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   QVERIFY(!recentMenu(form)->menuAction()->isEnabled());
   for (const QString& project : projects) w.dialogs.openAnswers.push_back(project);
   for (int i = 0; i < 10; ++i) action(form, "mnuOpen")->trigger();
@@ -65,7 +65,7 @@ void SessionTest::recentProjectsNewestFirst() {
 
   // The next session lists the same; choosing one opens it.
   w.form.reset();
-  Form1 next(w.dialogs);
+  MainWindow next(w.dialogs);
   QCOMPARE(next.recentProjects(), expected);
   QCOMPARE(recentItems(next).size(), 8);
   recentMenu(next)->actions().at(3)->trigger();
@@ -82,7 +82,7 @@ void SessionTest::aMissingRecentProjectIsTakenOff() {
   QVERIFY(writeFile(kept, "Name=\"Kept\"\r\n"));
   QVERIFY(writeFile(gone, "Name=\"Gone\"\r\n"));
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {kept, gone};
   action(form, "mnuOpen")->trigger();
   action(form, "mnuOpen")->trigger();
@@ -110,7 +110,7 @@ void SessionTest::sizeAndPlaceAreKept() {
   action(*w.form, "mnuExit")->trigger();
   w.form.reset();
 
-  Form1 next(w.dialogs);
+  MainWindow next(w.dialogs);
   next.show();
   QVERIFY(QTest::qWaitForWindowExposed(&next));
   QCOMPARE(next.size(), QSize(620, 410));

@@ -23,7 +23,7 @@ const QStringList kExampleMembers = {"Form1.frm", "Module1.bas", "Gauge.ctl", "A
                                      "GaugePage.pag"};
 
 // Whether each row names the member at the same place, by file name.
-bool rowsAreMembers(const Form1& form, const QStringList& members) {
+bool rowsAreMembers(const MainWindow& form, const QStringList& members) {
   const QStringList rows = rowTexts(form);
   if (rows.size() != members.size()) return false;
   for (int i = 0; i < rows.size(); ++i)
@@ -31,7 +31,7 @@ bool rowsAreMembers(const Form1& form, const QStringList& members) {
   return true;
 }
 
-QAction* codePageItem(Form1& form, const QString& name) {
+QAction* codePageItem(MainWindow& form, const QString& name) {
   for (QAction* item : form.findChild<QMenu*>(QStringLiteral("mnuCodePage"))->actions())
     if (item->data().toString() == name) return item;
   return nullptr;
@@ -67,7 +67,7 @@ void SiteTest::makeSiteWritesEveryMember() {
   QTemporaryDir dir;
   const QString out = dir.filePath("site");  // missing: the run creates it
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.show();
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
@@ -132,7 +132,7 @@ void SiteTest::theClosingQuestion() {
   QFETCH(int, messages);
   QTemporaryDir dir;
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
   w.dialogs.folderAnswers = {dir.path()};
@@ -162,7 +162,7 @@ void SiteTest::aMissingMemberIsAnErrorRow() {
                     "Name=\"Half\"\r\n"));
   QVERIFY(writeFile(dir.filePath("proj/Here.bas"), "Attribute VB_Name = \"Here\"\r\n"));
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {dir.filePath("proj/Half.vbp")};
   action(form, "mnuOpen")->trigger();
   w.dialogs.folderAnswers = {dir.filePath("site")};
@@ -202,7 +202,7 @@ void SiteTest::eachErrorRowSaysItsOwnProblem() {
   QVERIFY(writeFile(dir.filePath("proj/Here.bas"), "Attribute VB_Name = \"Here\"\r\n"));
   QVERIFY(QDir().mkpath(dir.filePath("proj/ab: c.bas")));  // a folder: another reason
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {dir.filePath("proj/Two.vbp")};
   action(form, "mnuOpen")->trigger();
   w.dialogs.folderAnswers = {dir.filePath("site")};
@@ -234,7 +234,7 @@ void SiteTest::aRefusedFolderIsShown() {
   QTemporaryDir dir;
   QVERIFY(writeFile(dir.filePath("notes.txt"), "mine"));
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
   w.dialogs.folderAnswers = {dir.path()};
@@ -262,7 +262,7 @@ void SiteTest::aRefusedFolderIsShown() {
 void SiteTest::cancellingTheChooserWritesNothing() {
   QTemporaryDir dir;
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
   w.dialogs.folderAnswers = {QString()};
@@ -288,7 +288,7 @@ void SiteTest::nothingToDocument() {
   QFETCH(QString, opened);
   QTemporaryDir dir;
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   if (!opened.isEmpty()) {
     QVERIFY(writeFile(dir.filePath(opened), "program Legacy;\r\n"));
     w.dialogs.openAnswers = {exampleProject(), dir.filePath(opened)};
@@ -315,7 +315,7 @@ void SiteTest::theCodePageIsRemembered() {
   w.form.reset();
 
   // The next session starts with it.
-  Form1 next(w.dialogs);
+  MainWindow next(w.dialogs);
   QCOMPARE(next.codePage(), "cp932");
   QVERIFY(codePageItem(next, "cp932")->isChecked());
   QVERIFY(!codePageItem(next, "windows-1252")->isChecked());
@@ -328,7 +328,7 @@ void SiteTest::theCodePageIsRemembered() {
   // A stored name that the menu does not offer gives the default.
   QSettings(QSettings::IniFormat, QSettings::UserScope, "Source Quillmark", "source-quillmark")
       .setValue("site/codePage", "no-such-code-page");
-  Form1 third(w.dialogs);
+  MainWindow third(w.dialogs);
   QCOMPARE(third.codePage(), "windows-1252");
   QVERIFY(codePageItem(third, "windows-1252")->isChecked());
 }
@@ -342,7 +342,7 @@ void SiteTest::theCodePageDecodesTheSources() {
                     "Attribute VB_Name = \"Greet\"\r\n' \xcf\xf0\xe8\xe2\xe5\xf2\r\n"
                     "Public Sub Hello()\r\nEnd Sub\r\n"));
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {dir.filePath("proj/Greet.vbp")};
   action(form, "mnuOpen")->trigger();
   codePageItem(form, "windows-1251")->trigger();
@@ -358,7 +358,7 @@ void SiteTest::theCodePageDecodesTheSources() {
 void SiteTest::aGroupIsDocumented() {
   QTemporaryDir dir;
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {inExampleFolder("Demo.vbg")};
   action(form, "mnuOpen")->trigger();
   // Nothing is listed or read for the classic pages.
@@ -389,7 +389,7 @@ void SiteTest::aGroupIsDocumented() {
 void SiteTest::doItNowAfterMakeSiteDocumentsTheClassicRows() {
   QTemporaryDir dir;
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
   w.dialogs.folderAnswers = {dir.filePath("site"), dir.filePath("classic")};

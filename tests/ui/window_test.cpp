@@ -88,7 +88,7 @@ void WindowTest::startState() {
   QTemporaryDir settings;
   test::settingsIn(settings.path());
   test::ScriptedDialogs dialogs;
-  Form1 form(dialogs);
+  MainWindow form(dialogs);
 
   QCOMPARE(form.objectName(), QStringLiteral("Form1"));
   QCOMPARE(form.windowTitle(), QStringLiteral("Source Quillmark"));
@@ -136,7 +136,7 @@ void WindowTest::startState() {
 
 void WindowTest::menusAndToolbar() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
 
   const QList<QAction*> menus = form.menuBar()->actions();
   QCOMPARE(texts(menus), (QStringList{"File", "Document", "Help"}));
@@ -203,7 +203,7 @@ void WindowTest::menusAndToolbar() {
 
 void WindowTest::sizeAndPlace() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   // 7290 x 6735 twips of client area below the menu bar: toolbar, list and status bar.
@@ -258,7 +258,7 @@ void WindowTest::iconsStaySharpAtTwiceThePixels() {
 
 void WindowTest::rowsAreNumberedFromOne() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   QAbstractItemModel* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"))->model();
   const auto& images = form.statusImages();
   // What the list shows, once the window has shown what was stored.
@@ -327,7 +327,7 @@ void WindowTest::progressKeepsTheLogicalRange() {
   QFETCH(int, barHigh);
   QFETCH(int, barValue);
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
 
   form.setProgressMin(low);
@@ -344,7 +344,7 @@ void WindowTest::progressKeepsTheLogicalRange() {
 
 void WindowTest::captionShowsAsGiven() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   for (const char16_t* caption :
@@ -357,7 +357,7 @@ void WindowTest::captionShowsAsGiven() {
 
 void WindowTest::busyPointer() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   form.setBusy(true);
   QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
   QCOMPARE(form.centralWidget()->cursor().shape(), Qt::WaitCursor);
@@ -368,7 +368,7 @@ void WindowTest::busyPointer() {
 
 void WindowTest::messagesAndYield() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
 
   // A message shows over what was stored before it.
@@ -396,7 +396,7 @@ void WindowTest::messagesAndYield() {
 
 void WindowTest::storedChangesReachTheScreen() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   for (const char16_t* name : {u"/p/A.frm", u"/p/B.bas", u"/p/C.ctl"}) form.addFile(name);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -427,7 +427,7 @@ void WindowTest::storedChangesReachTheScreen() {
 
 void WindowTest::listFillsTheRoomBetweenToolbarAndStatusBar() {
   test::WindowFixture w;
-  Form1& form = *w.form;
+  MainWindow& form = *w.form;
   auto* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
   auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
   auto* picture = form.findChild<QWidget*>(QStringLiteral("Picture1"));
