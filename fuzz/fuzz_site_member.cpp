@@ -132,7 +132,8 @@ void run(const std::string& text) {
   checkWiring(vb::wire(module), module);
 
   // Links as the run makes them, and the uses of the member's own declarations.
-  std::vector<site::SourceLink> sourceLinks;
+  site::SourceLinks sourceLinks;
+  std::vector<std::string> targets;  // each link's way, as the run keeps them
   std::vector<std::vector<site::UsePlace>> uses(module.declarations.size());
   for (const vb::Link& l : links) {
     const vb::Definition& d = table.definitions()[static_cast<std::size_t>(l.definition)];
@@ -144,7 +145,8 @@ void run(const std::string& text) {
     } else {
       href += "#L" + std::to_string(d.line);
     }
-    sourceLinks.push_back({l.line, l.column, l.length, href});
+    sourceLinks.push_back({l.line, l.column, l.length, static_cast<int>(targets.size())});
+    targets.push_back(std::move(href));
     if (d.member == 0 && d.declaration >= 0) {
       if (d.declaration >= static_cast<int>(uses.size())) std::abort();
       site::UsePlace p;
@@ -159,6 +161,7 @@ void run(const std::string& text) {
                                                                               : "files/Fuzz.bas.html",
                            "P"};
   in.links = &sourceLinks;
+  in.targets = &targets;
   in.uses = &uses;
   std::string page;
   site::writeMemberPage(page, in);
