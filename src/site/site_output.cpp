@@ -1,7 +1,6 @@
 #include "site/site_output.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -59,6 +58,22 @@ bool isOwnName(std::string_view p) {
 int errnoOf(const std::error_code& ec) {
   const std::error_condition c = ec.default_error_condition();
   return c.category() == std::generic_category() ? c.value() : EIO;
+}
+
+// Writes a file through a name of its own beside it (`part`, which must not be there):
+// the bytes from `make` go there, and the file takes its name `path` only once they are
+// all written, so that no one ever finds it cut short, and a link or a file of several
+// names at `path` is replaced, never written through.
+void writeThrough(const std::u16string& part, const std::u16string& path, const InputGuard& inputs,
+                  const std::function<void(const SiteOutput::Piece&)>& make) {
+  {
+    TextWriter out(part, inputs);
+    make([&](std::string_view piece) { out.writeBytes(piece); });
+    out.close();
+  }
+  std::error_code ec;
+  fs::rename(nativePath(part), nativePath(path), ec);
+  if (ec) raiseFileError(errnoOf(ec), path);
 }
 
 std::string manifestText(const std::set<std::string>& paths) {
@@ -229,14 +244,8 @@ void SiteOutput::replaceManifest(std::string_view bytes) {
   std::error_code ec;
   // Removed rather than opened, so that a link left there is never written through.
   fs::remove(partNative, ec);
-  {
-    TextWriter out(part, inputs_);
-    out.writeBytes(bytes);
-    out.close();
-  }
-  const std::u16string manifest = pathOf(kManifestPath);
-  fs::rename(partNative, nativePath(manifest), ec);
-  if (ec) raiseFileError(errnoOf(ec), manifest);
+  writeThrough(part, pathOf(kManifestPath), inputs_,
+               [&](const Piece& piece) { piece(bytes); });
 }
 
 void SiteOutput::startJournal() {
@@ -320,24 +329,11 @@ void SiteOutput::write(std::string_view relative, const std::function<void(const
     if (there && inputs_.isProtected(native))
       throw Error(err::PermissionDenied, u"Permission denied: " + pathText(native) +
                                              u" is an input of the project and is not written over");
-    // The bytes go to a name of their own beside the page, which takes the page's name
-    // only once they are all written: a run stopped half way (a full disk, Ctrl+C) never
-    // leaves a page cut short, and a link or a file of several names at the page's place
-    // is replaced, never written through.
-    // Left by a run that stopped. Removed only when there: a removal locks the folder
+    // A run stopped half way (a full disk, Ctrl+C) never leaves a page cut short. A part
+    // left by a run that stopped is removed only when there: a removal locks the folder
     // for everyone else, even for a name that is not there.
     if (partThere) fs::remove(partNative, ec);
-    {
-      TextWriter out(partPath, inputs_);
-      make([&](std::string_view piece) { out.writeBytes(piece); });
-      out.close();
-    }
-    fs::rename(partNative, native, ec);
-    if (ec) {
-      const int e = errnoOf(ec);
-      fs::remove(partNative, ec);
-      raiseFileError(e, path);
-    }
+    writeThrough(partPath, path, inputs_, make);
   } catch (...) {
     // Not written: finish() treats the file as any the run did not write, and what went
     // out of its bytes goes.
