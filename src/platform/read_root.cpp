@@ -4,7 +4,6 @@
 
 #include "platform/error.h"
 #include "platform/paths.h"
-#include "platform/text.h"
 
 namespace qm {
 
@@ -57,7 +56,6 @@ ReadRoot ReadRoot::at(std::u16string_view folder) {
     throw Error(err::PathNotFound,
                 u"the root folder " + std::u16string(folder) + u" is not there or is not a folder");
   ReadRoot root;
-  root.shown_ = pathText(real);
   root.real_ = comparable(real.native());
   const auto last = root.real_.back();
   if (last != fs::path::preferred_separator && last != '/') root.real_ += fs::path::preferred_separator;

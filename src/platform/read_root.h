@@ -33,8 +33,6 @@ class ReadRoot {
   static ReadRoot at(std::u16string_view folder);
 
   bool limited() const noexcept { return !real_.empty(); }
-  // The root's real path as the system names it; empty without a root.
-  const std::u16string& folder() const noexcept { return shown_; }
 
   // Why the file at `path` may not be read, empty when it may: a path that holds a NUL,
   // a device path ("\\.\", "\\?\"), or one whose real path (links resolved, names found
@@ -43,7 +41,6 @@ class ReadRoot {
   std::u16string refusal(std::u16string_view path) const;
 
  private:
-  std::u16string shown_;
   // The real path in the system's form, ending in a separator, for prefix tests.
   std::filesystem::path::string_type real_;
 };

@@ -666,10 +666,9 @@ class Resolver {
   }
 
   void statement(Toks toks, int firstLine, int lastLine) {
-    const std::size_t first = 0;
     if (toks.size() == 0) return;
     // Attribute lines and conditional compilation ("#If Win32 Then") name nothing of ours.
-    if (isKw(toks[first], "attribute") || isOp(toks[first], "#")) return;
+    if (isKw(toks[0], "attribute") || isOp(toks[0], "#")) return;
     lineLocals_.clear();
     emptyTable(lineLocalNames_);
     // The parameters of a Declare or an Event are names of that line alone.
@@ -697,7 +696,7 @@ class Resolver {
     Reach access;               // what is before that "."
     bool skipNext = false;      // the next name is a label, a field or after "!"
     bool afterAs = false;
-    for (std::size_t k = first; k < toks.size(); ++k) {
+    for (std::size_t k = 0; k < toks.size(); ++k) {
       const Tok& t = toks[k];
       if (t.kind == TokenKind::Operator) {
         const bool tight = t.tight;
@@ -757,7 +756,7 @@ class Resolver {
       // "name:=" is a named argument; "Label:" at the start of a statement a label.
       const Tok* next = k + 1 < toks.size() ? &toks[k + 1] : nullptr;
       if (next && isOp(*next, ":=")) continue;
-      if (wasFirst && next && isOp(*next, ":") && k == first) continue;
+      if (wasFirst && next && isOp(*next, ":") && k == 0) continue;
 
       int def = -1;
       if (wasDotted) {
