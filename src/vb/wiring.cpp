@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "vb/lexer.h"
 
@@ -83,6 +85,69 @@ class OwnerIndex {
   std::size_t longest_ = 0;
 };
 
+// The events of VB's own controls and forms, of user controls, property pages, user
+// documents and classes, and of the controls that come with VB (the common controls, the
+// grids, the data controls, the Internet and serial controls): the names a handler whose
+// control is gone can end in.
+constexpr std::string_view kIntrinsicEvents[] = {
+    // Forms, MDI forms and the intrinsic controls.
+    "Activate", "Change", "Click", "DblClick", "Deactivate", "DragDrop", "DragOver", "DropDown",
+    "Error", "GotFocus", "Initialize", "ItemCheck", "KeyDown", "KeyPress", "KeyUp", "LinkClose",
+    "LinkError", "LinkExecute", "LinkNotify", "LinkOpen", "Load", "LostFocus", "MouseDown",
+    "MouseMove", "MouseUp", "OLECompleteDrag", "OLEDragDrop", "OLEDragOver", "OLEGiveFeedback",
+    "OLESetData", "OLEStartDrag", "ObjectMove", "Paint", "PathChange", "PatternChange",
+    "QueryUnload", "Reposition", "Resize", "Scroll", "Terminate", "Timer", "Unload", "Updated",
+    "Validate",
+    // User controls, property pages and user documents.
+    "AccessKeyPress", "AmbientChanged", "ApplyChanges", "AsyncReadComplete", "AsyncReadProgress",
+    "EditProperty", "EnterFocus", "ExitFocus", "GetDataMember", "Hide", "HitTest",
+    "InitProperties", "ReadProperties", "SelectionChanged", "Show", "WriteProperties",
+    // The controls that come with VB.
+    "AfterColEdit", "AfterColUpdate", "AfterDelete", "AfterInsert", "AfterLabelEdit",
+    "AfterUpdate", "BeforeClick", "BeforeColEdit", "BeforeColUpdate", "BeforeDelete",
+    "BeforeInsert", "BeforeLabelEdit", "BeforeNavigate2", "BeforeUpdate", "ButtonClick",
+    "ButtonDropDown", "ButtonMenuClick", "CloseUp", "Collapse", "ColumnClick", "Compare",
+    "ConnectionRequest", "DataArrival", "DateClick", "DateDblClick", "DocumentComplete",
+    "DownClick", "EnterCell", "Expand", "HeadClick", "ItemClick", "LeaveCell", "MoveComplete",
+    "NavigateComplete2", "NodeCheck", "NodeClick", "OnComm", "PanelClick", "PanelDblClick",
+    "RowColChange", "SelChange", "SendComplete", "SendProgress", "StateChanged", "UpClick",
+    "WillChangeRecord", "WillMove",
+};
+
+}  // namespace
+
+bool isIntrinsicEvent(std::string_view name) {
+  static const std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> events(
+      std::begin(kIntrinsicEvents), std::end(kIntrinsicEvents));
+  return events.contains(name);
+}
+
+void addHandledEvents(const Wiring& wiring, EventNames& names) {
+  for (const ControlWiring& c : wiring.controls)
+    for (const Handler& h : c.handlers) names.insert(h.event);
+  for (const VariableWiring& v : wiring.variables)
+    for (const Handler& h : v.handlers) names.insert(h.event);
+}
+
+namespace {
+
+// Whether a Sub that matches no owner is an orphan, and then the event it was meant to
+// handle: the longest part of its name after a "_" that is an event name.
+bool orphanEvent(const Declaration& sub, const OrphanRule& rule, std::string& event) {
+  const std::string_view name = sub.name;
+  bool found = false;
+  for (std::size_t at = name.find('_'); at != std::string_view::npos && !found;
+       at = name.find('_', at + 1)) {
+    const std::string_view tail = name.substr(at + 1);
+    if (tail.empty() || at == 0) continue;
+    if (isIntrinsicEvent(tail) || (rule.events && rule.events->contains(tail))) {
+      event = std::string(tail);
+      found = true;
+    }
+  }
+  return found && !(rule.isCalled && rule.isCalled(sub));
+}
+
 }  // namespace
 
 std::string_view memberPrefix(const Control& root) {
@@ -95,7 +160,7 @@ std::string_view memberPrefix(const Control& root) {
   return {};
 }
 
-Wiring wire(const Module& module) {
+Wiring wire(const Module& module, const OrphanRule& rule) {
   Wiring w;
   if (!module.root) return w;
   flatten(*module.root, w.controls);
@@ -137,8 +202,7 @@ Wiring wire(const Module& module) {
     const Owners* o = owners.ownerOf(name, best);
     Handler h{&d, std::string(name.substr(best + 1)), firstParameterIsIndex(d.signature)};
     if (!o) {
-      h.event = std::string(name.substr(underscore + 1));
-      w.orphans.push_back(std::move(h));
+      if (orphanEvent(d, rule, h.event)) w.orphans.push_back(std::move(h));
     } else if (o->member) {
       w.controls.front().handlers.push_back(std::move(h));
     } else if (!o->controls.empty()) {

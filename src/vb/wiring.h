@@ -8,13 +8,18 @@
 // "UserDocument", after the root's type). Control names may hold "_" themselves, so the
 // longest owner that matches wins ("cmd_Ok_Click" belongs to "cmd_Ok" where both "cmd" and
 // "cmd_Ok" exist). A Sub of the interface of an Implements ("IFoo_Bar") is no handler.
-// A Sub shaped like a handler whose owner matches nothing is an orphan: its control was
-// deleted or renamed. The handlers of a control nested too deep for the tree belong to
-// no control shown and are no orphans.
+// A Sub whose name matches no owner is an ordinary procedure ("Limpa_Tela_NF"), unless all
+// of this holds, when it is an orphan (its control was deleted or renamed): a part of its
+// name after a "_" is an event name (an event of VB's own controls and forms, one the
+// project declares or one it handles elsewhere), and nothing calls it. The handlers of a
+// control nested too deep for the tree belong to no control shown and are no orphans.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "vb/lexer.h"
 #include "vb/model.h"
 
 namespace qm::vb {
@@ -41,7 +46,8 @@ struct Wiring {
   // member's own (Form_Load).
   std::vector<ControlWiring> controls;
   std::vector<VariableWiring> variables;  // the WithEvents variables in file order
-  std::vector<Handler> orphans;           // handlers with no owner, in file order
+  std::vector<Handler> orphans;           // handlers with no owner, in file order; the event
+                                          // the longest part that is an event name
   // A handler of a control array without an Index parameter: VB would not take it, the
   // reader wants to know ("line 40: cmdGo_Click handles the control array cmdGo but has no
   // Index parameter"). It is wired all the same.
@@ -52,8 +58,28 @@ struct Wiring {
 // or "" when the root is of no kind that has them.
 std::string_view memberPrefix(const Control& root);
 
+// Event names, found in any letter case.
+using EventNames = std::unordered_set<std::string, NoCaseHash, NoCaseEqual>;
+
+// An event of VB's own controls, forms, user controls, property pages, user documents or
+// classes, or of the controls that come with it (Click, QueryUnload, ItemClick, ...).
+bool isIntrinsicEvent(std::string_view name);
+
+// What tells an orphan from an ordinary Sub beyond the module itself, known once the whole
+// project has been read and its uses found.
+struct OrphanRule {
+  // Event names beyond the intrinsic ones: the events the project and the projects it
+  // references declare, and those it handles elsewhere. Null for none.
+  const EventNames* events = nullptr;
+  // Whether something calls the Sub. Null: nothing does.
+  std::function<bool(const Declaration&)> isCalled;
+};
+
 // The module's wiring; empty for a module without a designer root, the controls alone for
 // a root of no kind memberPrefix knows.
-Wiring wire(const Module& module);
+Wiring wire(const Module& module, const OrphanRule& rule = {});
+
+// Adds the events the wiring's handlers handle (the "Click" of cmdGo_Click) to `names`.
+void addHandledEvents(const Wiring& wiring, EventNames& names);
 
 }  // namespace qm::vb

@@ -32,19 +32,19 @@ std::string describe(const Wiring& w) {
     s += "var " + v.variable->name + ":";
     handlers(v.handlers);
   }
-  for (const Handler& h : w.orphans) s += "orphan: " + h.sub->name + "\n";
+  for (const Handler& h : w.orphans) s += "orphan: " + h.sub->name + "[" + h.event + "]\n";
   for (const std::string& p : w.problems) s += "note: " + p + "\n";
   return s;
 }
 
-std::string wiringOf(const std::string& header, const std::string& code) {
+std::string wiringOf(const std::string& header, const std::string& code, const OrphanRule& rule = {}) {
   std::string text = "VERSION 5.00\r\n" + header + "Attribute VB_Name = \"M\"\r\n";
   for (std::size_t at = 0; at < code.size();) {
     const std::size_t nl = code.find('\n', at);
     text += code.substr(at, nl - at) + "\r\n";
     at = nl == std::string::npos ? code.size() : nl + 1;
   }
-  return describe(wire(parseModule(text)));
+  return describe(wire(parseModule(text), rule));
 }
 
 const char* const kForm =
@@ -119,25 +119,25 @@ TEST(Wiring, EachControlGetsItsHandlersAndTheRestAreOrphans) {
        "Private Function chkAll_Click()\nEnd Function\nPrivate Sub IShape_Draw()\nEnd Sub\n"
        "Private Sub Refresh()\nEnd Sub\nPrivate Sub Trailing_()\nEnd Sub",
        "Main: -\nfraOuter: -\nfraInner: -\nchkAll: -\ncmdGo(0): -\ncmdGo(1): -\ntxt_Name: -\n"
-       "txt: -\nmnuFile: -\nmnuOpen: -\norphan: cmdOld_Click\norphan: Main_Load\n"},
+       "txt: -\nmnuFile: -\nmnuOpen: -\norphan: cmdOld_Click[Click]\norphan: Main_Load[Load]\n"},
       {"an owner is followed by \"_\": cmdSave_Click is no handler of cmd; the longest owner "
        "wins where it comes later in the tree",
        "Begin VB.Form Main\r\n   Begin VB.CommandButton cmd\r\n   End\r\n"
        "   Begin VB.CommandButton cmd_Ok\r\n   End\r\nEnd\r\n",
        "Private Sub cmdSave_Click()\nEnd Sub\nPrivate Sub cmd_Ok_Click()\nEnd Sub\n"
        "Private Sub cmd_Click()\nEnd Sub",
-       "Main: -\ncmd: cmd_Click@13[Click]\ncmd_Ok: cmd_Ok_Click@11[Click]\norphan: cmdSave_Click\n"},
-      {"a WithEvents variable and its handler; one with none",
+       "Main: -\ncmd: cmd_Click@13[Click]\ncmd_Ok: cmd_Ok_Click@11[Click]\norphan: cmdSave_Click[Click]\n"},
+      {"a WithEvents variable and its handler; one with none; a plain variable owns nothing",
        "Begin VB.Form Main\r\nEnd\r\n",
        "Private WithEvents mConn As ADODB.Connection\nDim WithEvents mTimer As CTimer\n"
        "Dim mPlain As CTimer\nPrivate Sub mConn_WillConnect(ConnectionString As String)\nEnd Sub\n"
-       "Private Sub mPlain_Tick()\nEnd Sub",
+       "Private Sub mPlain_Timer()\nEnd Sub",
        "Main: -\nvar mConn: mConn_WillConnect@8[WillConnect]\nvar mTimer: -\n"
-       "orphan: mPlain_Tick\n"},
+       "orphan: mPlain_Timer[Timer]\n"},
       {"a user control's own handlers; Form_ is no handler there",
        "Begin VB.UserControl Gauge\r\n   Begin VB.Shape shpBar\r\n   End\r\nEnd\r\n",
        "Private Sub UserControl_Resize()\nEnd Sub\nPrivate Sub Form_Load()\nEnd Sub",
-       "Gauge: UserControl_Resize@7[Resize]\nshpBar: -\norphan: Form_Load\n"},
+       "Gauge: UserControl_Resize@7[Resize]\nshpBar: -\norphan: Form_Load[Load]\n"},
       {"an MDI form, a property page and a user document",
        "Begin VB.MDIForm Frame\r\nEnd\r\n",
        "Private Sub MDIForm_Load()\nEnd Sub", "Frame: MDIForm_Load@5[Load]\n"},
@@ -151,6 +151,67 @@ TEST(Wiring, EachControlGetsItsHandlersAndTheRestAreOrphans) {
        "Private Sub DataReport_Initialize()\nEnd Sub", "unwired\nReport: -\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(wiringOf(c.header, c.code), c.expected) << c.what;
+}
+
+// A Sub that matches no owner is an orphan only when a part of its name after a "_" is an
+// event name (VB's own, or one the project declares or handles elsewhere) and nothing calls
+// it; every other such Sub is an ordinary procedure, on no list.
+TEST(Wiring, AnOrphanEndsInAnEventNameAndIsCalledByNothing) {
+  const EventNames projectEvents = {"Progress", "data_ready"};
+  const auto calledSubs = [](const Declaration& d) {
+    return equalsNoCase(d.name, "Refresh_Change") || equalsNoCase(d.name, "cmdGo_Click");
+  };
+  const OrphanRule rule{&projectEvents, calledSubs};
+  struct Case {
+    const char* what;
+    std::string code;
+    OrphanRule rule;
+    std::string expected;  // after the controls, which have no handlers unless said
+  } cases[] = {
+      {"ordinary procedures with \"_\" in their names",
+       "Private Sub Limpa_Tela_NF()\nEnd Sub\nPublic Sub MonochromeConvert_Central()\nEnd Sub\n"
+       "Private Sub Trailing_()\nEnd Sub", rule, ""},
+      {"a handler whose control is gone, in any letter case",
+       "Private Sub Command2_Click()\nEnd Sub\nPrivate Sub COMMAND3_dblclick()\nEnd Sub\n"
+       "Private Sub my_Old_Grid_RowColChange()\nEnd Sub", rule,
+       "orphan: Command2_Click[Click]\norphan: COMMAND3_dblclick[dblclick]\n"
+       "orphan: my_Old_Grid_RowColChange[RowColChange]\n"},
+      {"ending in an event name but called from somewhere: ordinary",
+       "Private Sub Refresh_Change()\nEnd Sub", rule, ""},
+      {"events the project declares or handles elsewhere; the longest part that is one",
+       "Private Sub mOld_Progress()\nEnd Sub\nPrivate Sub sock_Data_Ready()\nEnd Sub\n"
+       "Private Sub mOld_Tick()\nEnd Sub", rule,
+       "orphan: mOld_Progress[Progress]\norphan: sock_Data_Ready[Data_Ready]\n"},
+      {"without the project's events, only VB's own count",
+       "Private Sub mOld_Progress()\nEnd Sub\nPrivate Sub Command2_Click()\nEnd Sub", {},
+       "orphan: Command2_Click[Click]\n"},
+  };
+  const std::string controls =
+      "Main: -\nfraOuter: -\nfraInner: -\nchkAll: -\ncmdGo(0): -\ncmdGo(1): -\ntxt_Name: -\n"
+      "txt: -\nmnuFile: -\nmnuOpen: -\n";
+  for (const Case& c : cases) EXPECT_EQ(wiringOf(kForm, c.code, c.rule), controls + c.expected) << c.what;
+
+  // Handlers stay handlers whatever the rule says: of a control array though called, of a
+  // WithEvents variable with an event of its class alone.
+  EXPECT_EQ(wiringOf("Begin VB.Form Main\r\n   Begin VB.CommandButton cmdGo\r\n      Index = 0\r\n"
+                     "   End\r\nEnd\r\n",
+                     "Private WithEvents mJob As CJob\nPrivate Sub mJob_Progress(Percent As Long)\nEnd Sub\n"
+                     "Private Sub cmdGo_Click(Index As Integer)\nEnd Sub\nPrivate Sub mJob_Done()\nEnd Sub",
+                     rule),
+            "Main: -\ncmdGo(0): cmdGo_Click@11[Click]+Index\nvar mJob: mJob_Progress@9[Progress] mJob_Done@13[Done]\n");
+}
+
+TEST(Wiring, TheHandledEventsAreTheEventPartsOfRealHandlers) {
+  const Module m = parseModule(
+      "VERSION 5.00\r\nBegin VB.Form Main\r\n   Begin MSWinsockLib.Winsock sck\r\n   End\r\nEnd\r\n"
+      "Private WithEvents mJob As CJob\r\nPrivate Sub sck_DataArrival(ByVal n As Long)\r\nEnd Sub\r\n"
+      "Private Sub mJob_Finished()\r\nEnd Sub\r\nPrivate Sub Form_Load()\r\nEnd Sub\r\n"
+      "Private Sub gone_Closed()\r\nEnd Sub\r\n");
+  EventNames handled;
+  addHandledEvents(wire(m), handled);
+  EXPECT_EQ(handled, (EventNames{"DataArrival", "Finished", "Load"}));
+  EXPECT_TRUE(isIntrinsicEvent("queryunload"));
+  EXPECT_FALSE(isIntrinsicEvent("Central"));
 }
 
 // A tree deeper than the parser keeps: the controls below the limit are left out with a
@@ -167,7 +228,7 @@ TEST(Wiring, HandlersOfControlsNestedTooDeepAreNoOrphans) {
                            "Private Sub cmdDeep_Click()\r\nEnd Sub\r\nPrivate Sub tmrDeeper_Timer()\r\nEnd Sub\r\n"
                            "Private Sub cmdGone_Click()\r\nEnd Sub\r\n";
   const Module m = parseModule(text);
-  EXPECT_EQ(describe(wire(m)), expected + "orphan: cmdGone_Click\n");
+  EXPECT_EQ(describe(wire(m)), expected + "orphan: cmdGone_Click[Click]\n");
   ASSERT_EQ(m.problems.size(), 1u);
   EXPECT_EQ(m.problems[0], "line 102: controls nested deeper than 100 levels are left out of the control tree");
 }
