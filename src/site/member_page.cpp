@@ -420,7 +420,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
     endTable(out);
   }
 
-  writeControlTree(out, module);
+  writeControlTree(out, module, in.orphans ? *in.orphans : vb::OrphanRule());
 
   // Each declaration's header line carries an anchor named after it.
   PageIds ids;

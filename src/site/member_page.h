@@ -10,6 +10,7 @@
 #include "site/html.h"
 #include "site/site_model.h"
 #include "vb/model.h"
+#include "vb/wiring.h"
 
 namespace qm::site {
 
@@ -47,6 +48,8 @@ struct MemberPageInput {
   const std::vector<std::string>* targets = nullptr;
   // The places that use each declaration, by its index in module.declarations.
   const std::vector<std::vector<UsePlace>>* uses = nullptr;
+  // What tells the orphan handlers apart from ordinary Subs; the module alone when null.
+  const vb::OrphanRule* orphans = nullptr;
 };
 
 // Takes a piece of a page, in order, to write it out.

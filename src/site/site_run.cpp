@@ -32,6 +32,7 @@
 #include "vb/module_parser.h"
 #include "vb/project_reader.h"
 #include "vb/resolver.h"
+#include "vb/wiring.h"
 
 namespace qm::site {
 
@@ -139,6 +140,10 @@ struct ProjectRun {
   // Each member's names that link, found by the second pass and used by the last.
   std::vector<MemberLinks> links;
   bool inGroup = false;
+  // The event names its members declare, those its handlers handle, and, once the
+  // projects are linked, what tells its orphans apart: both, and the events the projects
+  // it references declare.
+  vb::EventNames declaredEvents, handledEvents, events;
 };
 
 // The run goes over the members three times: it reads every member's declarations into
@@ -231,6 +236,7 @@ class Run {
       std::string pagePath;  // before it is made unique
       std::vector<SymbolInfo> symbols;
       std::vector<std::string> problems;
+      std::vector<std::string> handledEvents;
       std::optional<vb::SymbolTable::MemberEntry> entry;
       std::optional<Error> error;
     };
@@ -258,6 +264,9 @@ class Run {
             for (const vb::Declaration& d : module.declarations)
               r.symbols.push_back({d.name, d.kind, d.scope, d.line, d.lastLine, i});
             r.problems = std::move(module.problems);
+            vb::EventNames handled;
+            vb::addHandledEvents(vb::wire(module), handled);
+            r.handledEvents.assign(handled.begin(), handled.end());
             r.entry.emplace(vb::SymbolTable::describeMember(member.kind, m.name, module));
           } catch (const Error& e) {
             r.error = e;
@@ -281,6 +290,9 @@ class Run {
             fail(run, static_cast<std::size_t>(i), *r.error);
           } else {
             m.firstSymbol = static_cast<int>(run.info.symbols.size());
+            for (const SymbolInfo& s : r.symbols)
+              if (s.kind == vb::DeclKind::Event) run.declaredEvents.insert(s.name);
+            for (std::string& e : r.handledEvents) run.handledEvents.insert(std::move(e));
             std::move(r.symbols.begin(), r.symbols.end(), std::back_inserter(run.info.symbols));
             for (const std::string& p : r.problems) result_.warnings.push_back(warning(member.path, p));
             table_.addMember(number, i, std::move(*r.entry));
@@ -399,6 +411,7 @@ class Run {
   // The last pass, over every project at once: each project's member pages, then its own
   // pages.
   void write(std::vector<ProjectRun>& runs) {
+    gatherEvents(runs);
     // Workers make and write the member pages, and make the own pages; the calling thread
     // reports the members and writes the own pages in project order, so that one that
     // cannot be written ends the run before the next as with one worker. A member that
@@ -475,6 +488,19 @@ class Run {
           view_.yieldToEvents();
           return true;
         });
+  }
+
+  // The event names that tell each project's orphans apart: those it declares and
+  // handles, and those the projects it references declare.
+  static void gatherEvents(std::vector<ProjectRun>& runs) {
+    for (ProjectRun& run : runs) {
+      run.events = run.declaredEvents;
+      run.events.insert(run.handledEvents.begin(), run.handledEvents.end());
+      for (const int r : run.references) {
+        const vb::EventNames& theirs = runs[static_cast<std::size_t>(r)].declaredEvents;
+        run.events.insert(theirs.begin(), theirs.end());
+      }
+    }
   }
 
   // What the group's index tells of the project of run `number`.
@@ -597,6 +623,13 @@ class Run {
     in.links = &links.links;
     in.targets = &b.targets;
     in.uses = &b.places;
+    // A Sub is called when the second pass found a use of it anywhere in the run.
+    const vb::OrphanRule orphans{&run.events, [&](const vb::Declaration& d) {
+                                   const auto symbol = static_cast<std::size_t>(m.firstSymbol) +
+                                                       static_cast<std::size_t>(&d - module.declarations.data());
+                                   return symbol < run.info.symbols.size() && run.info.symbols[symbol].uses > 0;
+                                 }};
+    in.orphans = &orphans;
     output_.write(
         run.info.folder + m.page,
         [&](const SiteOutput::Piece& piece) {

@@ -104,9 +104,9 @@ struct TreeWriter {
 
 }  // namespace
 
-void writeControlTree(std::string& out, const vb::Module& module) {
+void writeControlTree(std::string& out, const vb::Module& module, const vb::OrphanRule& orphans) {
   if (!module.root) return;
-  const vb::Wiring wiring = vb::wire(module);
+  const vb::Wiring wiring = vb::wire(module, orphans);
   out += "<h2 id=\"sec-controls\">Controls</h2>\n<ul class=\"controls\">\n";
   TreeWriter tree{out, wiring, 0, {}};
   tree.write(*module.root);

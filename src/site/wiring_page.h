@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vb/model.h"
+#include "vb/wiring.h"
 
 namespace qm::site {
 
@@ -12,6 +13,7 @@ namespace qm::site {
 // "ctl-<name>-<index>", the first element of an array "ctl-<name>" as well. No other id of
 // the page has a letter after "ctl-" (declaration names have no "-"; a repeated one gets
 // "-2", "-3", ...), so these cannot clash with them.
-void writeControlTree(std::string& out, const vb::Module& module);
+// The handlers with no control are those `orphans` tells apart (see vb::wire).
+void writeControlTree(std::string& out, const vb::Module& module, const vb::OrphanRule& orphans = {});
 
 }  // namespace qm::site

@@ -145,6 +145,55 @@ TEST(SiteLinks, AProjectOfAGroupLinksIntoTheProjectsItReferences) {
   EXPECT_TRUE(contains(index, "<td></td><td><code>Kit/Kit.vbp</code>"));
 }
 
+// "Handlers with no control" lists only the handlers whose control is gone: a Sub whose
+// name ends in an event name (VB's own, one a referenced project declares, one handled
+// elsewhere in the project) that nothing calls; ordinary Subs with "_" stay off it.
+TEST(SiteLinks, OnlyTheRealOrphansAreHandlersWithNoControl) {
+  TempDir tmp;
+  tmp.write("g/All.vbg", joinLines({"VBGROUP 5.0", "StartupProject=App\\App.vbp", "Project=Kit\\Kit.vbp"}));
+  tmp.write("g/App/App.vbp", joinLines({"Type=Exe", "Form=Main.frm", "Form=Other.frm",
+                                        "Reference=*\\A..\\Kit\\Kit.vbp", "Name=\"App\""}));
+  tmp.write("g/App/Main.frm", joinLines({"VERSION 5.00", "Begin VB.Form Main", "   Begin VB.CommandButton cmdGo",
+                                         "   End", "End", "Attribute VB_Name = \"Main\"",
+                                         "Private Sub cmdGo_Click()",           // 7
+                                         "    Limpa_Tela_NF: Refresh_Change",
+                                         "End Sub",
+                                         "Private Sub Limpa_Tela_NF()",         // 10
+                                         "End Sub",
+                                         "Private Sub MonochromeConvert_Central()",
+                                         "End Sub",
+                                         "Private Sub Refresh_Change()",        // 14
+                                         "End Sub",
+                                         "Private Sub Command2_Click()",        // 16
+                                         "End Sub",
+                                         "Private Sub mOldJob_Progress(ByVal Percent As Long)",  // 18
+                                         "End Sub",
+                                         "Private Sub tmrOld_Tick()",           // 20
+                                         "End Sub",
+                                         "Private Sub Helper_Tock()",
+                                         "End Sub"}));
+  tmp.write("g/App/Other.frm", joinLines({"VERSION 5.00", "Begin VB.Form Other", "End",
+                                          "Attribute VB_Name = \"Other\"", "Private WithEvents mClock As Kit.Clock",
+                                          "Private Sub mClock_Tick()", "End Sub"}));
+  tmp.write("g/Kit/Kit.vbp", joinLines({"Type=OleDll", "Class=Clock; Clock.cls", "Name=\"Kit\""}));
+  tmp.write("g/Kit/Clock.cls", joinLines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                                          "Attribute VB_Name = \"Clock\"", "Attribute VB_Exposed = True",
+                                          "Public Event Tick()", "Public Event Progress(ByVal Percent As Long)"}));
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  const site::SiteResult r = site::writeSite(view, {tmp.text("g/All.vbg"), pathText(out)});
+  EXPECT_TRUE(r.problems.empty());
+  EXPECT_EQ(brokenLinksText(out), "");
+
+  const std::string main = readBytes(out / "App/files/Main.frm.html");
+  EXPECT_EQ(between(main, "<h3>Handlers with no control</h3>", "</ul>"),
+            "<h3>Handlers with no control</h3>\n<ul class=\"orphans\">\n"
+            "<li><a class=\"line-link\" href=\"#L16\">Command2_Click</a></li>\n"
+            "<li><a class=\"line-link\" href=\"#L18\">mOldJob_Progress</a></li>\n"
+            "<li><a class=\"line-link\" href=\"#L20\">tmrOld_Tick</a></li>\n");
+  EXPECT_FALSE(contains(readBytes(out / "App/files/Other.frm.html"), "Handlers with no control"));
+}
+
 TEST(SiteLinks, TheBarGoesOnceOverEveryMemberForEachPassAndTheStatusNamesThePass) {
   TempDir tmp;
   writeGroup(tmp);
