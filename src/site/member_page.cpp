@@ -329,10 +329,9 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
   out.clear();
   const vb::Member& member = in.member;
   const vb::Module& module = in.module;
-  const std::string_view path = member.relativePath.empty() ? std::string_view(member.value)
-                                                            : std::string_view(member.relativePath);
-  const std::string fileName(path.substr(path.find_last_of("/\\") + 1));
-  const std::string name = !module.name.empty() ? module.name : fileName;
+  const std::string_view path = memberPath(member);
+  const std::string fileName(memberFileName(member));
+  const std::string name = shownName(member, module.name);
 
   PageHead head;
   head.root = wayBack(in.pagePath);

@@ -356,7 +356,7 @@ void writeIndexPage(std::string& out, const ProjectInfo& p, bool inGroup) {
       }
       out += "<li>";
       link(out, m.page, m.fileName);
-      if (!m.name.empty() && !vb::equalsNoCase(m.name, m.fileName.substr(0, m.fileName.rfind('.')))) {
+      if (!m.name.empty() && !vb::equalsNoCase(m.name, memberBaseName(*m.member))) {
         out += " <span class=\"name\">";
         appendText(out, m.name);
         out += "</span>";

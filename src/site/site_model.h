@@ -2,6 +2,7 @@
 // What the run keeps of each member once its page is written: the names, lines and
 // links the project's own pages need, never the member's text.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vb/model.h"
@@ -55,6 +56,16 @@ struct ProjectInfo {
   std::vector<SymbolInfo> symbols;
   std::vector<UseInfo> uses;  // ordered by symbol, then project, member and line
 };
+
+// A member's names as every page and the search show them, derived here alone: its path
+// relative to the project's folder (the value as written for one outside it), its file's
+// name ("Main.frm"), its folder ("Forms", "" at the project's root), its file's base name
+// ("Main"), and the name it is shown by: its VB_Name, else that base name.
+std::string_view memberPath(const vb::Member& member) noexcept;
+std::string_view memberFileName(const vb::Member& member) noexcept;
+std::string_view memberFolder(const vb::Member& member) noexcept;
+std::string_view memberBaseName(const vb::Member& member) noexcept;
+std::string shownName(const vb::Member& member, std::string_view vbName);
 
 // A declaration kind for readers ("Sub", "Property Get", "Declare", ...).
 const char* declKindTitle(vb::DeclKind kind) noexcept;

@@ -250,13 +250,12 @@ class Run {
               runs[static_cast<std::size_t>(number)].project->members[static_cast<std::size_t>(i)];
           Read r;
           r.info = describe(member);
-          r.pagePath = memberPagePath(member.outside || member.relativePath.empty() ? member.value
-                                                                                  : member.relativePath);
+          r.pagePath = memberPagePath(member.outside ? std::string_view(member.value) : memberPath(member));
           try {
             if (member.missing) throw Error(err::PathFileAccess, fromUtf8(member.problem));
             vb::Module module = readModule(b, member);
             MemberInfo& m = r.info;
-            if (!module.name.empty()) m.name = module.name;
+            m.name = shownName(member, module.name);
             m.lines = module.lineCount;
             m.summary = summaryOf(module);
             if (module.root) flattenControls(*module.root, m.controls);
@@ -807,12 +806,9 @@ class Run {
   static MemberInfo describe(const vb::Member& member) {
     MemberInfo m;
     m.member = &member;
-    const std::string_view path = member.relativePath.empty() ? std::string_view(member.value)
-                                                              : std::string_view(member.relativePath);
-    const auto slash = path.find_last_of("/\\");
-    m.fileName = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    m.folder = slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
-    m.name = m.fileName.substr(0, m.fileName.rfind('.'));
+    m.fileName = memberFileName(member);
+    m.folder = memberFolder(member);
+    m.name = shownName(member, {});
     return m;
   }
 

@@ -105,6 +105,81 @@ TEST(SiteRun, WritesEveryMemberKindAndShowsTheMissingOneWithoutALink) {
   EXPECT_TRUE(contains(search, "[\"Main.frm\",\"File\",\"Main\",\"files/Forms/Main.frm.html\"]"));
 }
 
+// A member whose page cannot be written (a folder holds its name) is on no page as a link:
+// not in its project's symbols, search or index, not in the pages of the project that
+// references it, and not in the "Called from" lists of its callers; with one worker or
+// several.
+TEST(SiteRun, AMemberWhosePageCannotBeWrittenIsLinkedFromNowhere) {
+  for (const int workers : {1, 4}) {
+    TempDir tmp;
+    tmp.write("g/All.vbg", joinLines({"VBGROUP 5.0", "Project=Kit\\Kit.vbp", "Project=App\\App.vbp"}));
+    tmp.write("g/Kit/Kit.vbp", joinLines({"Type=OleDll", "Module=A; A.bas", "Module=Lost; Lost.bas",
+                                          "Module=C; C.bas", "Name=\"Kit\""}));
+    tmp.write("g/Kit/A.bas", joinLines({"Attribute VB_Name = \"A\"", "Public Sub InA()", "    Work: X = Limit",
+                                        "End Sub"}));
+    tmp.write("g/Kit/Lost.bas", joinLines({"Attribute VB_Name = \"Lost\"", "Public Sub Work()", "    InA: InC",
+                                           "End Sub", "Public Function Twice() As Long", "End Function",
+                                           "Public Const Limit = 3", "Public Counter As Long",
+                                           "Public Type Pair", "    A As Long", "End Type"}));
+    tmp.write("g/Kit/C.bas", joinLines({"Attribute VB_Name = \"C\"", "Public Sub InC()", "    Work: Twice",
+                                        "End Sub"}));
+    tmp.write("g/App/App.vbp", joinLines({"Type=Exe", "Module=M; M.bas", "Reference=*\\A..\\Kit\\Kit.vbp",
+                                          "Name=\"App\""}));
+    tmp.write("g/App/M.bas", joinLines({"Attribute VB_Name = \"M\"", "Sub Go()", "    Work: InA: Lost.Twice",
+                                        "End Sub"}));
+    const fs::path out = tmp.file("site");
+    fs::create_directories(out / "Kit/files/Lost.bas.html");
+    MemoryView view;
+    site::SiteOptions options{tmp.text("g/All.vbg"), pathText(out)};
+    options.workers = workers;
+    const site::SiteResult r = site::writeSite(view, options);
+
+    ASSERT_EQ(r.problems.size(), 1u) << workers;
+    EXPECT_EQ(r.documented, 3) << workers;
+    EXPECT_EQ(brokenLinksText(out), "") << workers;
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+      if (!e.is_regular_file()) continue;
+      const std::string page = readBytes(e.path());
+      // (the index says why it is missing, in words that name the page's path.)
+      EXPECT_FALSE(contains(page, "Lost.bas.html\"") || contains(page, "Lost.bas.html#"))
+          << workers << " " << e.path();
+      // The callers' pages list no place in the lost member.
+      EXPECT_FALSE(contains(page, "Lost › ")) << workers << " " << e.path();
+    }
+    // The lost member's five declarations keep their rows, without links, and are out of
+    // the search.
+    const std::string symbols = readBytes(out / "Kit/symbols.html");
+    for (const char* row : {"<tr><td>Work<td>Sub", "<tr><td>Twice<td>Function", "<tr><td>Limit<td>Const",
+                            "<tr><td>Counter<td>Variable", "<tr><td>Pair<td>Type"})
+      EXPECT_TRUE(contains(symbols, row)) << workers << " " << row;
+    const std::string search = readBytes(out / "Kit/assets/search-index.js");
+    for (const char* name : {"\"Work\"", "\"Twice\"", "\"Limit\"", "\"Counter\"", "\"Pair\"", "\"Lost\""})
+      EXPECT_FALSE(contains(search, name)) << workers << " " << name;
+  }
+}
+
+// A member is shown by one name everywhere: its VB_Name, else its file's base name, on
+// its page (heading and way back), the symbols page and in search; the index and the
+// page's title name its file.
+TEST(SiteRun, AMemberWithoutVbNameIsShownByItsFilesBaseNameEverywhere) {
+  TempDir tmp;
+  tmp.write("p/P.vbp", joinLines({"Module=Util; Tools\\Util.bas", "Name=\"P\""}));
+  tmp.write("p/Tools/Util.bas", joinLines({"Public Sub Helper()", "End Sub"}));
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  const site::SiteResult r = site::writeSite(view, {tmp.text("p/P.vbp"), pathText(out)});
+  ASSERT_TRUE(r.problems.empty());
+
+  const std::string page = readBytes(out / "files/Tools/Util.bas.html");
+  EXPECT_TRUE(contains(page, "<h1>Util</h1>")) << between(page, "<main", "</h1>");
+  EXPECT_TRUE(contains(page, "<span aria-current=\"page\">Util</span></nav>")) << between(page, "<nav", "</nav>");
+  const std::string search = readBytes(out / "assets/search-index.js");
+  EXPECT_TRUE(contains(search, "[\"Helper\",\"Sub\",\"Util\",\"files/Tools/Util.bas.html#L1\"]")) << search;
+  EXPECT_TRUE(contains(search, "[\"Util\",\"Module\",\"Util\",\"files/Tools/Util.bas.html\"]")) << search;
+  EXPECT_TRUE(contains(readBytes(out / "symbols.html"), "<a href=\"files/Tools/Util.bas.html\">Util</a>"));
+  EXPECT_TRUE(contains(readBytes(out / "index.html"), "<a href=\"files/Tools/Util.bas.html\">Util.bas</a>"));
+}
+
 // What the run reads past comes back as warnings, each with its file's path (a member's
 // is its row's text) and, where the note is about a line, that line apart.
 TEST(SiteRun, WarningsNameTheirFileAndLine) {
