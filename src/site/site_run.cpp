@@ -284,10 +284,12 @@ class Run {
           step(u"Reading ", row_, member);
           // One member is taken in per item, so the member's index is its place in the list.
           MemberInfo& m = run.info.members.emplace_back(std::move(r.info));
-          m.page = "files/" + run.pages.claim(r.pagePath);
+          // A member has a page once it has been read: one that cannot be read takes no
+          // name from the others.
           if (r.error) {
             fail(run, static_cast<std::size_t>(i), *r.error);
           } else {
+            m.page = "files/" + run.pages.claim(r.pagePath);
             m.firstSymbol = static_cast<int>(run.info.symbols.size());
             for (const SymbolInfo& s : r.symbols)
               if (s.kind == vb::DeclKind::Event) run.declaredEvents.insert(s.name);
@@ -726,10 +728,10 @@ class Run {
         });
   }
 
-  // Member `i` cannot be read or written: an Error row and a problem, and no page.
+  // Member `i` cannot be read or written: an Error row and a problem, and no page. Each
+  // pass after the first leaves a member without a page alone, so this is said once.
   void fail(ProjectRun& run, std::size_t i, const Error& e) {
     MemberInfo& m = run.info.members[i];
-    if (m.page.empty()) return;  // said already
     vb::Member& member = run.project->members[i];
     member.missing = true;
     member.problem = readProblem(e);
