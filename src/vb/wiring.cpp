@@ -132,7 +132,7 @@ void addHandledEvents(const Wiring& wiring, EventNames& names) {
 namespace {
 
 // Whether a Sub that matches no owner is an orphan, and then the event it was meant to
-// handle: the longest part of its name after a "_" that is an event name.
+// handle: the longest end of its name after a "_" that is an event name.
 bool orphanEvent(const Declaration& sub, const OrphanRule& rule, std::string& event) {
   const std::string_view name = sub.name;
   bool found = false;

@@ -9,9 +9,9 @@
 // longest owner that matches wins ("cmd_Ok_Click" belongs to "cmd_Ok" where both "cmd" and
 // "cmd_Ok" exist). A Sub of the interface of an Implements ("IFoo_Bar") is no handler.
 // A Sub whose name matches no owner is an ordinary procedure ("Limpa_Tela_NF"), unless all
-// of this holds, when it is an orphan (its control was deleted or renamed): a part of its
-// name after a "_" is an event name (an event of VB's own controls and forms, one the
-// project declares or one it handles elsewhere), and nothing calls it. The handlers of a
+// of this holds, when it is an orphan (its control was deleted or renamed): what follows
+// one of the "_" of its name is an event name (an event of VB's own controls and forms,
+// one the project declares or one it handles elsewhere), and nothing calls it. The handlers of a
 // control nested too deep for the tree belong to no control shown and are no orphans.
 #include <functional>
 #include <string>
@@ -46,8 +46,9 @@ struct Wiring {
   // member's own (Form_Load).
   std::vector<ControlWiring> controls;
   std::vector<VariableWiring> variables;  // the WithEvents variables in file order
-  std::vector<Handler> orphans;           // handlers with no owner, in file order; the event
-                                          // the longest part that is an event name
+  // Handlers with no owner, in file order; the event of each is the longest end of its name
+  // after a "_" that is an event name.
+  std::vector<Handler> orphans;
   // A handler of a control array without an Index parameter: VB would not take it, the
   // reader wants to know ("line 40: cmdGo_Click handles the control array cmdGo but has no
   // Index parameter"). It is wired all the same.
