@@ -91,6 +91,7 @@ pre.src .k { color: var(--k); }
 pre.src .c { color: var(--c); font-style: italic; }
 pre.src .s { color: var(--s); }
 pre.src .n { color: var(--n); }
+pre.src .dead, pre.src .dead * { color: var(--muted); font-style: italic; }
 @media (max-width: 40em) {
   header { position: static; }
   form.search { margin-left: 0; width: 100%; }

@@ -423,7 +423,58 @@ class Parser {
     return s;
   }
 
+  // A directive of conditional compilation, or a line of a branch that is never compiled:
+  // true when line `i` is one, and read as such. "#If False Then" and "#If 0 Then" open
+  // dead code up to their #Else, #ElseIf or #End If (an #If inside counts its own); the
+  // branches of any other condition are all read as code.
+  bool conditional(std::size_t i) {
+    const std::string_view raw = line(i);
+    std::size_t k = 0;
+    while (k < raw.size() && isBlank(raw[k])) ++k;
+    if (k == raw.size() || raw[k] != '#') {
+      if (!dead_) return false;
+      endComments();
+      return true;
+    }
+    const std::string_view l = withoutComment(raw);
+    const std::string_view rest = trim(l.substr(1));
+    const std::string_view word = firstWord(rest);
+    const std::string_view after = trim(rest.substr(word.size()));
+    const bool opens = equalsNoCase(word, "if");
+    const bool closes = (equalsNoCase(word, "end") && equalsNoCase(firstWord(after), "if")) ||
+                        equalsNoCase(word, "endif");
+    const bool turns = equalsNoCase(word, "else") || equalsNoCase(word, "elseif");
+    if (dead_) {
+      if (opens) {
+        ++deadNesting_;
+      } else if (closes && deadNesting_ > 0) {
+        --deadNesting_;
+      } else if ((closes || turns) && deadNesting_ == 0) {
+        dead_ = false;
+        if (deadFrom_ < i) m_.deadCode.push_back({static_cast<int>(deadFrom_) + 1, static_cast<int>(i)});
+      }
+      endComments();
+      return true;
+    }
+    if (opens) {
+      const std::string_view condition = trim(after.substr(0, after.size() - lastWord(after).size()));
+      if (equalsNoCase(lastWord(after), "then") && (equalsNoCase(condition, "false") || condition == "0")) {
+        dead_ = true;
+        deadNesting_ = 0;
+        deadFrom_ = i + 1;
+      }
+    }
+    return false;
+  }
+
+  static std::string_view lastWord(std::string_view s) noexcept {
+    std::size_t k = s.size();
+    while (k > 0 && !isBlank(s[k - 1])) --k;
+    return s.substr(k);
+  }
+
   std::size_t step(std::size_t i) {
+    if (!lex_.inComment && conditional(i)) return i + 1;
     const bool inBody = open_ != kNone && isProcedure(m_.declarations[open_].kind);
     if ((inBody || open_ == kNone) && !lex_.inComment && plainStatement(line(i), !inBody)) {
       endComments();
@@ -553,7 +604,12 @@ class Parser {
     }
     if (open_ != kNone) {
       const DeclKind k = m_.declarations[open_].kind;
-      if (!startsDeclarationBlock()) {
+      // Inside a Type or an Enum a line is a field or a member, whatever word it starts
+      // with ("sUB As Long", "Function = 2"); only a line that reads as a whole header
+      // ends a block whose End is missing.
+      const bool isField = (k == DeclKind::Enum || k == DeclKind::Type) &&
+                           (wordCount() < 2 || isWord(1, "as") || isOp(1, "=") || isOp(1, "("));
+      if (isField || !startsDeclarationBlock()) {
         comments_.clear();
         if (k == DeclKind::Enum || k == DeclKind::Type) field();
         return;
@@ -621,7 +677,8 @@ class Parser {
 
   void field() {
     Field f;
-    if (word(0).kind == TokenKind::Identifier) {
+    if (word(0).kind == TokenKind::Identifier ||
+        (word(0).kind == TokenKind::Keyword && !isWord(0, "end"))) {
       f.name = std::string(word(0).text);
     } else if (isOp(0, "[")) {
       // [Name] escapes a name that is not a plain identifier
@@ -774,6 +831,8 @@ class Parser {
   }
 
   void finish() {
+    if (dead_ && deadFrom_ < lines_.size())
+      m_.deadCode.push_back({static_cast<int>(deadFrom_) + 1, static_cast<int>(lines_.size())});
     if (open_ != kNone) unterminated(lines_.empty() ? 0 : lines_.size() - 1);
     endComments();
   }
@@ -792,6 +851,9 @@ class Parser {
   std::vector<std::string_view> comments_;  // the comment lines just above
   bool commentsAtModuleLevel_ = false;
   bool firstBlockSeen_ = false;
+  bool dead_ = false;          // in a branch that is never compiled
+  int deadNesting_ = 0;        // the #If blocks open inside it
+  std::size_t deadFrom_ = 0;   // its first line
 };
 
 }  // namespace

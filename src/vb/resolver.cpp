@@ -60,6 +60,23 @@ std::string_view declaredTypeName(std::string_view type) noexcept {
   return type.substr(0, k);
 }
 
+// The type a field of a Type is declared with: what follows its last "As" outside
+// brackets ("pts(1 To 3) As TPoint" is TPoint).
+std::string_view fieldType(std::string_view text) noexcept {
+  int depth = 0;
+  std::size_t as = std::string_view::npos;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (depth == 0 && (c == 'a' || c == 'A') && k > 0 && (text[k - 1] == ' ' || text[k - 1] == '\t') &&
+             k + 2 < text.size() && (text[k + 1] == 's' || text[k + 1] == 'S') &&
+             (text[k + 2] == ' ' || text[k + 2] == '\t'))
+      as = k + 2;
+  }
+  return as == std::string_view::npos ? std::string_view() : declaredTypeName(text.substr(as));
+}
+
 // A token of a statement. Blanks are left out: each token tells whether one stood just
 // before it.
 struct Tok {
@@ -96,6 +113,7 @@ bool isKw(const Tok& t, std::string_view word) noexcept {
 struct Local {
   std::string_view name;  // without its suffix
   std::string_view type;
+  int line = 0;           // the line that declares it
 };
 
 // Names of the text (views into it) found in any letter case.
@@ -159,7 +177,7 @@ void namesAndTypes(Toks toks, std::size_t k, std::vector<Local>& out) {
           isKw(t, "paramarray") || isKw(t, "withevents"))
         continue;
       if (t.kind == TokenKind::Identifier || t.kind == TokenKind::Keyword) {
-        out.push_back({bare(t.text), {}});
+        out.push_back({bare(t.text), {}, t.line});
         current = &out.back();
       }
       expectName = false;
@@ -189,6 +207,60 @@ void parameters(Toks toks, std::vector<Local>& out) {
 void declaredNames(Toks toks, std::size_t k, std::vector<Local>& out) {
   namesAndTypes(toks, k, out);
 }
+
+// The name that the statement from toks[k] on assigns to: P of "x.P = 1", "P = 1",
+// "Me.P = 1", "a(1).P = 2" or "Set .P = o"; npos when it assigns nothing. `isSet` tells
+// whether the statement starts with Set.
+std::size_t assignedAt(Toks toks, std::size_t k, bool& isSet) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  isSet = false;
+  if (k < toks.size() && isKw(toks[k], "set")) {
+    isSet = true;
+    ++k;
+  } else if (k < toks.size() && isKw(toks[k], "let")) {
+    ++k;
+  }
+  const std::size_t start = k;
+  std::size_t name = kNone;
+  bool expectName = true;
+  while (k < toks.size()) {
+    const Tok& t = toks[k];
+    if (expectName) {
+      if (t.kind == TokenKind::Identifier) {
+        name = k++;
+        expectName = false;
+      } else if (k == start && isKw(t, "me")) {
+        ++k;
+        expectName = false;
+      } else if (k == start && isOp(t, ".")) {
+        ++k;  // a member of a With block
+      } else {
+        return kNone;
+      }
+      continue;
+    }
+    if (isOp(t, "(")) {
+      int depth = 0;
+      for (; k < toks.size(); ++k) {
+        if (isOp(toks[k], "(")) ++depth;
+        else if (isOp(toks[k], ")") && --depth == 0) break;
+      }
+      if (k == toks.size()) return kNone;
+      ++k;
+      continue;
+    }
+    if (isOp(t, ".") || isOp(t, "!")) {
+      expectName = true;
+      ++k;
+      continue;
+    }
+    return isOp(t, "=") ? name : kNone;
+  }
+  return kNone;
+}
+
+// The accessor a property is linked to: by its use, else its only one.
+enum Access : std::size_t { kRead = 0, kWrite = 1, kSet = 2 };
 
 }  // namespace
 
@@ -270,6 +342,21 @@ SymbolTable::MemberEntry SymbolTable::describeMember(MemberKind kind, std::strin
       entry.globals_.push_back(index);
       entry.exported_.push_back(index);
     }
+    if (decl.kind == DeclKind::Type) {
+      // A field is reached only through what is declared of its Type.
+      NameMap& fields = s.fields[index];
+      for (const Field& f : decl.fields) {
+        Definition e;
+        e.what = Definition::What::Field;
+        e.kind = DeclKind::Type;
+        e.declaration = static_cast<int>(i);
+        e.line = f.line;
+        e.name = f.name;
+        e.asType = std::string(fieldType(f.text));
+        put(fields, defs, define(std::move(e)));
+      }
+      continue;
+    }
     if (decl.kind != DeclKind::Enum) continue;
     for (const Field& f : decl.fields) {
       Definition e;
@@ -286,6 +373,22 @@ SymbolTable::MemberEntry SymbolTable::describeMember(MemberKind kind, std::strin
       }
     }
   }
+
+  // The accessors of each property, told apart again: the maps hold one name for them.
+  std::unordered_map<std::string_view, std::array<int, 3>, NoCaseHash, NoCaseEqual> properties;
+  for (int k = 0; k < static_cast<int>(defs.size()); ++k) {
+    const Definition& d = defs[static_cast<std::size_t>(k)];
+    if (d.what != Definition::What::Declaration || !isProperty(d.kind)) continue;
+    auto& slots = properties.try_emplace(bare(d.name), std::array<int, 3>{-1, -1, -1}).first->second;
+    const int slot = d.kind == DeclKind::PropertyGet ? 0 : d.kind == DeclKind::PropertyLet ? 1 : 2;
+    if (slots[static_cast<std::size_t>(slot)] == -1) slots[static_cast<std::size_t>(slot)] = k;
+  }
+  for (int k = 0; k < static_cast<int>(defs.size()); ++k) {
+    const Definition& d = defs[static_cast<std::size_t>(k)];
+    if (d.what == Definition::What::Declaration && isProperty(d.kind))
+      s.accessors.emplace(k, properties.at(bare(d.name)));
+  }
+  s.dead = module.deadCode;
 
   if (module.root && hasDesigner(kind)) {
     std::vector<const Control*> todo;
@@ -391,6 +494,32 @@ int SymbolTable::typeScope(int project, std::string_view type) const {
   return def >= 0 ? scopeOfDef(def) : -1;
 }
 
+int SymbolTable::userType(int project, int member, std::string_view type) const {
+  type = declaredTypeName(type);
+  if (type.empty() || type.find('.') != std::string_view::npos) return -1;
+  // The one Type of that name among `map`'s definitions (numbered from `first`), -2 when
+  // there are several.
+  auto typeIn = [&](const NameMap& map, int first) -> int {
+    const auto it = map.find(type);
+    if (it == map.end()) return -1;
+    int found = -1;
+    for (const int i : it->second) {
+      const Definition& d = definitions_[static_cast<std::size_t>(first + i)];
+      if (d.what != Definition::What::Declaration || d.kind != DeclKind::Type) continue;
+      if (found != -1) return -2;
+      found = first + i;
+    }
+    return found;
+  };
+  int def = -1;
+  if (const MemberScope* s = scopeOf(project, member)) def = typeIn(s->own, s->first);
+  const ProjectScope& own = projects_[static_cast<std::size_t>(project)];
+  if (def == -1) def = typeIn(own.globals, 0);
+  for (std::size_t k = 0; def == -1 && k < own.references.size(); ++k)
+    def = typeIn(projects_[static_cast<std::size_t>(own.references[k])].exported, 0);
+  return def >= 0 ? def : -1;
+}
+
 // Resolves the names of one member's text.
 class Resolver {
  public:
@@ -412,6 +541,10 @@ class Resolver {
     std::size_t block = 0;
     while (i < lines_.size()) {
       const int lineNo = static_cast<int>(i) + 1;
+      if (isDead(i)) {
+        ++i;
+        continue;
+      }
       while (block < blocks_.size() && blocks_[block].last < lineNo) ++block;
       const Block* in = block < blocks_.size() && blocks_[block].first <= lineNo ? &blocks_[block]
                                                                                   : nullptr;
@@ -433,8 +566,9 @@ class Resolver {
       statements_.clear();
       const std::size_t end = std::min(static_cast<std::size_t>(in->last), lines_.size());
       while (i < end) {
-        // The header is always read, for the parameters.
-        if (!statements_.empty() && skippable(i)) {
+        // The header is always read, for the parameters; a line is read too when it
+        // names a local declared above it.
+        if (!statements_.empty() && (isDead(i) || skippable(i))) {
           ++i;
           continue;
         }
@@ -443,22 +577,14 @@ class Resolver {
         int lastLine = first;
         i = logical(i, toks_, lastLine);
         statements_.push_back({from, toks_.size(), first, lastLine});
+        declareLocals(statements_.size() - 1);
       }
-      for (std::size_t k = 0; k < statements_.size(); ++k) {
-        const Toks st(toks_, statements_[k].from, statements_[k].to);
-        if (k == 0) {
-          parameters(st, locals_);
-          continue;
-        }
-        bool start = true;
-        for (std::size_t t = 0; t < st.size(); ++t) {
-          if (start && (isKw(st[t], "dim") || isKw(st[t], "static") || isKw(st[t], "const")))
-            declaredNames(st, t + 1, locals_);
-          start = isOp(st[t], ":");
-        }
+      // Each name's first declaration is the local it stands for; a name declared twice
+      // stands for none of them.
+      for (std::size_t l = 0; l < locals_.size(); ++l) {
+        const auto [at, fresh] = localIndex_.try_emplace(locals_[l].name, l);
+        if (!fresh) twice_.insert(locals_[l].name);
       }
-      // Each name's first declaration is the local it stands for.
-      for (std::size_t l = 0; l < locals_.size(); ++l) localIndex_.try_emplace(locals_[l].name, l);
       for (const Statement& st : statements_)
         statement(Toks(toks_, st.from, st.to), st.firstLine, st.lastLine);
     }
@@ -471,9 +597,53 @@ class Resolver {
   };
   // What a name leads to after a "." or through parentheses.
   struct Reach {
-    enum Kind { None, Member, Enum, Project } kind = None;
-    int index = -1;  // a member scope, the Enum's definition, or a project
+    enum Kind { None, Member, Enum, Type, Project } kind = None;
+    int index = -1;  // a member scope, the Enum's or the Type's definition, or a project
   };
+
+  // True when physical line `i` (from 0) is code that is never compiled. Asked of lines
+  // in text order.
+  bool isDead(std::size_t i) {
+    const int n = static_cast<int>(i) + 1;
+    const std::vector<LineRange>& dead = self_->dead;
+    while (deadCursor_ < dead.size() && dead[deadCursor_].last < n) ++deadCursor_;
+    return deadCursor_ < dead.size() && dead[deadCursor_].first <= n;
+  }
+
+  // Takes the locals that statement `k` of the procedure declares: the parameters of its
+  // header, the names of a Dim, Static or Const, and those of a ReDim that nothing
+  // declares ("ReDim a(10)" of an array of the module declares none).
+  void declareLocals(std::size_t k) {
+    const Toks st(toks_, statements_[k].from, statements_[k].to);
+    const std::size_t before = locals_.size();
+    if (k == 0) {
+      parameters(st, locals_);
+    } else {
+      bool start = true;
+      for (std::size_t t = 0; t < st.size(); ++t) {
+        if (start && (isKw(st[t], "dim") || isKw(st[t], "static") || isKw(st[t], "const"))) {
+          declaredNames(st, t + 1, locals_);
+        } else if (start && isKw(st[t], "redim")) {
+          std::size_t from = t + 1;
+          if (from < st.size() && isKw(st[from], "preserve")) ++from;
+          redimmed_.clear();
+          namesAndTypes(st, from, redimmed_);
+          const char* const textEnd = text_.data() + text_.size();
+          for (const Local& l : redimmed_) {
+            // Only a plain name with its bounds: "ReDim obj.Items(3)" declares nothing.
+            const char* after = l.name.data() + l.name.size();
+            if (after < textEnd && std::string_view("%&!#@$").find(*after) != std::string_view::npos) ++after;
+            if (after >= textEnd || *after != '(') continue;
+            if (localNames_.contains(l.name) || equalsNoCase(l.name, ownName_) || lookup(l.name) != -1)
+              continue;
+            locals_.push_back(l);
+          }
+        }
+        start = isOp(st[t], ":");
+      }
+    }
+    for (std::size_t l = before; l < locals_.size(); ++l) localNames_.insert(locals_[l].name);
+  }
 
   std::string_view line(std::size_t i) const {
     const std::string_view l = text_.substr(lines_[i].start, lines_[i].length);
@@ -538,8 +708,21 @@ class Resolver {
       // A lone "_" at the end carries the statement on to the next line.
       if (word == "_" && l.find_first_not_of(" \t", k) == std::string_view::npos) return false;
       if (t_.isKnown(word)) return false;
+      if (procedure_ >= 0 && (localNames_.contains(bare(word)) || opensOrDeclares(word))) return false;
     }
     return true;
+  }
+
+  // Words that make a line of a procedure be read: a With or End With (what ".Name"
+  // stands for), and a declaration of locals.
+  static bool opensOrDeclares(std::string_view word) noexcept {
+    switch (word.size()) {
+      case 3: return equalsNoCase(word, "dim");
+      case 4: return equalsNoCase(word, "with");
+      case 5: return equalsNoCase(word, "const") || equalsNoCase(word, "redim");
+      case 6: return equalsNoCase(word, "static");
+      default: return false;
+    }
   }
 
   // Enters a procedure or a Type, or leaves them (null); the procedure's locals are
@@ -549,6 +732,9 @@ class Resolver {
     procedure_ = -1;
     locals_.clear();
     emptyTable(localIndex_);
+    emptyTable(localNames_);
+    emptyTable(twice_);
+    with_.clear();
     ownName_ = {};
     if (!block) return;
     const SymbolTable::Outline& d = self_->outline[static_cast<std::size_t>(block->outline)];
@@ -601,6 +787,12 @@ class Resolver {
       const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(scope.index)];
       return only(scope.index == project_ ? p.globals : p.exported, name);
     }
+    if (scope.kind == Reach::Type) {
+      const Definition& e = t_.definitions_[static_cast<std::size_t>(scope.index)];
+      const SymbolTable::MemberScope* s = t_.scopeOf(e.project, e.member);
+      const auto it = s->fields.find(scope.index - s->first);
+      return it == s->fields.end() ? -1 : only(it->second, name, s->first);
+    }
     if (scope.kind == Reach::Enum) {
       const Definition& e = t_.definitions_[static_cast<std::size_t>(scope.index)];
       const SymbolTable::MemberScope* s = t_.scopeOf(e.project, e.member);
@@ -619,9 +811,25 @@ class Resolver {
     return -1;
   }
 
-  Reach reachOfType(int project, std::string_view type) const {
+  // What a value of type `type`, declared in member `member` of `project`, leads to: a
+  // member of that name or a user-defined Type, none when both or neither.
+  Reach reachOfType(int project, int member, std::string_view type) const {
     const int s = t_.typeScope(project, type);
-    return s >= 0 ? Reach{Reach::Member, s} : Reach{};
+    const int u = t_.userType(project, member, type);
+    if (s >= 0 && u < 0) return {Reach::Member, s};
+    if (u >= 0 && s < 0) return {Reach::Type, u};
+    return {};
+  }
+
+  // The accessor of a property that a use of it calls; any other definition as it is.
+  int accessor(int def, Access use) const {
+    const Definition& d = t_.definitions_[static_cast<std::size_t>(def)];
+    if (d.what != Definition::What::Declaration || !isProperty(d.kind)) return def;
+    const SymbolTable::MemberScope* s = t_.scopeOf(d.project, d.member);
+    const auto it = s->accessors.find(def - s->first);
+    if (it == s->accessors.end()) return def;
+    const int chosen = it->second[use];
+    return chosen >= 0 ? s->first + chosen : def;
   }
 
   // A name that none of the levels holds may name the project or one it references, as
@@ -643,13 +851,14 @@ class Resolver {
         const auto it = p.scopeOfMember.find(d.member);
         return it == p.scopeOfMember.end() ? Reach{} : Reach{Reach::Member, it->second};
       }
-      case Definition::What::Control: return reachOfType(d.project, d.asType);
+      case Definition::What::Control:
+      case Definition::What::Field: return reachOfType(d.project, d.member, d.asType);
       case Definition::What::EnumMember: return {};
       case Definition::What::Declaration:
         if (d.kind == DeclKind::Enum) return {Reach::Enum, def};
         if (d.kind == DeclKind::Variable || d.kind == DeclKind::Function ||
             d.kind == DeclKind::PropertyGet || d.kind == DeclKind::Const)
-          return reachOfType(d.project, d.asType);
+          return reachOfType(d.project, d.member, d.asType);
         return {};
     }
     return {};
@@ -696,14 +905,25 @@ class Resolver {
     Reach access;               // what is before that "."
     bool skipNext = false;      // the next name is a label, a field or after "!"
     bool afterAs = false;
+    bool withOpens = false;     // the statement is a With: what it ends with is its object
+    bool isSet = false;
+    std::size_t target = assignedAt(toks, 0, isSet);  // the name the statement assigns to
     for (std::size_t k = 0; k < toks.size(); ++k) {
       const Tok& t = toks[k];
       if (t.kind == TokenKind::Operator) {
         const bool tight = t.tight;
         if (t.text == ".") {
-          // ".Name" after a blank or at the start belongs to a With block: not followed.
+          // "x.Name" after a name or a ")"; otherwise ".Name" belongs to the innermost With.
           dotted = true;
-          access = tight ? last : Reach{};
+          const Tok* before = k > 0 ? &toks[k - 1] : nullptr;
+          const bool member = tight && before &&
+                              (before->kind == TokenKind::Identifier || isKw(*before, "me") ||
+                               isOp(*before, ")"));
+          access = member ? last : (with_.empty() ? Reach{} : with_.back());
+        } else if (t.text == ":") {
+          if (withOpens) with_.push_back(last);
+          withOpens = false;
+          target = assignedAt(toks, k + 1, isSet);
         } else if (t.text == "!") {
           skipNext = true;
         } else if (t.text == "(") {
@@ -727,6 +947,15 @@ class Resolver {
           last = {};
           // After GoTo, GoSub and Resume comes a label.
           if (isKw(t, "goto") || isKw(t, "gosub") || isKw(t, "resume")) skipNext = true;
+          if (isKw(t, "with")) {
+            if (k > 0 && isKw(toks[k - 1], "end")) {
+              if (!with_.empty()) with_.pop_back();
+            } else if (firstWord) {
+              withOpens = true;
+            }
+          }
+          // A statement of a one-line If.
+          if (isKw(t, "then") || isKw(t, "else")) target = assignedAt(toks, k + 1, isSet);
         }
         // The name after "As" or "New" is a type, never a local.
         afterAs = isKw(t, "as") || isKw(t, "new");
@@ -762,19 +991,29 @@ class Resolver {
       if (wasDotted) {
         def = lookupIn(access, t.text);
       } else if (!typeContext && isLocal(t.text)) {
-        if (const Local* l = local(t.text)) last = reachOfType(project_, l->type);
+        if (const Local* l = local(t.text)) {
+          last = reachOfType(project_, self_->member, l->type);
+          // Not the name where it is declared, nor one declared twice.
+          if (l->name.data() != t.text.data() && !twice_.contains(l->name))
+            found_({t.line, column(t), static_cast<int>(t.text.size()), Link::kLocal, procedure_, l->line});
+        }
         continue;
       } else {
         def = lookup(t.text);
       }
       if (def == -1 && !wasDotted) last = projectNamed(t.text);
       if (def < 0) continue;
+      def = accessor(def, k != target ? kRead : isSet ? kSet : kWrite);
       last = reachOf(def);
       if (isItself(t.text, def, firstLine, lastLine)) continue;
-      // The column counts from the line's first byte, a byte order mark included.
-      const auto column = t.text.data() - (text_.data() + lines_[static_cast<std::size_t>(t.line - 1)].start);
-      found_({t.line, static_cast<int>(column), static_cast<int>(t.text.size()), def, procedure_});
+      found_({t.line, column(t), static_cast<int>(t.text.size()), def, procedure_});
     }
+    if (withOpens) with_.push_back(last);
+  }
+
+  // The column of a token: from its line's first byte, a byte order mark included.
+  int column(const Tok& t) const {
+    return static_cast<int>(t.text.data() - (text_.data() + lines_[static_cast<std::size_t>(t.line - 1)].start));
   }
 
   const SymbolTable& t_;
@@ -800,6 +1039,11 @@ class Resolver {
   LexState lex_;
   TokList toks_;
   std::vector<Reach> parens_;
+  std::vector<Reach> with_;    // what each open With stands for, the innermost last
+  NameSet localNames_;         // the procedure's locals read so far
+  NameSet twice_;              // the names its locals declare more than once
+  std::vector<Local> redimmed_;
+  std::size_t deadCursor_ = 0;
   const std::function<void(const Link&)>& found_;
 };
 

@@ -131,7 +131,8 @@ TEST(SiteLinks, AProjectOfAGroupLinksIntoTheProjectsItReferences) {
 
   const std::string main = readBytes(out / "App/files/Main.bas.html");
   EXPECT_EQ(between(main, "<span id=\"L4\">", "\n"),
-            "<span id=\"L4\">    t.<a href=\"../../Kit/files/Tool.cls.html#L7\">Work</a>: h.Work: "
+            "<span id=\"L4\">    <a href=\"#L3\">t</a>.<a href=\"../../Kit/files/Tool.cls.html#L7\">Work</a>: "
+            "<a href=\"#L3\">h</a>.Work: "
             "<a href=\"../../Kit/files/Loud.bas.html#L2\">Shout</a>: Whisper</span>");
   EXPECT_TRUE(contains(main, "Kit.<a href=\"../../Kit/files/Tool.cls.html#L5\">Tool</a>"));
 
