@@ -385,6 +385,120 @@ const Case kCases[] = {
               "    Helper",                    // 15
               "End Sub"})}},
      "L8 Helper -> Helpers:4\nL12 Clamp -> Helpers:2\nL15 Helper -> Helpers:4\n"},
+    {"fields of Types through a variable, a parameter, a local, an array element, a function "
+     "and a nested Type; none through an Object or a type nothing declares",
+     {{MemberKind::Module, "Shapes",
+       lines({"Attribute VB_Name = \"Shapes\"",              // 1
+              "Private Type TInner",                         // 2
+              "    Depth As Long",                           // 3
+              "End Type",                                    // 4
+              "Public Type TPoint",                          // 5
+              "    X As Long",                               // 6
+              "    sUB As Long",                             // 7
+              "    Inner As TInner",                         // 8
+              "End Type",                                    // 9
+              "Private pts(3) As TPoint",                    // 10
+              "Private m_Obj As Object, m_Odd As TMissing",  // 11
+              "Public Function GetPoint() As TPoint",        // 12
+              "End Function",                                // 13
+              "Sub Go(p As TPoint)",                         // 14
+              "    Dim q As TPoint",                         // 15
+              "    q.X = pts(1).X + p.sUB + GetPoint().X",   // 16
+              "    q.Inner.Depth = m_Obj.X + m_Odd.X + X",   // 17
+              "End Sub"})}},
+     "L8 TInner -> Shapes:2\nL10 TPoint -> Shapes:5\nL12 TPoint -> Shapes:5\nL14 TPoint -> Shapes:5\n"
+     "L15 TPoint -> Shapes:5\nL16 q -> local:15\nL16 X -> Shapes:6\nL16 pts -> Shapes:10\n"
+     "L16 X -> Shapes:6\nL16 p -> local:14\nL16 sUB -> Shapes:7\nL16 GetPoint -> Shapes:12\n"
+     "L16 X -> Shapes:6\nL17 q -> local:15\nL17 Inner -> Shapes:8\nL17 Depth -> Shapes:3\n"
+     "L17 m_Obj -> Shapes:11\nL17 m_Odd -> Shapes:11\n"},
+    {"a With block's \".Name\"s, the innermost first, \"With New\", inside brackets; none for "
+     "a With of an Object",
+     {kHelpers, kAccount,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",             // 1
+              "Private Type TRect",                       // 2
+              "    Left As Long",                         // 3
+              "End Type",                                 // 4
+              "Sub Go(r As TRect, o As Object)",          // 5
+              "    With r",                               // 6
+              "        .Left = 1",                        // 7
+              "        With gAccount",                    // 8
+              "            .Deposit .Left",               // 9
+              "        End With",                         // 10
+              "        .Left = 2",                        // 11
+              "    End With",                             // 12
+              "    With o",                               // 13
+              "        .Left = 3",                        // 14
+              "    End With",                             // 15
+              "    With New Account",                     // 16
+              "        .Deposit 1",                       // 17
+              "    End With",                             // 18
+              "    With r: Clamp (.Left): End With",      // 19
+              "End Sub"})}},
+     "L5 TRect -> Mine:2\nL6 r -> local:5\nL7 Left -> Mine:3\nL8 gAccount -> Helpers:6\n"
+     "L9 Deposit -> Account:16\nL11 Left -> Mine:3\nL13 o -> local:5\nL16 Account -> Account:5\n"
+     "L17 Deposit -> Account:16\nL19 r -> local:5\nL19 Clamp -> Helpers:2\nL19 Left -> Mine:3\n"},
+    {"a property read is its Get, written its Let, after Set its Set, in one-line Ifs too; a "
+     "property of one accessor is that one",
+     {{MemberKind::Class, "Meter",
+       lines({"Attribute VB_Name = \"Meter\"",                          // 1
+              "Public Property Get Value() As Long",                    // 2
+              "End Property",                                           // 3
+              "Public Property Let Value(ByVal v As Long)",             // 4
+              "End Property",                                           // 5
+              "Public Property Set Target(ByVal o As Object)",          // 6
+              "End Property",                                           // 7
+              "Public Property Get Target() As Object",                 // 8
+              "End Property",                                           // 9
+              "Public Property Let Only(ByVal v As Long)",              // 10
+              "End Property",                                           // 11
+              "Sub Touch()",                                            // 12
+              "    Value = Value + 1: Me.Value = 2",                    // 13
+              "    Set Me.Target = Nothing: Only = Value",              // 14
+              "    If Value > 1 Then Value = 0 Else Me.Only = 1",       // 15
+              "End Sub"})},
+      {MemberKind::Module, "User",
+       lines({"Attribute VB_Name = \"User\"",          // 1
+              "Sub Go(m As Meter)",                    // 2
+              "    m.Value = m.Value",                 // 3
+              "    Set m.Target = m.Target: x = m.Only",  // 4
+              "End Sub"})}},
+     "L2 Meter -> Meter:1\nL3 m -> local:2\nL3 Value -> Meter:4\nL3 m -> local:2\nL3 Value -> Meter:2\n"
+     "L4 m -> local:2\nL4 Target -> Meter:6\nL4 m -> local:2\nL4 Target -> Meter:8\nL4 m -> local:2\n"
+     "L4 Only -> Meter:10\n"},
+    {"the code of #If False and #If 0 declares nothing and links nothing; its #Else is code",
+     {{MemberKind::Module, "Kinds",
+       lines({"Attribute VB_Name = \"Kinds\"",          // 1
+              "Public Enum Color",                      // 2
+              "    Red = 1",                            // 3
+              "    Green",                              // 4
+              "End Enum",                               // 5
+              "#If False Then",                         // 6
+              "Const Red = 0, Green = 0",               // 7
+              "Sub Phantom()",                          // 8
+              "End Sub",                                // 9
+              "#Else",                                  // 10
+              "Private Const Live = 1",                 // 11
+              "#End If",                                // 12
+              "Sub Go()",                               // 13
+              "    x = Red + Green + Live + Phantom",   // 14
+              "#If 0 Then",                             // 15
+              "    x = Red",                            // 16
+              "#End If",                                // 17
+              "End Sub"})}},
+     "L14 Red -> Kinds:3\nL14 Green -> Kinds:4\nL14 Live -> Kinds:11\n"},
+    {"a ReDim of a name nothing declares is a local, of the module's array a use; a Static local",
+     {{MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",       // 1
+              "Private arr() As Long",              // 2
+              "Sub Go()",                           // 3
+              "    ReDim arr(3): ReDim fresh(2)",   // 4
+              "    Static n As Long",               // 5
+              "    n = fresh(1) + arr(1)",          // 6
+              "    Dim d: Dim d",                   // 7
+              "    d = 1",                          // 8
+              "End Sub"})}},
+     "L4 arr -> Mine:2\nL6 n -> local:5\nL6 fresh -> local:4\nL6 arr -> Mine:2\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ResolverCases, ::testing::ValuesIn(kCases));
