@@ -10,6 +10,7 @@
 #include "site/wiring_page.h"
 #include "vb/lexer.h"
 #include "vb/module_parser.h"
+#include "vb/source_lines.h"
 
 namespace qm::site {
 
@@ -231,7 +232,7 @@ constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 void sourceLines(std::string& out, std::string_view text, int headerLastLine,
                  const std::vector<std::pair<int, std::string>>& anchors,
                  const MemberPageInput& in, const PagePiece& piece) {
-  const std::vector<vb::LineSpan> lines = vb::splitLines(text);
+  const vb::SourceLines lines(text);
   const int count = static_cast<int>(lines.size());
   const int header = std::min(headerLastLine, count);
   if (header > 0) {
@@ -279,8 +280,9 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
       appendAttr(out, anchor->second);
       out += "\"></a>";
     }
-    const vb::LineSpan& span = lines[static_cast<std::size_t>(n - 1)];
-    const std::string_view lineText = text.substr(span.start, span.length);
+    // As written, a byte order mark included: the links' columns count from the line's
+    // first byte.
+    const std::string_view lineText = lines.raw(static_cast<std::size_t>(n - 1));
     vb::LineLexer lexer(lineText, state);
     while (link != linkList.end() && link->line < n) ++link;
     // Blanks between two tokens of one colour stay inside its span, so that "End Sub"

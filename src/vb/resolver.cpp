@@ -5,6 +5,7 @@
 
 #include "vb/lexer.h"
 #include "vb/module_parser.h"
+#include "vb/source_lines.h"
 
 namespace qm::vb {
 
@@ -525,7 +526,7 @@ class Resolver {
  public:
   Resolver(const SymbolTable& table, int project, int member, std::string_view text,
            const std::function<void(const Link&)>& found)
-      : t_(table), project_(project), text_(text), lines_(splitLines(text)), found_(found) {
+      : t_(table), project_(project), text_(text), lines_(text), found_(found) {
     self_ = table.scopeOf(project, member);
     if (!self_) return;
     for (std::size_t i = 0; i < self_->outline.size(); ++i) {
@@ -645,39 +646,29 @@ class Resolver {
     for (std::size_t l = before; l < locals_.size(); ++l) localNames_.insert(locals_[l].name);
   }
 
-  std::string_view line(std::size_t i) const {
-    const std::string_view l = text_.substr(lines_[i].start, lines_[i].length);
-    return i == 0 && l.starts_with("\xEF\xBB\xBF") ? l.substr(3) : l;
-  }
+  std::string_view line(std::size_t i) const { return lines_.line(i); }
 
   // Lexes the logical line that starts at physical line `i` onto `out` (comments and
   // continuations left out, lines joined as by a blank); returns the line after it.
   // `lastLine` becomes the line of its last piece, a blank or the join included.
   std::size_t logical(std::size_t i, TokList& out, int& lastLine) {
     bool tight = false;
-    while (true) {
-      LineLexer lexer(line(i), lex_);
-      bool continues = false;
-      for (Token t; lexer.next(t);) {
-        if (t.kind == TokenKind::Comment) continue;
-        if (t.kind == TokenKind::Continuation) {
-          continues = true;
-          continue;
-        }
-        lastLine = static_cast<int>(i) + 1;
-        if (t.kind == TokenKind::Blank) {
+    return readLogicalLine(
+        lines_, i, lex_,
+        [&](const Token& t, std::size_t at) {
+          if (t.kind == TokenKind::Comment) return;
+          lastLine = static_cast<int>(at) + 1;
+          if (t.kind == TokenKind::Blank) {
+            tight = false;
+            return;
+          }
+          out.push_back({t.text, static_cast<int>(at) + 1, t.kind, tight});
+          tight = true;
+        },
+        [&](std::size_t at) {
+          lastLine = static_cast<int>(at) + 1;
           tight = false;
-          continue;
-        }
-        out.push_back({t.text, static_cast<int>(i) + 1, t.kind, tight});
-        tight = true;
-      }
-      ++i;
-      if (!continues || i >= lines_.size()) break;
-      lastLine = static_cast<int>(i);
-      tight = false;
-    }
-    return i;
+        });
   }
 
   // True when the physical line, a statement of its own, names nothing of the table: then
@@ -1013,13 +1004,13 @@ class Resolver {
 
   // The column of a token: from its line's first byte, a byte order mark included.
   int column(const Tok& t) const {
-    return static_cast<int>(t.text.data() - (text_.data() + lines_[static_cast<std::size_t>(t.line - 1)].start));
+    return static_cast<int>(t.text.data() - (text_.data() + lines_.start(static_cast<std::size_t>(t.line - 1))));
   }
 
   const SymbolTable& t_;
   int project_;
   std::string_view text_;
-  std::vector<LineSpan> lines_;
+  SourceLines lines_;
   const SymbolTable::MemberScope* self_ = nullptr;
   std::vector<Block> blocks_;
   const Block* current_ = nullptr;
