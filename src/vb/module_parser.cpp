@@ -441,7 +441,8 @@ class Parser {
   }
 
   std::size_t step(std::size_t i) {
-    if (!lex_.inComment && conditional(i)) return i + 1;
+    // A directive is no plain statement: it is looked for after those, which are most lines.
+    if (dead_ && !lex_.inComment && conditional(i)) return i + 1;
     const bool inBody = open_ != kNone && isProcedure(m_.declarations[open_].kind);
     if ((inBody || open_ == kNone) && !lex_.inComment && plainStatement(line(i), !inBody)) {
       endComments();
@@ -449,6 +450,7 @@ class Parser {
       preamble_ = false;
       return i + 1;
     }
+    if (!dead_ && !lex_.inComment && conditional(i)) return i + 1;
     readLogical(i, cur_);
     const std::size_t next = cur_.last + 1;
     if (cur_.words.empty()) {

@@ -1,6 +1,7 @@
 #include "vb/resolver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 
 #include "vb/lexer.h"
@@ -643,7 +644,10 @@ class Resolver {
         start = isOp(st[t], ":");
       }
     }
-    for (std::size_t l = before; l < locals_.size(); ++l) localNames_.insert(locals_[l].name);
+    for (std::size_t l = before; l < locals_.size(); ++l) {
+      localNames_.insert(locals_[l].name);
+      localMask_ |= maskBit(locals_[l].name);
+    }
   }
 
   std::string_view line(std::size_t i) const { return lines_.line(i); }
@@ -699,9 +703,22 @@ class Resolver {
       // A lone "_" at the end carries the statement on to the next line.
       if (word == "_" && l.find_first_not_of(" \t", k) == std::string_view::npos) return false;
       if (t_.isKnown(word)) return false;
-      if (procedure_ >= 0 && (localNames_.contains(bare(word)) || opensOrDeclares(word))) return false;
+      if (procedure_ >= 0 && (opensOrDeclares(word) || ((localMask_ & maskBit(bare(word))) != 0 &&
+                                                        localNames_.contains(bare(word)))))
+        return false;
     }
     return true;
+  }
+
+  // A bit of a 64-bit mask for a name, by its length and its first and last letters in
+  // any case: a word whose bit is not among the locals' is none of them, told without a
+  // look in a table, and most words of a line are no local.
+  static std::uint64_t maskBit(std::string_view name) noexcept {
+    if (name.empty()) return 0;
+    const unsigned key = static_cast<unsigned>(name.size()) * 7u +
+                         static_cast<unsigned char>(lowerByte(name.front())) * 3u +
+                         static_cast<unsigned char>(lowerByte(name.back()));
+    return std::uint64_t{1} << (key % 64u);
   }
 
   // Words that make a line of a procedure be read: a With or End With (what ".Name"
@@ -724,6 +741,7 @@ class Resolver {
     locals_.clear();
     emptyTable(localIndex_);
     emptyTable(localNames_);
+    localMask_ = 0;
     emptyTable(twice_);
     with_.clear();
     ownName_ = {};
@@ -1032,6 +1050,7 @@ class Resolver {
   std::vector<Reach> parens_;
   std::vector<Reach> with_;    // what each open With stands for, the innermost last
   NameSet localNames_;         // the procedure's locals read so far
+  std::uint64_t localMask_ = 0;  // their maskBits
   NameSet twice_;              // the names its locals declare more than once
   std::vector<Local> redimmed_;
   std::size_t deadCursor_ = 0;
