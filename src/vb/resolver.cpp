@@ -427,9 +427,28 @@ void SymbolTable::addMember(int project, int member, MemberEntry entry) {
   MemberScope& s = entry.scope_;
   s.project = project;
   s.member = member;
-  s.first = first;
+  // From here on the scope names definitions of the table.
+  const auto renumber = [first](NameMap& map) {
+    for (auto& [name, defs] : map)
+      for (int& d : defs) d += first;
+  };
   s.self += first;
   for (Outline& o : s.outline) o.definition += first;
+  renumber(s.own);
+  renumber(s.published);
+  std::unordered_map<int, NameMap> fields;
+  for (auto& [type, names] : s.fields) {
+    renumber(names);
+    fields.emplace(type + first, std::move(names));
+  }
+  s.fields = std::move(fields);
+  std::unordered_map<int, std::array<int, 3>> accessors;
+  for (auto [def, slots] : s.accessors) {
+    for (int& a : slots)
+      if (a >= 0) a += first;
+    accessors.emplace(def + first, slots);
+  }
+  s.accessors = std::move(accessors);
   for (const int i : entry.globals_) put(p.globals, definitions_, first + i);
   for (const int i : entry.exported_) put(p.exported, definitions_, first + i);
   p.scopeOfMember[member] = static_cast<int>(scopes_.size());
@@ -499,26 +518,25 @@ int SymbolTable::typeScope(int project, std::string_view type) const {
 int SymbolTable::userType(int project, int member, std::string_view type) const {
   type = declaredTypeName(type);
   if (type.empty() || type.find('.') != std::string_view::npos) return -1;
-  // The one Type of that name among `map`'s definitions (numbered from `first`), -2 when
-  // there are several.
-  auto typeIn = [&](const NameMap& map, int first) -> int {
+  // The one Type of that name among `map`'s definitions, -2 when there are several.
+  auto typeIn = [&](const NameMap& map) -> int {
     const auto it = map.find(type);
     if (it == map.end()) return -1;
     int found = -1;
     for (const int i : it->second) {
-      const Definition& d = definitions_[static_cast<std::size_t>(first + i)];
+      const Definition& d = definitions_[static_cast<std::size_t>(i)];
       if (d.what != Definition::What::Declaration || d.kind != DeclKind::Type) continue;
       if (found != -1) return -2;
-      found = first + i;
+      found = i;
     }
     return found;
   };
   int def = -1;
-  if (const MemberScope* s = scopeOf(project, member)) def = typeIn(s->own, s->first);
+  if (const MemberScope* s = scopeOf(project, member)) def = typeIn(s->own);
   const ProjectScope& own = projects_[static_cast<std::size_t>(project)];
-  if (def == -1) def = typeIn(own.globals, 0);
+  if (def == -1) def = typeIn(own.globals);
   for (std::size_t k = 0; def == -1 && k < own.references.size(); ++k)
-    def = typeIn(projects_[static_cast<std::size_t>(own.references[k])].exported, 0);
+    def = typeIn(projects_[static_cast<std::size_t>(own.references[k])].exported);
   return def >= 0 ? def : -1;
 }
 
@@ -764,18 +782,17 @@ class Resolver {
     return it == localIndex_.end() ? nullptr : &locals_[it->second];
   }
 
-  // The one definition of `name` in `map`, whose numbers start at `first`; -1 when not
-  // there, -2 when there are several.
-  int only(const NameMap& map, std::string_view name, int first = 0) const {
+  // The one definition of `name` in `map`; -1 when not there, -2 when there are several.
+  int only(const NameMap& map, std::string_view name) const {
     const auto it = map.find(bare(name));
     if (it == map.end()) return -1;
-    return it->second.size() == 1 ? first + it->second.front() : -2;
+    return it->second.size() == 1 ? it->second.front() : -2;
   }
 
   // An unqualified name, level by level; -1 for none.
   int lookup(std::string_view name) const {
     if (!t_.isKnown(bare(name))) return -1;
-    int d = only(self_->own, name, self_->first);
+    int d = only(self_->own, name);
     if (d != -1) return d;
     const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(project_)];
     d = only(p.globals, name);
@@ -790,7 +807,7 @@ class Resolver {
   int lookupIn(Reach scope, std::string_view name) const {
     if (scope.kind == Reach::Member) {
       const SymbolTable::MemberScope& s = t_.scopes_[static_cast<std::size_t>(scope.index)];
-      return only(s.published, name, s.first);
+      return only(s.published, name);
     }
     if (scope.kind == Reach::Project) {
       const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(scope.index)];
@@ -799,8 +816,8 @@ class Resolver {
     if (scope.kind == Reach::Type) {
       const Definition& e = t_.definitions_[static_cast<std::size_t>(scope.index)];
       const SymbolTable::MemberScope* s = t_.scopeOf(e.project, e.member);
-      const auto it = s->fields.find(scope.index - s->first);
-      return it == s->fields.end() ? -1 : only(it->second, name, s->first);
+      const auto it = s->fields.find(scope.index);
+      return it == s->fields.end() ? -1 : only(it->second, name);
     }
     if (scope.kind == Reach::Enum) {
       const Definition& e = t_.definitions_[static_cast<std::size_t>(scope.index)];
@@ -808,8 +825,7 @@ class Resolver {
       const auto it = s->own.find(bare(name));
       if (it == s->own.end()) return -1;
       int found = -1;
-      for (const int own : it->second) {
-        const int i = s->first + own;
+      for (const int i : it->second) {
         const Definition& f = t_.definitions_[static_cast<std::size_t>(i)];
         if (f.what != Definition::What::EnumMember || f.declaration != e.declaration) continue;
         if (found != -1) return -2;
@@ -835,10 +851,10 @@ class Resolver {
     const Definition& d = t_.definitions_[static_cast<std::size_t>(def)];
     if (d.what != Definition::What::Declaration || !isProperty(d.kind)) return def;
     const SymbolTable::MemberScope* s = t_.scopeOf(d.project, d.member);
-    const auto it = s->accessors.find(def - s->first);
+    const auto it = s->accessors.find(def);
     if (it == s->accessors.end()) return def;
     const int chosen = it->second[use];
-    return chosen >= 0 ? s->first + chosen : def;
+    return chosen >= 0 ? chosen : def;
   }
 
   // A name that none of the levels holds may name the project or one it references, as

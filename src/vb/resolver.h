@@ -80,7 +80,9 @@ class SymbolTable {
   // `from` sees the public names of `to`, after its own and those of earlier references.
   void addReference(int from, int to);
   // What the table keeps of one member's model, made apart from the table so that the
-  // models of a run can be read side by side and taken in one after another.
+  // models of a run can be read side by side and taken in one after another. Its scope
+  // numbers its definitions from 0 until the table takes it in and numbers them as its
+  // own, once: a scope of the table names definitions of the table.
   class MemberEntry;
   // The entry of a member with its model. `name` is the name it is known by (VB_Name,
   // else the file's base name). Reads nothing of the table: safe on any thread.
@@ -117,13 +119,11 @@ class SymbolTable {
     int headerLastLine = 0;
     std::vector<Outline> outline;  // in file order, Implements left out
     int self = -1;       // its own definition
-    // Everything it declares, and what "X.Name" reaches from outside, and "Me.Name": as
-    // definitions_[first + i] for each i listed.
-    int first = 0;
+    // Everything it declares, and what "X.Name" reaches from outside, and "Me.Name".
     NameMap own;
     NameMap published;
     // The fields of each Type, by the Type's definition; and the Get, Let and Set of each
-    // property (-1 where missing), by the definition of each of them. Numbered as above.
+    // property (-1 where missing), by the definition of each of them.
     std::unordered_map<int, NameMap> fields;
     std::unordered_map<int, std::array<int, 3>> accessors;
     std::vector<LineRange> dead;  // the code that is never compiled
