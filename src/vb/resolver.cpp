@@ -702,6 +702,11 @@ class Resolver {
     const std::string_view l = line(i);
     const std::size_t n = l.size();
     std::size_t k = 0;
+    // A directive of a procedure is read: an #Else changes what its Withs stand for.
+    if (procedure_ >= 0) {
+      while (k < n && (l[k] == ' ' || l[k] == '\t')) ++k;
+      if (k < n && l[k] == '#') return false;
+    }
     while (k < n) {
       const auto c = static_cast<unsigned char>(l[k]);
       const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
@@ -762,6 +767,7 @@ class Resolver {
     localMask_ = 0;
     emptyTable(twice_);
     with_.clear();
+    withUnsure_ = false;
     ownName_ = {};
     if (!block) return;
     const SymbolTable::Outline& d = self_->outline[static_cast<std::size_t>(block->outline)];
@@ -902,7 +908,14 @@ class Resolver {
   void statement(Toks toks, int firstLine, int lastLine) {
     if (toks.size() == 0) return;
     // Attribute lines and conditional compilation ("#If Win32 Then") name nothing of ours.
-    if (isKw(toks[0], "attribute") || isOp(toks[0], "#")) return;
+    if (isKw(toks[0], "attribute")) return;
+    if (isOp(toks[0], "#")) {
+      // Past an #Else the Withs of both branches are open, and which one a ".Name" is in
+      // is not certain: none of the procedure's ".Name"s link from here on.
+      if (toks.size() > 1 && (equalsNoCase(toks[1].text, "else") || equalsNoCase(toks[1].text, "elseif")))
+        withUnsure_ = true;
+      return;
+    }
     lineLocals_.clear();
     emptyTable(lineLocalNames_);
     // The parameters of a Declare or an Event are names of that line alone.
@@ -944,7 +957,7 @@ class Resolver {
           const bool member = tight && before &&
                               (before->kind == TokenKind::Identifier || isKw(*before, "me") ||
                                isOp(*before, ")"));
-          access = member ? last : (with_.empty() ? Reach{} : with_.back());
+          access = member ? last : (with_.empty() || withUnsure_ ? Reach{} : with_.back());
         } else if (t.text == ":") {
           if (withOpens) with_.push_back(last);
           withOpens = false;
@@ -1065,6 +1078,7 @@ class Resolver {
   TokList toks_;
   std::vector<Reach> parens_;
   std::vector<Reach> with_;    // what each open With stands for, the innermost last
+  bool withUnsure_ = false;    // an #Else came: which With is open is not certain
   NameSet localNames_;         // the procedure's locals read so far
   std::uint64_t localMask_ = 0;  // their maskBits
   NameSet twice_;              // the names its locals declare more than once

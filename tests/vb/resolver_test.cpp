@@ -438,6 +438,24 @@ const Case kCases[] = {
      "L5 TRect -> Mine:2\nL6 r -> local:5\nL7 Left -> Mine:3\nL8 gAccount -> Helpers:6\n"
      "L9 Deposit -> Account:16\nL11 Left -> Mine:3\nL13 o -> local:5\nL16 Account -> Account:5\n"
      "L17 Deposit -> Account:16\nL19 r -> local:5\nL19 Clamp -> Helpers:2\nL19 Left -> Mine:3\n"},
+    {"after an #Else the Withs of both branches are open: no \".Name\" links from there on",
+     {kHelpers, kAccount,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",  // 1
+              "Sub Go(o As Object)",           // 2
+              "    With gAccount",             // 3
+              "        .Deposit 1",            // 4
+              "#If Win32 Then",                // 5
+              "        With o",                // 6
+              "#Else",                         // 7
+              "        With gAccount",         // 8
+              "#End If",                       // 9
+              "            .Deposit 2",        // 10
+              "        End With",              // 11
+              "        .Deposit 3",            // 12
+              "    End With",                  // 13
+              "End Sub"})}},
+     "L3 gAccount -> Helpers:6\nL4 Deposit -> Account:16\nL6 o -> local:2\nL8 gAccount -> Helpers:6\n"},
     {"a property read is its Get, written its Let, after Set its Set, in one-line Ifs too; a "
      "property of one accessor is that one",
      {{MemberKind::Class, "Meter",
