@@ -852,7 +852,8 @@ class Resolver {
     return {};
   }
 
-  // The accessor of a property that a use of it calls; any other definition as it is.
+  // The accessor of a property that a use of it calls, -2 when that is not certain; any
+  // other definition as it is.
   int accessor(int def, Access use) const {
     const Definition& d = t_.definitions_[static_cast<std::size_t>(def)];
     if (d.what != Definition::What::Declaration || !isProperty(d.kind)) return def;
@@ -860,7 +861,10 @@ class Resolver {
     const auto it = s->accessors.find(def);
     if (it == s->accessors.end()) return def;
     const int chosen = it->second[use];
-    return chosen >= 0 ? chosen : def;
+    if (chosen >= 0) return chosen;
+    // Without the accessor the use calls, only a property of one accessor is certain.
+    const auto& slots = it->second;
+    return (slots[0] >= 0) + (slots[1] >= 0) + (slots[2] >= 0) == 1 ? def : -2;
   }
 
   // A name that none of the levels holds may name the project or one it references, as
@@ -1042,6 +1046,7 @@ class Resolver {
       if (def == -1 && !wasDotted) last = projectNamed(t.text);
       if (def < 0) continue;
       def = accessor(def, k != target ? kRead : isSet ? kSet : kWrite);
+      if (def < 0) continue;
       last = reachOf(def);
       if (isItself(t.text, def, firstLine, lastLine)) continue;
       found_({t.line, column(t), static_cast<int>(t.text.size()), def, procedure_});

@@ -457,7 +457,7 @@ const Case kCases[] = {
               "End Sub"})}},
      "L3 gAccount -> Helpers:6\nL4 Deposit -> Account:16\nL6 o -> local:2\nL8 gAccount -> Helpers:6\n"},
     {"a property read is its Get, written its Let, after Set its Set, in one-line Ifs too; a "
-     "property of one accessor is that one",
+     "property of one accessor is that one; a write of a property without a Let links nowhere",
      {{MemberKind::Class, "Meter",
        lines({"Attribute VB_Name = \"Meter\"",                          // 1
               "Public Property Get Value() As Long",                    // 2
@@ -480,10 +480,11 @@ const Case kCases[] = {
               "Sub Go(m As Meter)",                    // 2
               "    m.Value = m.Value",                 // 3
               "    Set m.Target = m.Target: x = m.Only",  // 4
+              "    m.Target = Nothing",                // 5
               "End Sub"})}},
      "L2 Meter -> Meter:1\nL3 m -> local:2\nL3 Value -> Meter:4\nL3 m -> local:2\nL3 Value -> Meter:2\n"
      "L4 m -> local:2\nL4 Target -> Meter:6\nL4 m -> local:2\nL4 Target -> Meter:8\nL4 m -> local:2\n"
-     "L4 Only -> Meter:10\n"},
+     "L4 Only -> Meter:10\nL5 m -> local:2\n"},
     {"the code of #If False and #If 0 declares nothing and links nothing; its #Else is code",
      {{MemberKind::Module, "Kinds",
        lines({"Attribute VB_Name = \"Kinds\"",          // 1
