@@ -1,6 +1,5 @@
 #include "vb/lexer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
