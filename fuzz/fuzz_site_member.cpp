@@ -53,7 +53,11 @@ void checkLinks(const std::vector<vb::Link>& links, const vb::SymbolTable& table
   int lastLine = 0, lastEnd = 0;
   for (const vb::Link& l : links) {
     if (l.line < 1 || l.line > static_cast<int>(lines.size())) std::abort();
-    if (l.definition < 0 || l.definition >= static_cast<int>(table.definitions().size())) std::abort();
+    if (l.isLocal()) {
+      if (l.targetLine < 1 || l.targetLine > static_cast<int>(lines.size())) std::abort();
+    } else if (l.definition < 0 || l.definition >= static_cast<int>(table.definitions().size())) {
+      std::abort();
+    }
     if (l.procedure < -1 || l.procedure >= static_cast<int>(module.declarations.size())) std::abort();
     const vb::LineSpan& span = lines[static_cast<std::size_t>(l.line - 1)];
     if (l.column < 0 || l.length <= 0 || static_cast<std::size_t>(l.column + l.length) > span.length)
@@ -136,6 +140,11 @@ void run(const std::string& text) {
   std::vector<std::string> targets;  // each link's way, as the run keeps them
   std::vector<std::vector<site::UsePlace>> uses(module.declarations.size());
   for (const vb::Link& l : links) {
+    if (l.isLocal()) {
+      sourceLinks.push_back({l.line, l.column, l.length, static_cast<int>(targets.size())});
+      targets.push_back("#L" + std::to_string(l.targetLine));
+      continue;
+    }
     const vb::Definition& d = table.definitions()[static_cast<std::size_t>(l.definition)];
     std::string href;
     if (d.member != 0) href = d.member == 1 ? "../../files/Helpers.bas.html" : "../../files/Account.cls.html";

@@ -29,6 +29,7 @@ a { color: var(--link); }
 header { display: flex; flex-wrap: wrap; gap: .5em 1.5em; align-items: center;
   padding: .5em 1em; border-bottom: 1px solid var(--line); background: var(--panel);
   position: sticky; top: 0; z-index: 2; }
+html { scroll-padding-top: 6em; }
 header nav a.home { font-weight: 600; }
 .sep { color: var(--muted); }
 .site-links a { margin-right: .5em; }
@@ -91,6 +92,7 @@ pre.src .k { color: var(--k); }
 pre.src .c { color: var(--c); font-style: italic; }
 pre.src .s { color: var(--s); }
 pre.src .n { color: var(--n); }
+pre.src .dead, pre.src .dead * { color: var(--muted); font-style: italic; }
 @media (max-width: 40em) {
   header { position: static; }
   form.search { margin-left: 0; width: 100%; }

@@ -21,13 +21,16 @@
 //   <a class="line-link" href="#L<n>"> to its header line; the source is in <pre class="src">,
 //   line n being <span id="L<n>">text of line n</span> and "\n", its text content the
 //   decoded line as written (control characters HTML cannot carry left out, no line
-//   number: CSS counts the lines). A declaration's header line starts with an empty
-//   <a id="<name>"></a>. The designer header's lines sit in <details class="designer">,
-//   which the script opens when the location's fragment points into it.
+//   number: CSS counts the lines), with class "dead" on the lines of code that is never
+//   compiled (an "#If False" branch). A declaration's header line starts with an empty
+//   <a id="<name>"></a>, a field of a Type's line with <a id="<Type>.<field>"></a>. The
+//   designer header's lines sit in <details class="designer">, which the script opens
+//   when the location's fragment points into it.
 // - A name of the source that stands for a definition of the project (or of a project of
 //   the group it references) is an <a href> inside its line's span, its text the name as
-//   written: to "#L<n>" of the same page, "<way back>files/...html#L<n>" of another
-//   member, "<way back>../<project folder>/files/...html#L<n>" of another project, and
+//   written (a local or a parameter is one, linked to the line that declares it): to
+//   "#L<n>" of the same page, "<way back>files/...html#L<n>" of another member,
+//   "<way back>../<project folder>/files/...html#L<n>" of another project, and
 //   "#ctl-<name>" (or that of another form's page) for a control of the control tree. A
 //   declaration's row in its table may end with <details class="uses">, whose <summary>
 //   counts the lines that use it and whose list links to each (member, procedure, line).

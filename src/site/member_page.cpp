@@ -10,6 +10,7 @@
 #include "site/wiring_page.h"
 #include "vb/lexer.h"
 #include "vb/module_parser.h"
+#include "vb/source_lines.h"
 
 namespace qm::site {
 
@@ -110,9 +111,18 @@ const char* usedWord(DeclKind kind) {
   }
 }
 
-void usePlaces(std::string& out, DeclKind kind, const std::vector<UsePlace>& places) {
+// What the uses of a property's accessor do with it.
+const char* accessorUse(DeclKind kind) {
+  switch (kind) {
+    case DeclKind::PropertyGet: return "Read in";
+    case DeclKind::PropertyLet: return "Written in";
+    default: return "Set in";
+  }
+}
+
+void usePlaces(std::string& out, const char* word, const std::vector<UsePlace>& places) {
   out += "<details class=\"uses\"><summary>";
-  out += usedWord(kind);
+  out += word;
   out += ' ';
   appendNumber(out, static_cast<long long>(places.size()));
   out += places.size() == 1 ? " place" : " places";
@@ -142,7 +152,7 @@ void declarationRow(std::string& out, const vb::Declaration& d, const Uses& uses
   signature(out, d);
   out += "</td><td>";
   docCell(out, d);
-  if (const auto* places = uses.of(d)) usePlaces(out, d.kind, *places);
+  if (const auto* places = uses.of(d)) usePlaces(out, usedWord(d.kind), *places);
   if (!d.fields.empty()) {
     out += "<ul class=\"fields\">";
     for (const vb::Field& f : d.fields) {
@@ -195,8 +205,9 @@ void propertyRow(std::string& out, const std::vector<const vb::Declaration*>& ac
   }
   out += "</td><td>";
   for (const vb::Declaration* a : accessors) docCell(out, *a);
-  // Uses of a property are counted at its first accessor, which every link names.
-  if (const auto* places = uses.of(*accessors.front())) usePlaces(out, DeclKind::PropertyGet, *places);
+  // Each accessor counts the uses that call it: the reads its Get, the writes its Let or Set.
+  for (const vb::Declaration* a : accessors)
+    if (const auto* places = uses.of(*a)) usePlaces(out, accessorUse(a->kind), *places);
   out += "</td></tr>\n";
 }
 
@@ -221,7 +232,7 @@ constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 void sourceLines(std::string& out, std::string_view text, int headerLastLine,
                  const std::vector<std::pair<int, std::string>>& anchors,
                  const MemberPageInput& in, const PagePiece& piece) {
-  const std::vector<vb::LineSpan> lines = vb::splitLines(text);
+  const vb::SourceLines lines(text);
   const int count = static_cast<int>(lines.size());
   const int header = std::min(headerLastLine, count);
   if (header > 0) {
@@ -236,6 +247,7 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
   static const SourceLinks kNoLinks;
   const SourceLinks& linkList = in.links ? *in.links : kNoLinks;
   auto link = linkList.begin();
+  auto dead = in.module.deadCode.begin();
   for (int n = 1; n <= count; ++n) {
     if (piece && out.size() >= kPieceBytes) {
       piece(out);
@@ -251,6 +263,9 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
     }
     out += "<span id=\"L";
     appendNumber(out, n);
+    // Code that is never compiled is shown as such.
+    while (dead != in.module.deadCode.end() && dead->last < n) ++dead;
+    if (dead != in.module.deadCode.end() && dead->first <= n) out += "\" class=\"dead";
     if (blockStarts) {
       // Each block numbers its own lines from its first, since a block the browser skips
       // counts nothing; the count starts on the line, as the block's own would not reach
@@ -265,8 +280,9 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
       appendAttr(out, anchor->second);
       out += "\"></a>";
     }
-    const vb::LineSpan& span = lines[static_cast<std::size_t>(n - 1)];
-    const std::string_view lineText = text.substr(span.start, span.length);
+    // As written, a byte order mark included: the links' columns count from the line's
+    // first byte.
+    const std::string_view lineText = lines.raw(static_cast<std::size_t>(n - 1));
     vb::LineLexer lexer(lineText, state);
     while (link != linkList.end() && link->line < n) ++link;
     // Blanks between two tokens of one colour stay inside its span, so that "End Sub"
@@ -428,7 +444,12 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
   for (const char* reserved : {"sec-attributes", "sec-notes", "sec-controls"}) ids.claim(reserved);
   std::vector<std::pair<int, std::string>> anchors;
   anchors.reserve(module.declarations.size());
-  for (const vb::Declaration& d : module.declarations) anchors.emplace_back(d.line, ids.claim(d.name));
+  for (const vb::Declaration& d : module.declarations) {
+    anchors.emplace_back(d.line, ids.claim(d.name));
+    // A Type's fields have anchors of their own ("Type.Field"), as declarations do.
+    if (d.kind == DeclKind::Type)
+      for (const vb::Field& f : d.fields) anchors.emplace_back(f.line, ids.claim(d.name + "." + f.name));
+  }
   std::stable_sort(anchors.begin(), anchors.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 

@@ -127,7 +127,10 @@ Problem warning(const std::u16string& path, std::u16string message) {
 // each names its definition by its place in `definitions`, which holds each one once.
 struct MemberLinks {
   SourceLinks links;
-  std::vector<int> definitions;  // into the table's definitions
+  // Into the table's definitions; a local's line of its own page as localTarget gives it.
+  std::vector<int> definitions;
+  static int localTarget(int line) { return -1 - line; }
+  static int localLine(int target) { return -1 - target; }
 };
 
 // A project of the run from its first pass to its last: what its pages need.
@@ -597,12 +600,15 @@ class Run {
     std::unordered_map<int, int> placeOf;  // a definition's place in found.definitions
     std::vector<int> lastLine;             // by that place: the last line naming it
     table_.resolve(number, i, text, [&](const vb::Link& l) {
-      const auto [at, fresh] = placeOf.try_emplace(l.definition, static_cast<int>(lastLine.size()));
+      const int key = l.isLocal() ? MemberLinks::localTarget(l.targetLine) : l.definition;
+      const auto [at, fresh] = placeOf.try_emplace(key, static_cast<int>(lastLine.size()));
       if (fresh) {
-        found.definitions.push_back(l.definition);
+        found.definitions.push_back(key);
         lastLine.push_back(0);
       }
       found.links.push_back({l.line, l.column, l.length, at->second});
+      // A local is no declaration of the project: its uses are not counted.
+      if (l.isLocal()) return;
       int& last = lastLine[static_cast<std::size_t>(at->second)];
       if (uses && last != l.line) uses->push_back({l.definition, l.line, l.procedure});
       last = l.line;
@@ -617,8 +623,15 @@ class Run {
                  SiteOutput::Again again) {
     const MemberInfo& m = run.info.members[i];
     b.targets.clear();
-    for (const int d : links.definitions)
+    for (const int d : links.definitions) {
+      if (d < 0) {
+        std::string fragment = "#L";
+        appendNumber(fragment, MemberLinks::localLine(d));
+        b.targets.push_back(std::move(fragment));
+        continue;
+      }
       b.targets.push_back(hrefOf(runs, run, m.page, table_.definitions()[static_cast<std::size_t>(d)]));
+    }
     usePlaces(b.places, runs, run, m, module);
     MemberPageInput in{*m.member, module, b.text, m.page, run.project->name, run.inGroup};
     in.links = &links.links;

@@ -1,6 +1,5 @@
 #include "vb/lexer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +96,20 @@ constexpr std::array<std::uint32_t, kLongest + 1> kFirstLetters = [] {
   return letters;
 }();
 
+// Where the keywords of each first letter start in the table, the sorted table holding them
+// side by side: a word is compared with those of its letter alone, and with no other
+// length than its own.
+constexpr std::array<std::size_t, 27> kLetterStart = [] {
+  std::array<std::size_t, 27> start{};
+  std::size_t k = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    start[c] = k;
+    while (k < kKeywords.size() && static_cast<std::size_t>(kKeywords[k][0] - 'a') == c) ++k;
+  }
+  start[26] = kKeywords.size();
+  return start;
+}();
+
 bool isKeyword(std::string_view word) noexcept {
   if (word.empty() || word.size() > kLongest) return false;
   const char first = lowerByte(word[0]);
@@ -105,9 +118,10 @@ bool isKeyword(std::string_view word) noexcept {
   std::array<char, kLongest> buffer{};
   for (std::size_t i = 0; i < word.size(); ++i) buffer[i] = lowerByte(word[i]);
   const std::string_view key(buffer.data(), word.size());
-  const auto end = kKeywords.begin() + kKeywords.size();
-  const auto it = std::lower_bound(kKeywords.begin(), end, key);
-  return it != end && *it == key;
+  const auto letter = static_cast<std::size_t>(first - 'a');
+  for (std::size_t k = kLetterStart[letter]; k < kLetterStart[letter + 1]; ++k)
+    if (kKeywords[k] == key) return true;
+  return false;
 }
 
 LineLexer::LineLexer(std::string_view line, LexState& state) noexcept : line_(line), state_(state) {

@@ -94,6 +94,12 @@ struct ObjectLine {
   int line = 0;
 };
 
+// Physical lines `first` to `last`, both counted.
+struct LineRange {
+  int first = 0;
+  int last = 0;
+};
+
 struct Module {
   std::string name;                 // VB_Name, else "" (the caller falls back to the file name)
   int lineCount = 0;
@@ -109,6 +115,10 @@ struct Module {
   std::vector<Attribute> attributes;
   std::vector<std::string> leadingComment;  // the file's first comment block in its code
   std::vector<Declaration> declarations;    // in file order
+  // The lines of code that is never compiled: the branch of an "#If False Then" or
+  // "#If 0 Then" up to its #Else, #ElseIf or #End If, the directives left out. Nothing is
+  // read from them: they declare nothing. In file order.
+  std::vector<LineRange> deadCode;
   // What was wrong with the text, each with its line ("line 12: End without Begin").
   std::vector<std::string> problems;
 };

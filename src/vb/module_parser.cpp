@@ -8,33 +8,6 @@
 
 namespace qm::vb {
 
-std::vector<LineSpan> splitLines(std::string_view text) {
-  std::vector<LineSpan> lines;
-  lines.reserve(text.size() / 32 + 1);
-  const char* const base = text.data();
-  const std::size_t n = text.size();
-  std::size_t start = 0;
-  // Lines end mostly at LF: memchr finds it, and a second memchr looks for a CR (of a
-  // CR LF or on its own) in the line before it. Both are far quicker than a loop over the
-  // bytes.
-  std::size_t lf = 0;  // the next LF at or after `start`, or n; kept for CR-only texts
-  bool lfKnown = false;
-  while (start < n) {
-    if (!lfKnown || lf < start) {
-      const void* p = std::memchr(base + start, '\n', n - start);
-      lf = p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : n;
-      lfKnown = true;
-    }
-    std::size_t end = lf;
-    const void* cr = std::memchr(base + start, '\r', end - start);
-    if (cr) end = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
-    lines.push_back({start, end - start});
-    if (end < n && base[end] == '\r' && end + 1 < n && base[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  return lines;
-}
-
 namespace {
 
 // Controls nested deeper than this are not kept (their lines are still read), so that a
@@ -144,7 +117,7 @@ struct Logical {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text), lines_(splitLines(text)) {}
+  explicit Parser(std::string_view text) : text_(text), lines_(text) {}
 
   Module run() {
     m_.lineCount = static_cast<int>(lines_.size());
@@ -164,10 +137,7 @@ class Parser {
 
  private:
   // A physical line; the first without the byte order mark a UTF-8 file may begin with.
-  std::string_view line(std::size_t i) const {
-    const std::string_view l = text_.substr(lines_[i].start, lines_[i].length);
-    return i == 0 && l.starts_with("\xEF\xBB\xBF") ? l.substr(3) : l;
-  }
+  std::string_view line(std::size_t i) const { return lines_.line(i); }
   static std::string number(std::size_t i) { return std::to_string(i + 1); }
   void problem(std::size_t i, const std::string& what) {
     m_.problems.push_back("line " + number(i) + ": " + what);
@@ -177,7 +147,7 @@ class Parser {
 
   // Reads the header, if the text has one; returns the first line after it.
   std::size_t header() {
-    if (lines_.empty()) return 0;
+    if (lines_.size() == 0) return 0;
     const std::string_view first = trim(line(0));
     if (!equalsNoCase(firstWord(first), "version")) return 0;
     m_.headerLastLine = 1;
@@ -372,17 +342,11 @@ class Parser {
     out.words.clear();
     out.comment = {};
     static constexpr std::string_view kJoin = " ";
-    while (true) {
-      phys_.clear();
-      lexLine(line(i), lex_, phys_);
+    phys_.clear();
+    // The tokens of one physical line, without the blanks at the ends where lines join.
+    const auto take = [&](bool joins) {
       std::size_t end = phys_.size();
       while (end > 0 && phys_[end - 1].kind == TokenKind::Blank) --end;
-      const bool continues = end > 0 && phys_[end - 1].kind == TokenKind::Continuation &&
-                             i + 1 < lines_.size();
-      if (continues) {
-        --end;
-        while (end > 0 && phys_[end - 1].kind == TokenKind::Blank) --end;
-      }
       std::size_t begin = 0;
       if (!out.code.empty()) {
         while (begin < end && phys_[begin].kind == TokenKind::Blank) ++begin;
@@ -391,16 +355,19 @@ class Parser {
         const Token& t = phys_[k];
         if (t.kind == TokenKind::Comment) {
           out.comment = t.text;
-        } else if (t.kind != TokenKind::Continuation) {
+        } else {
           if (t.kind != TokenKind::Blank) out.words.push_back(out.code.size());
           out.code.push_back(t);
         }
       }
-      if (!continues) break;
-      if (!out.code.empty()) out.code.push_back({TokenKind::Blank, kJoin});
-      ++i;
-    }
-    out.last = i;
+      if (joins && !out.code.empty()) out.code.push_back({TokenKind::Blank, kJoin});
+      phys_.clear();
+    };
+    const std::size_t next = readLogicalLine(
+        lines_, i, lex_, [&](const Token& t, std::size_t) { phys_.push_back(t); },
+        [&](std::size_t) { take(true); });
+    take(false);
+    out.last = next - 1;
   }
 
   const Token& word(std::size_t k) const { return cur_.code[cur_.words[k]]; }
@@ -423,7 +390,59 @@ class Parser {
     return s;
   }
 
+  // A directive of conditional compilation, or a line of a branch that is never compiled:
+  // true when line `i` is one, and read as such. "#If False Then" and "#If 0 Then" open
+  // dead code up to their #Else, #ElseIf or #End If (an #If inside counts its own); the
+  // branches of any other condition are all read as code.
+  bool conditional(std::size_t i) {
+    const std::string_view raw = line(i);
+    std::size_t k = 0;
+    while (k < raw.size() && isBlank(raw[k])) ++k;
+    if (k == raw.size() || raw[k] != '#') {
+      if (!dead_) return false;
+      endComments();
+      return true;
+    }
+    const std::string_view l = withoutComment(raw);
+    const std::string_view rest = trim(l.substr(1));
+    const std::string_view word = firstWord(rest);
+    const std::string_view after = trim(rest.substr(word.size()));
+    const bool opens = equalsNoCase(word, "if");
+    const bool closes = (equalsNoCase(word, "end") && equalsNoCase(firstWord(after), "if")) ||
+                        equalsNoCase(word, "endif");
+    const bool turns = equalsNoCase(word, "else") || equalsNoCase(word, "elseif");
+    if (dead_) {
+      if (opens) {
+        ++deadNesting_;
+      } else if (closes && deadNesting_ > 0) {
+        --deadNesting_;
+      } else if ((closes || turns) && deadNesting_ == 0) {
+        dead_ = false;
+        if (deadFrom_ < i) m_.deadCode.push_back({static_cast<int>(deadFrom_) + 1, static_cast<int>(i)});
+      }
+      endComments();
+      return true;
+    }
+    if (opens) {
+      const std::string_view condition = trim(after.substr(0, after.size() - lastWord(after).size()));
+      if (equalsNoCase(lastWord(after), "then") && (equalsNoCase(condition, "false") || condition == "0")) {
+        dead_ = true;
+        deadNesting_ = 0;
+        deadFrom_ = i + 1;
+      }
+    }
+    return false;
+  }
+
+  static std::string_view lastWord(std::string_view s) noexcept {
+    std::size_t k = s.size();
+    while (k > 0 && !isBlank(s[k - 1])) --k;
+    return s.substr(k);
+  }
+
   std::size_t step(std::size_t i) {
+    // A directive is no plain statement: it is looked for after those, which are most lines.
+    if (dead_ && !lex_.inComment && conditional(i)) return i + 1;
     const bool inBody = open_ != kNone && isProcedure(m_.declarations[open_].kind);
     if ((inBody || open_ == kNone) && !lex_.inComment && plainStatement(line(i), !inBody)) {
       endComments();
@@ -431,6 +450,7 @@ class Parser {
       preamble_ = false;
       return i + 1;
     }
+    if (!dead_ && !lex_.inComment && conditional(i)) return i + 1;
     readLogical(i, cur_);
     const std::size_t next = cur_.last + 1;
     if (cur_.words.empty()) {
@@ -553,7 +573,12 @@ class Parser {
     }
     if (open_ != kNone) {
       const DeclKind k = m_.declarations[open_].kind;
-      if (!startsDeclarationBlock()) {
+      // Inside a Type or an Enum a line is a field or a member, whatever word it starts
+      // with ("sUB As Long", "Function = 2"); only a line that reads as a whole header
+      // ends a block whose End is missing.
+      const bool isField = (k == DeclKind::Enum || k == DeclKind::Type) &&
+                           (wordCount() < 2 || isWord(1, "as") || isOp(1, "=") || isOp(1, "("));
+      if (isField || !startsDeclarationBlock()) {
         comments_.clear();
         if (k == DeclKind::Enum || k == DeclKind::Type) field();
         return;
@@ -565,7 +590,7 @@ class Parser {
         const std::size_t firstComment =
             static_cast<std::size_t>(comments_.front().data() - text_.data());
         std::size_t lineOfComment = cur_.first;
-        while (lineOfComment > 0 && lines_[lineOfComment].start > firstComment) --lineOfComment;
+        while (lineOfComment > 0 && lines_.start(lineOfComment) > firstComment) --lineOfComment;
         last = lineOfComment == 0 ? 0 : lineOfComment - 1;
       }
       unterminated(last);
@@ -621,7 +646,8 @@ class Parser {
 
   void field() {
     Field f;
-    if (word(0).kind == TokenKind::Identifier) {
+    if (word(0).kind == TokenKind::Identifier ||
+        (word(0).kind == TokenKind::Keyword && !isWord(0, "end"))) {
       f.name = std::string(word(0).text);
     } else if (isOp(0, "[")) {
       // [Name] escapes a name that is not a plain identifier
@@ -774,14 +800,16 @@ class Parser {
   }
 
   void finish() {
-    if (open_ != kNone) unterminated(lines_.empty() ? 0 : lines_.size() - 1);
+    if (dead_ && deadFrom_ < lines_.size())
+      m_.deadCode.push_back({static_cast<int>(deadFrom_) + 1, static_cast<int>(lines_.size())});
+    if (open_ != kNone) unterminated(lines_.size() == 0 ? 0 : lines_.size() - 1);
     endComments();
   }
 
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::string_view text_;
-  std::vector<LineSpan> lines_;
+  SourceLines lines_;
   Module m_;
   LexState lex_;
   std::vector<Token> phys_;
@@ -792,6 +820,9 @@ class Parser {
   std::vector<std::string_view> comments_;  // the comment lines just above
   bool commentsAtModuleLevel_ = false;
   bool firstBlockSeen_ = false;
+  bool dead_ = false;          // in a branch that is never compiled
+  int deadNesting_ = 0;        // the #If blocks open inside it
+  std::size_t deadFrom_ = 0;   // its first line
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "vb/resolver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 
 #include "vb/lexer.h"
 #include "vb/module_parser.h"
+#include "vb/source_lines.h"
 
 namespace qm::vb {
 
@@ -60,6 +62,23 @@ std::string_view declaredTypeName(std::string_view type) noexcept {
   return type.substr(0, k);
 }
 
+// The type a field of a Type is declared with: what follows its last "As" outside
+// brackets ("pts(1 To 3) As TPoint" is TPoint).
+std::string_view fieldType(std::string_view text) noexcept {
+  int depth = 0;
+  std::size_t as = std::string_view::npos;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (depth == 0 && (c == 'a' || c == 'A') && k > 0 && (text[k - 1] == ' ' || text[k - 1] == '\t') &&
+             k + 2 < text.size() && (text[k + 1] == 's' || text[k + 1] == 'S') &&
+             (text[k + 2] == ' ' || text[k + 2] == '\t'))
+      as = k + 2;
+  }
+  return as == std::string_view::npos ? std::string_view() : declaredTypeName(text.substr(as));
+}
+
 // A token of a statement. Blanks are left out: each token tells whether one stood just
 // before it.
 struct Tok {
@@ -96,6 +115,7 @@ bool isKw(const Tok& t, std::string_view word) noexcept {
 struct Local {
   std::string_view name;  // without its suffix
   std::string_view type;
+  int line = 0;           // the line that declares it
 };
 
 // Names of the text (views into it) found in any letter case.
@@ -159,7 +179,7 @@ void namesAndTypes(Toks toks, std::size_t k, std::vector<Local>& out) {
           isKw(t, "paramarray") || isKw(t, "withevents"))
         continue;
       if (t.kind == TokenKind::Identifier || t.kind == TokenKind::Keyword) {
-        out.push_back({bare(t.text), {}});
+        out.push_back({bare(t.text), {}, t.line});
         current = &out.back();
       }
       expectName = false;
@@ -189,6 +209,60 @@ void parameters(Toks toks, std::vector<Local>& out) {
 void declaredNames(Toks toks, std::size_t k, std::vector<Local>& out) {
   namesAndTypes(toks, k, out);
 }
+
+// The name that the statement from toks[k] on assigns to: P of "x.P = 1", "P = 1",
+// "Me.P = 1", "a(1).P = 2" or "Set .P = o"; npos when it assigns nothing. `isSet` tells
+// whether the statement starts with Set.
+std::size_t assignedAt(Toks toks, std::size_t k, bool& isSet) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  isSet = false;
+  if (k < toks.size() && isKw(toks[k], "set")) {
+    isSet = true;
+    ++k;
+  } else if (k < toks.size() && isKw(toks[k], "let")) {
+    ++k;
+  }
+  const std::size_t start = k;
+  std::size_t name = kNone;
+  bool expectName = true;
+  while (k < toks.size()) {
+    const Tok& t = toks[k];
+    if (expectName) {
+      if (t.kind == TokenKind::Identifier) {
+        name = k++;
+        expectName = false;
+      } else if (k == start && isKw(t, "me")) {
+        ++k;
+        expectName = false;
+      } else if (k == start && isOp(t, ".")) {
+        ++k;  // a member of a With block
+      } else {
+        return kNone;
+      }
+      continue;
+    }
+    if (isOp(t, "(")) {
+      int depth = 0;
+      for (; k < toks.size(); ++k) {
+        if (isOp(toks[k], "(")) ++depth;
+        else if (isOp(toks[k], ")") && --depth == 0) break;
+      }
+      if (k == toks.size()) return kNone;
+      ++k;
+      continue;
+    }
+    if (isOp(t, ".") || isOp(t, "!")) {
+      expectName = true;
+      ++k;
+      continue;
+    }
+    return isOp(t, "=") ? name : kNone;
+  }
+  return kNone;
+}
+
+// The accessor a property is linked to: by its use, else its only one.
+enum Access : std::size_t { kRead = 0, kWrite = 1, kSet = 2 };
 
 }  // namespace
 
@@ -270,6 +344,21 @@ SymbolTable::MemberEntry SymbolTable::describeMember(MemberKind kind, std::strin
       entry.globals_.push_back(index);
       entry.exported_.push_back(index);
     }
+    if (decl.kind == DeclKind::Type) {
+      // A field is reached only through what is declared of its Type.
+      NameMap& fields = s.fields[index];
+      for (const Field& f : decl.fields) {
+        Definition e;
+        e.what = Definition::What::Field;
+        e.kind = DeclKind::Type;
+        e.declaration = static_cast<int>(i);
+        e.line = f.line;
+        e.name = f.name;
+        e.asType = std::string(fieldType(f.text));
+        put(fields, defs, define(std::move(e)));
+      }
+      continue;
+    }
     if (decl.kind != DeclKind::Enum) continue;
     for (const Field& f : decl.fields) {
       Definition e;
@@ -286,6 +375,22 @@ SymbolTable::MemberEntry SymbolTable::describeMember(MemberKind kind, std::strin
       }
     }
   }
+
+  // The accessors of each property, told apart again: the maps hold one name for them.
+  std::unordered_map<std::string_view, std::array<int, 3>, NoCaseHash, NoCaseEqual> properties;
+  for (int k = 0; k < static_cast<int>(defs.size()); ++k) {
+    const Definition& d = defs[static_cast<std::size_t>(k)];
+    if (d.what != Definition::What::Declaration || !isProperty(d.kind)) continue;
+    auto& slots = properties.try_emplace(bare(d.name), std::array<int, 3>{-1, -1, -1}).first->second;
+    const int slot = d.kind == DeclKind::PropertyGet ? 0 : d.kind == DeclKind::PropertyLet ? 1 : 2;
+    if (slots[static_cast<std::size_t>(slot)] == -1) slots[static_cast<std::size_t>(slot)] = k;
+  }
+  for (int k = 0; k < static_cast<int>(defs.size()); ++k) {
+    const Definition& d = defs[static_cast<std::size_t>(k)];
+    if (d.what == Definition::What::Declaration && isProperty(d.kind))
+      s.accessors.emplace(k, properties.at(bare(d.name)));
+  }
+  s.dead = module.deadCode;
 
   if (module.root && hasDesigner(kind)) {
     std::vector<const Control*> todo;
@@ -322,9 +427,28 @@ void SymbolTable::addMember(int project, int member, MemberEntry entry) {
   MemberScope& s = entry.scope_;
   s.project = project;
   s.member = member;
-  s.first = first;
+  // From here on the scope names definitions of the table.
+  const auto renumber = [first](NameMap& map) {
+    for (auto& [name, defs] : map)
+      for (int& d : defs) d += first;
+  };
   s.self += first;
   for (Outline& o : s.outline) o.definition += first;
+  renumber(s.own);
+  renumber(s.published);
+  std::unordered_map<int, NameMap> fields;
+  for (auto& [type, names] : s.fields) {
+    renumber(names);
+    fields.emplace(type + first, std::move(names));
+  }
+  s.fields = std::move(fields);
+  std::unordered_map<int, std::array<int, 3>> accessors;
+  for (auto [def, slots] : s.accessors) {
+    for (int& a : slots)
+      if (a >= 0) a += first;
+    accessors.emplace(def + first, slots);
+  }
+  s.accessors = std::move(accessors);
   for (const int i : entry.globals_) put(p.globals, definitions_, first + i);
   for (const int i : entry.exported_) put(p.exported, definitions_, first + i);
   p.scopeOfMember[member] = static_cast<int>(scopes_.size());
@@ -391,12 +515,37 @@ int SymbolTable::typeScope(int project, std::string_view type) const {
   return def >= 0 ? scopeOfDef(def) : -1;
 }
 
+int SymbolTable::userType(int project, int member, std::string_view type) const {
+  type = declaredTypeName(type);
+  if (type.empty() || type.find('.') != std::string_view::npos) return -1;
+  // The one Type of that name among `map`'s definitions, -2 when there are several.
+  auto typeIn = [&](const NameMap& map) -> int {
+    const auto it = map.find(type);
+    if (it == map.end()) return -1;
+    int found = -1;
+    for (const int i : it->second) {
+      const Definition& d = definitions_[static_cast<std::size_t>(i)];
+      if (d.what != Definition::What::Declaration || d.kind != DeclKind::Type) continue;
+      if (found != -1) return -2;
+      found = i;
+    }
+    return found;
+  };
+  int def = -1;
+  if (const MemberScope* s = scopeOf(project, member)) def = typeIn(s->own);
+  const ProjectScope& own = projects_[static_cast<std::size_t>(project)];
+  if (def == -1) def = typeIn(own.globals);
+  for (std::size_t k = 0; def == -1 && k < own.references.size(); ++k)
+    def = typeIn(projects_[static_cast<std::size_t>(own.references[k])].exported);
+  return def >= 0 ? def : -1;
+}
+
 // Resolves the names of one member's text.
 class Resolver {
  public:
   Resolver(const SymbolTable& table, int project, int member, std::string_view text,
            const std::function<void(const Link&)>& found)
-      : t_(table), project_(project), text_(text), lines_(splitLines(text)), found_(found) {
+      : t_(table), project_(project), text_(text), lines_(text), found_(found) {
     self_ = table.scopeOf(project, member);
     if (!self_) return;
     for (std::size_t i = 0; i < self_->outline.size(); ++i) {
@@ -412,6 +561,10 @@ class Resolver {
     std::size_t block = 0;
     while (i < lines_.size()) {
       const int lineNo = static_cast<int>(i) + 1;
+      if (isDead(i)) {
+        ++i;
+        continue;
+      }
       while (block < blocks_.size() && blocks_[block].last < lineNo) ++block;
       const Block* in = block < blocks_.size() && blocks_[block].first <= lineNo ? &blocks_[block]
                                                                                   : nullptr;
@@ -433,8 +586,9 @@ class Resolver {
       statements_.clear();
       const std::size_t end = std::min(static_cast<std::size_t>(in->last), lines_.size());
       while (i < end) {
-        // The header is always read, for the parameters.
-        if (!statements_.empty() && skippable(i)) {
+        // The header is always read, for the parameters; a line is read too when it
+        // names a local declared above it.
+        if (!statements_.empty() && (isDead(i) || skippable(i))) {
           ++i;
           continue;
         }
@@ -443,22 +597,14 @@ class Resolver {
         int lastLine = first;
         i = logical(i, toks_, lastLine);
         statements_.push_back({from, toks_.size(), first, lastLine});
+        declareLocals(statements_.size() - 1);
       }
-      for (std::size_t k = 0; k < statements_.size(); ++k) {
-        const Toks st(toks_, statements_[k].from, statements_[k].to);
-        if (k == 0) {
-          parameters(st, locals_);
-          continue;
-        }
-        bool start = true;
-        for (std::size_t t = 0; t < st.size(); ++t) {
-          if (start && (isKw(st[t], "dim") || isKw(st[t], "static") || isKw(st[t], "const")))
-            declaredNames(st, t + 1, locals_);
-          start = isOp(st[t], ":");
-        }
+      // Each name's first declaration is the local it stands for; a name declared twice
+      // stands for none of them.
+      for (std::size_t l = 0; l < locals_.size(); ++l) {
+        const auto [at, fresh] = localIndex_.try_emplace(locals_[l].name, l);
+        if (!fresh) twice_.insert(locals_[l].name);
       }
-      // Each name's first declaration is the local it stands for.
-      for (std::size_t l = 0; l < locals_.size(); ++l) localIndex_.try_emplace(locals_[l].name, l);
       for (const Statement& st : statements_)
         statement(Toks(toks_, st.from, st.to), st.firstLine, st.lastLine);
     }
@@ -471,43 +617,80 @@ class Resolver {
   };
   // What a name leads to after a "." or through parentheses.
   struct Reach {
-    enum Kind { None, Member, Enum, Project } kind = None;
-    int index = -1;  // a member scope, the Enum's definition, or a project
+    enum Kind { None, Member, Enum, Type, Project } kind = None;
+    int index = -1;  // a member scope, the Enum's or the Type's definition, or a project
   };
 
-  std::string_view line(std::size_t i) const {
-    const std::string_view l = text_.substr(lines_[i].start, lines_[i].length);
-    return i == 0 && l.starts_with("\xEF\xBB\xBF") ? l.substr(3) : l;
+  // True when physical line `i` (from 0) is code that is never compiled. Asked of lines
+  // in text order.
+  bool isDead(std::size_t i) {
+    const int n = static_cast<int>(i) + 1;
+    const std::vector<LineRange>& dead = self_->dead;
+    while (deadCursor_ < dead.size() && dead[deadCursor_].last < n) ++deadCursor_;
+    return deadCursor_ < dead.size() && dead[deadCursor_].first <= n;
   }
+
+  // Takes the locals that statement `k` of the procedure declares: the parameters of its
+  // header, the names of a Dim, Static or Const, and those of a ReDim that nothing
+  // declares ("ReDim a(10)" of an array of the module declares none).
+  void declareLocals(std::size_t k) {
+    const Toks st(toks_, statements_[k].from, statements_[k].to);
+    const std::size_t before = locals_.size();
+    if (k == 0) {
+      parameters(st, locals_);
+    } else {
+      bool start = true;
+      for (std::size_t t = 0; t < st.size(); ++t) {
+        if (start && (isKw(st[t], "dim") || isKw(st[t], "static") || isKw(st[t], "const"))) {
+          declaredNames(st, t + 1, locals_);
+        } else if (start && isKw(st[t], "redim")) {
+          std::size_t from = t + 1;
+          if (from < st.size() && isKw(st[from], "preserve")) ++from;
+          redimmed_.clear();
+          namesAndTypes(st, from, redimmed_);
+          const char* const textEnd = text_.data() + text_.size();
+          for (const Local& l : redimmed_) {
+            // Only a plain name with its bounds: "ReDim obj.Items(3)" declares nothing.
+            const char* after = l.name.data() + l.name.size();
+            if (after < textEnd && std::string_view("%&!#@$").find(*after) != std::string_view::npos) ++after;
+            if (after >= textEnd || *after != '(') continue;
+            if (localNames_.contains(l.name) || equalsNoCase(l.name, ownName_) || lookup(l.name) != -1)
+              continue;
+            locals_.push_back(l);
+          }
+        }
+        start = isOp(st[t], ":");
+      }
+    }
+    for (std::size_t l = before; l < locals_.size(); ++l) {
+      localNames_.insert(locals_[l].name);
+      localMask_ |= maskBit(locals_[l].name);
+    }
+  }
+
+  std::string_view line(std::size_t i) const { return lines_.line(i); }
 
   // Lexes the logical line that starts at physical line `i` onto `out` (comments and
   // continuations left out, lines joined as by a blank); returns the line after it.
   // `lastLine` becomes the line of its last piece, a blank or the join included.
   std::size_t logical(std::size_t i, TokList& out, int& lastLine) {
     bool tight = false;
-    while (true) {
-      LineLexer lexer(line(i), lex_);
-      bool continues = false;
-      for (Token t; lexer.next(t);) {
-        if (t.kind == TokenKind::Comment) continue;
-        if (t.kind == TokenKind::Continuation) {
-          continues = true;
-          continue;
-        }
-        lastLine = static_cast<int>(i) + 1;
-        if (t.kind == TokenKind::Blank) {
+    return readLogicalLine(
+        lines_, i, lex_,
+        [&](const Token& t, std::size_t at) {
+          if (t.kind == TokenKind::Comment) return;
+          lastLine = static_cast<int>(at) + 1;
+          if (t.kind == TokenKind::Blank) {
+            tight = false;
+            return;
+          }
+          out.push_back({t.text, static_cast<int>(at) + 1, t.kind, tight});
+          tight = true;
+        },
+        [&](std::size_t at) {
+          lastLine = static_cast<int>(at) + 1;
           tight = false;
-          continue;
-        }
-        out.push_back({t.text, static_cast<int>(i) + 1, t.kind, tight});
-        tight = true;
-      }
-      ++i;
-      if (!continues || i >= lines_.size()) break;
-      lastLine = static_cast<int>(i);
-      tight = false;
-    }
-    return i;
+        });
   }
 
   // True when the physical line, a statement of its own, names nothing of the table: then
@@ -519,6 +702,11 @@ class Resolver {
     const std::string_view l = line(i);
     const std::size_t n = l.size();
     std::size_t k = 0;
+    // A directive of a procedure is read: an #Else changes what its Withs stand for.
+    if (procedure_ >= 0) {
+      while (k < n && (l[k] == ' ' || l[k] == '\t')) ++k;
+      if (k < n && l[k] == '#') return false;
+    }
     while (k < n) {
       const auto c = static_cast<unsigned char>(l[k]);
       const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
@@ -538,8 +726,34 @@ class Resolver {
       // A lone "_" at the end carries the statement on to the next line.
       if (word == "_" && l.find_first_not_of(" \t", k) == std::string_view::npos) return false;
       if (t_.isKnown(word)) return false;
+      if (procedure_ >= 0 && (opensOrDeclares(word) || ((localMask_ & maskBit(bare(word))) != 0 &&
+                                                        localNames_.contains(bare(word)))))
+        return false;
     }
     return true;
+  }
+
+  // A bit of a 64-bit mask for a name, by its length and its first and last letters in
+  // any case: a word whose bit is not among the locals' is none of them, told without a
+  // look in a table, and most words of a line are no local.
+  static std::uint64_t maskBit(std::string_view name) noexcept {
+    if (name.empty()) return 0;
+    const unsigned key = static_cast<unsigned>(name.size()) * 7u +
+                         static_cast<unsigned char>(lowerByte(name.front())) * 3u +
+                         static_cast<unsigned char>(lowerByte(name.back()));
+    return std::uint64_t{1} << (key % 64u);
+  }
+
+  // Words that make a line of a procedure be read: a With or End With (what ".Name"
+  // stands for), and a declaration of locals.
+  static bool opensOrDeclares(std::string_view word) noexcept {
+    switch (word.size()) {
+      case 3: return equalsNoCase(word, "dim");
+      case 4: return equalsNoCase(word, "with");
+      case 5: return equalsNoCase(word, "const") || equalsNoCase(word, "redim");
+      case 6: return equalsNoCase(word, "static");
+      default: return false;
+    }
   }
 
   // Enters a procedure or a Type, or leaves them (null); the procedure's locals are
@@ -549,6 +763,11 @@ class Resolver {
     procedure_ = -1;
     locals_.clear();
     emptyTable(localIndex_);
+    emptyTable(localNames_);
+    localMask_ = 0;
+    emptyTable(twice_);
+    with_.clear();
+    withUnsure_ = false;
     ownName_ = {};
     if (!block) return;
     const SymbolTable::Outline& d = self_->outline[static_cast<std::size_t>(block->outline)];
@@ -569,18 +788,17 @@ class Resolver {
     return it == localIndex_.end() ? nullptr : &locals_[it->second];
   }
 
-  // The one definition of `name` in `map`, whose numbers start at `first`; -1 when not
-  // there, -2 when there are several.
-  int only(const NameMap& map, std::string_view name, int first = 0) const {
+  // The one definition of `name` in `map`; -1 when not there, -2 when there are several.
+  int only(const NameMap& map, std::string_view name) const {
     const auto it = map.find(bare(name));
     if (it == map.end()) return -1;
-    return it->second.size() == 1 ? first + it->second.front() : -2;
+    return it->second.size() == 1 ? it->second.front() : -2;
   }
 
   // An unqualified name, level by level; -1 for none.
   int lookup(std::string_view name) const {
     if (!t_.isKnown(bare(name))) return -1;
-    int d = only(self_->own, name, self_->first);
+    int d = only(self_->own, name);
     if (d != -1) return d;
     const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(project_)];
     d = only(p.globals, name);
@@ -595,11 +813,17 @@ class Resolver {
   int lookupIn(Reach scope, std::string_view name) const {
     if (scope.kind == Reach::Member) {
       const SymbolTable::MemberScope& s = t_.scopes_[static_cast<std::size_t>(scope.index)];
-      return only(s.published, name, s.first);
+      return only(s.published, name);
     }
     if (scope.kind == Reach::Project) {
       const SymbolTable::ProjectScope& p = t_.projects_[static_cast<std::size_t>(scope.index)];
       return only(scope.index == project_ ? p.globals : p.exported, name);
+    }
+    if (scope.kind == Reach::Type) {
+      const Definition& e = t_.definitions_[static_cast<std::size_t>(scope.index)];
+      const SymbolTable::MemberScope* s = t_.scopeOf(e.project, e.member);
+      const auto it = s->fields.find(scope.index);
+      return it == s->fields.end() ? -1 : only(it->second, name);
     }
     if (scope.kind == Reach::Enum) {
       const Definition& e = t_.definitions_[static_cast<std::size_t>(scope.index)];
@@ -607,8 +831,7 @@ class Resolver {
       const auto it = s->own.find(bare(name));
       if (it == s->own.end()) return -1;
       int found = -1;
-      for (const int own : it->second) {
-        const int i = s->first + own;
+      for (const int i : it->second) {
         const Definition& f = t_.definitions_[static_cast<std::size_t>(i)];
         if (f.what != Definition::What::EnumMember || f.declaration != e.declaration) continue;
         if (found != -1) return -2;
@@ -619,9 +842,29 @@ class Resolver {
     return -1;
   }
 
-  Reach reachOfType(int project, std::string_view type) const {
+  // What a value of type `type`, declared in member `member` of `project`, leads to: a
+  // member of that name or a user-defined Type, none when both or neither.
+  Reach reachOfType(int project, int member, std::string_view type) const {
     const int s = t_.typeScope(project, type);
-    return s >= 0 ? Reach{Reach::Member, s} : Reach{};
+    const int u = t_.userType(project, member, type);
+    if (s >= 0 && u < 0) return {Reach::Member, s};
+    if (u >= 0 && s < 0) return {Reach::Type, u};
+    return {};
+  }
+
+  // The accessor of a property that a use of it calls, -2 when that is not certain; any
+  // other definition as it is.
+  int accessor(int def, Access use) const {
+    const Definition& d = t_.definitions_[static_cast<std::size_t>(def)];
+    if (d.what != Definition::What::Declaration || !isProperty(d.kind)) return def;
+    const SymbolTable::MemberScope* s = t_.scopeOf(d.project, d.member);
+    const auto it = s->accessors.find(def);
+    if (it == s->accessors.end()) return def;
+    const int chosen = it->second[use];
+    if (chosen >= 0) return chosen;
+    // Without the accessor the use calls, only a property of one accessor is certain.
+    const auto& slots = it->second;
+    return (slots[0] >= 0) + (slots[1] >= 0) + (slots[2] >= 0) == 1 ? def : -2;
   }
 
   // A name that none of the levels holds may name the project or one it references, as
@@ -643,13 +886,14 @@ class Resolver {
         const auto it = p.scopeOfMember.find(d.member);
         return it == p.scopeOfMember.end() ? Reach{} : Reach{Reach::Member, it->second};
       }
-      case Definition::What::Control: return reachOfType(d.project, d.asType);
+      case Definition::What::Control:
+      case Definition::What::Field: return reachOfType(d.project, d.member, d.asType);
       case Definition::What::EnumMember: return {};
       case Definition::What::Declaration:
         if (d.kind == DeclKind::Enum) return {Reach::Enum, def};
         if (d.kind == DeclKind::Variable || d.kind == DeclKind::Function ||
             d.kind == DeclKind::PropertyGet || d.kind == DeclKind::Const)
-          return reachOfType(d.project, d.asType);
+          return reachOfType(d.project, d.member, d.asType);
         return {};
     }
     return {};
@@ -668,7 +912,14 @@ class Resolver {
   void statement(Toks toks, int firstLine, int lastLine) {
     if (toks.size() == 0) return;
     // Attribute lines and conditional compilation ("#If Win32 Then") name nothing of ours.
-    if (isKw(toks[0], "attribute") || isOp(toks[0], "#")) return;
+    if (isKw(toks[0], "attribute")) return;
+    if (isOp(toks[0], "#")) {
+      // Past an #Else the Withs of both branches are open, and which one a ".Name" is in
+      // is not certain: none of the procedure's ".Name"s link from here on.
+      if (toks.size() > 1 && (equalsNoCase(toks[1].text, "else") || equalsNoCase(toks[1].text, "elseif")))
+        withUnsure_ = true;
+      return;
+    }
     lineLocals_.clear();
     emptyTable(lineLocalNames_);
     // The parameters of a Declare or an Event are names of that line alone.
@@ -696,14 +947,25 @@ class Resolver {
     Reach access;               // what is before that "."
     bool skipNext = false;      // the next name is a label, a field or after "!"
     bool afterAs = false;
+    bool withOpens = false;     // the statement is a With: what it ends with is its object
+    bool isSet = false;
+    std::size_t target = assignedAt(toks, 0, isSet);  // the name the statement assigns to
     for (std::size_t k = 0; k < toks.size(); ++k) {
       const Tok& t = toks[k];
       if (t.kind == TokenKind::Operator) {
         const bool tight = t.tight;
         if (t.text == ".") {
-          // ".Name" after a blank or at the start belongs to a With block: not followed.
+          // "x.Name" after a name or a ")"; otherwise ".Name" belongs to the innermost With.
           dotted = true;
-          access = tight ? last : Reach{};
+          const Tok* before = k > 0 ? &toks[k - 1] : nullptr;
+          const bool member = tight && before &&
+                              (before->kind == TokenKind::Identifier || isKw(*before, "me") ||
+                               isOp(*before, ")"));
+          access = member ? last : (with_.empty() || withUnsure_ ? Reach{} : with_.back());
+        } else if (t.text == ":") {
+          if (withOpens) with_.push_back(last);
+          withOpens = false;
+          target = assignedAt(toks, k + 1, isSet);
         } else if (t.text == "!") {
           skipNext = true;
         } else if (t.text == "(") {
@@ -727,6 +989,15 @@ class Resolver {
           last = {};
           // After GoTo, GoSub and Resume comes a label.
           if (isKw(t, "goto") || isKw(t, "gosub") || isKw(t, "resume")) skipNext = true;
+          if (isKw(t, "with")) {
+            if (k > 0 && isKw(toks[k - 1], "end")) {
+              if (!with_.empty()) with_.pop_back();
+            } else if (firstWord) {
+              withOpens = true;
+            }
+          }
+          // A statement of a one-line If.
+          if (isKw(t, "then") || isKw(t, "else")) target = assignedAt(toks, k + 1, isSet);
         }
         // The name after "As" or "New" is a type, never a local.
         afterAs = isKw(t, "as") || isKw(t, "new");
@@ -762,25 +1033,36 @@ class Resolver {
       if (wasDotted) {
         def = lookupIn(access, t.text);
       } else if (!typeContext && isLocal(t.text)) {
-        if (const Local* l = local(t.text)) last = reachOfType(project_, l->type);
+        if (const Local* l = local(t.text)) {
+          last = reachOfType(project_, self_->member, l->type);
+          // Not the name where it is declared, nor one declared twice.
+          if (l->name.data() != t.text.data() && !twice_.contains(l->name))
+            found_({t.line, column(t), static_cast<int>(t.text.size()), Link::kLocal, procedure_, l->line});
+        }
         continue;
       } else {
         def = lookup(t.text);
       }
       if (def == -1 && !wasDotted) last = projectNamed(t.text);
       if (def < 0) continue;
+      def = accessor(def, k != target ? kRead : isSet ? kSet : kWrite);
+      if (def < 0) continue;
       last = reachOf(def);
       if (isItself(t.text, def, firstLine, lastLine)) continue;
-      // The column counts from the line's first byte, a byte order mark included.
-      const auto column = t.text.data() - (text_.data() + lines_[static_cast<std::size_t>(t.line - 1)].start);
-      found_({t.line, static_cast<int>(column), static_cast<int>(t.text.size()), def, procedure_});
+      found_({t.line, column(t), static_cast<int>(t.text.size()), def, procedure_});
     }
+    if (withOpens) with_.push_back(last);
+  }
+
+  // The column of a token: from its line's first byte, a byte order mark included.
+  int column(const Tok& t) const {
+    return static_cast<int>(t.text.data() - (text_.data() + lines_.start(static_cast<std::size_t>(t.line - 1))));
   }
 
   const SymbolTable& t_;
   int project_;
   std::string_view text_;
-  std::vector<LineSpan> lines_;
+  SourceLines lines_;
   const SymbolTable::MemberScope* self_ = nullptr;
   std::vector<Block> blocks_;
   const Block* current_ = nullptr;
@@ -800,6 +1082,13 @@ class Resolver {
   LexState lex_;
   TokList toks_;
   std::vector<Reach> parens_;
+  std::vector<Reach> with_;    // what each open With stands for, the innermost last
+  bool withUnsure_ = false;    // an #Else came: which With is open is not certain
+  NameSet localNames_;         // the procedure's locals read so far
+  std::uint64_t localMask_ = 0;  // their maskBits
+  NameSet twice_;              // the names its locals declare more than once
+  std::vector<Local> redimmed_;
+  std::size_t deadCursor_ = 0;
   const std::function<void(const Link&)>& found_;
 };
 

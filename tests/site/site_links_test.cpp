@@ -131,7 +131,8 @@ TEST(SiteLinks, AProjectOfAGroupLinksIntoTheProjectsItReferences) {
 
   const std::string main = readBytes(out / "App/files/Main.bas.html");
   EXPECT_EQ(between(main, "<span id=\"L4\">", "\n"),
-            "<span id=\"L4\">    t.<a href=\"../../Kit/files/Tool.cls.html#L7\">Work</a>: h.Work: "
+            "<span id=\"L4\">    <a href=\"#L3\">t</a>.<a href=\"../../Kit/files/Tool.cls.html#L7\">Work</a>: "
+            "<a href=\"#L3\">h</a>.Work: "
             "<a href=\"../../Kit/files/Loud.bas.html#L2\">Shout</a>: Whisper</span>");
   EXPECT_TRUE(contains(main, "Kit.<a href=\"../../Kit/files/Tool.cls.html#L5\">Tool</a>"));
 
@@ -192,6 +193,50 @@ TEST(SiteLinks, OnlyTheRealOrphansAreHandlersWithNoControl) {
             "<li><a class=\"line-link\" href=\"#L18\">mOldJob_Progress</a></li>\n"
             "<li><a class=\"line-link\" href=\"#L20\">tmrOld_Tick</a></li>\n");
   EXPECT_FALSE(contains(readBytes(out / "App/files/Other.frm.html"), "Handlers with no control"));
+}
+
+// Locals, fields, a property's accessors and dead code as the page of a class shows them.
+TEST(SiteLinks, LocalsFieldsAccessorsAndDeadCodeLinkWithinTheirPage) {
+  TempDir tmp;
+  tmp.write("p/P.vbp", joinLines({"Type=Exe", "Class=Meter; Meter.cls", "Name=\"P\""}));
+  tmp.write("p/Meter.cls", joinLines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                                      "Attribute VB_Name = \"Meter\"",       // 5
+                                      "Private Type TPair",                  // 6
+                                      "    Low As Long",                     // 7
+                                      "End Type",                            // 8
+                                      "Public Enum Mode",                    // 9
+                                      "    mdFast",                          // 10
+                                      "End Enum",                            // 11
+                                      "#If False Then",                      // 12
+                                      "Const mdFast = 0",                    // 13
+                                      "#End If",                             // 14
+                                      "Public Property Get Level() As Long",  // 15
+                                      "End Property",                        // 16
+                                      "Public Property Let Level(ByVal v As Long)",  // 17
+                                      "End Property",                        // 18
+                                      "Sub Tick()",                          // 19
+                                      "    Dim p As TPair",                  // 20
+                                      "    Me.Level = p.Low + Level + mdFast",  // 21
+                                      "End Sub"}));
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  const site::SiteResult r = site::writeSite(view, {tmp.text("p/P.vbp"), pathText(out)});
+  EXPECT_TRUE(r.problems.empty());
+  EXPECT_EQ(brokenLinksText(out), "");
+
+  const std::string page = readBytes(out / "files/Meter.cls.html");
+  EXPECT_EQ(between(page, "<span id=\"L21\">", "\n"),
+            "<span id=\"L21\">    <span class=k>Me</span>.<a href=\"#L17\">Level</a> = <a href=\"#L20\">p</a>."
+            "<a href=\"#L7\">Low</a> + <a href=\"#L15\">Level</a> + <a href=\"#L10\">mdFast</a></span>");
+  // The dead constant is shown as such, declares nothing and links nowhere.
+  EXPECT_EQ(between(page, "<span id=\"L13\"", "\n"),
+            "<span id=\"L13\" class=\"dead\"><span class=k>Const</span> mdFast = <span class=n>0</span></span>");
+  EXPECT_TRUE(contains(page, "<a id=\"TPair.Low\"></a>"));
+  // The property's row counts its reads at its Get and its writes at its Let.
+  const std::string row = between(page, "<a class=\"line-link\" href=\"#L15\">Level</a>", "</tr>");
+  EXPECT_TRUE(contains(row, "<summary>Read in 1 place</summary>")) << row;
+  EXPECT_TRUE(contains(row, "<summary>Written in 1 place</summary>")) << row;
+  EXPECT_FALSE(contains(readBytes(out / "symbols.html"), ">Const<"));
 }
 
 TEST(SiteLinks, TheBarGoesOnceOverEveryMemberForEachPassAndTheStatusNamesThePass) {

@@ -136,6 +136,47 @@ TEST(ModuleParser, LocalsOptionAndConditionalLinesAreNoDeclarations) {
   EXPECT_TRUE(m.problems.empty());
 }
 
+TEST(ModuleParser, EveryLineOfATypeIsAFieldWhateverWordItStartsWith) {
+  const Module m = parseModule(
+      "Private Type THeader\n  sUB As Long\n  Function(3) As Byte\n  Type As Integer\nEnd Type\n"
+      "Enum Kind\n  Sub = 1\n  Private\nEnd Enum\n");
+  ASSERT_EQ(m.declarations.size(), 2u);
+  const Declaration& t = m.declarations[0];
+  EXPECT_EQ(t.kind, DeclKind::Type);
+  EXPECT_EQ(t.lastLine, 5);
+  ASSERT_EQ(t.fields.size(), 3u);
+  EXPECT_EQ(t.fields[0].name, "sUB");
+  EXPECT_EQ(t.fields[1].name, "Function");
+  EXPECT_EQ(t.fields[2].name, "Type");
+  ASSERT_EQ(m.declarations[1].fields.size(), 2u);
+  EXPECT_EQ(m.declarations[1].fields[0].name, "Sub");
+  EXPECT_EQ(m.declarations[1].fields[1].name, "Private");
+  EXPECT_TRUE(m.problems.empty());
+}
+
+TEST(ModuleParser, TheCodeOfIfFalseIsDeadAndDeclaresNothing) {
+  // An enum's members repeated as constants in dead code, to keep their spelling.
+  const Module m = parseModule(
+      "Public Enum Color\n  Red\n  Green\nEnd Enum\n"           // 1-4
+      "#If False Then\nConst Red = 0, Green = 1\n"                  // 5-6
+      "#If Win32 Then\n#Else\nSub Phantom()\n#End If\n"         // 7-10
+      "#ElseIf VBA6 Then\nConst Live = 1\n#End If\n"              // 11-13
+      "#if 0 then ' old\nEnum Old\nEnd Enum\n#EndIf\n"           // 14-17
+      "#If Debug Then\nConst Shown = 2\n#Else\nConst Also = 3\n#End If\n"  // 18-22
+      "#If False Then\nSub Unended()\n");                           // 23-24
+  std::vector<std::string> names;
+  for (const Declaration& d : m.declarations) names.push_back(d.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Color", "Live", "Shown", "Also"}));
+  ASSERT_EQ(m.deadCode.size(), 3u);
+  EXPECT_EQ(m.deadCode[0].first, 6);
+  EXPECT_EQ(m.deadCode[0].last, 10);
+  EXPECT_EQ(m.deadCode[1].first, 15);
+  EXPECT_EQ(m.deadCode[1].last, 16);
+  EXPECT_EQ(m.deadCode[2].first, 24);
+  EXPECT_EQ(m.deadCode[2].last, 24);
+  EXPECT_TRUE(m.problems.empty());
+}
+
 TEST(ModuleParser, FormHeaderGivesTheControlTree) {
   const std::string text = joinLines({
       "VERSION 5.00",

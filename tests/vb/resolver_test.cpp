@@ -19,7 +19,8 @@ struct Source {
 
 // The links of member `index` (of the first project), one per line of the result:
 // "L<line> <text as written> -> <Member>:<line>", a control as "<Member>:ctl <name>", a
-// member of another project with its project's name in front ("Tools/Strings:12").
+// member of another project with its project's name in front ("Tools/Strings:12"), a
+// local or parameter as "local:<line>".
 std::string linksOf(const std::vector<std::vector<Source>>& projects, std::size_t index,
                     std::size_t project = 0) {
   SymbolTable table;
@@ -40,12 +41,16 @@ std::string linksOf(const std::vector<std::vector<Source>>& projects, std::size_
   const std::vector<LineSpan> lines = splitLines(text);
   std::string out;
   for (const Link& l : table.resolve(static_cast<int>(project), static_cast<int>(index), text)) {
-    const Definition& d = table.definitions()[static_cast<std::size_t>(l.definition)];
     const LineSpan& span = lines[static_cast<std::size_t>(l.line - 1)];
     out += "L" + std::to_string(l.line) + " " +
            text.substr(span.start + static_cast<std::size_t>(l.column),
                        static_cast<std::size_t>(l.length)) +
            " -> ";
+    if (l.isLocal()) {
+      out += "local:" + std::to_string(l.targetLine) + "\n";
+      continue;
+    }
+    const Definition& d = table.definitions()[static_cast<std::size_t>(l.definition)];
     if (d.project != static_cast<int>(project)) out += "P" + std::to_string(d.project) + "/";
     out += projects[static_cast<std::size_t>(d.project)][static_cast<std::size_t>(d.member)].name;
     if (d.what == Definition::What::Control) {
@@ -145,11 +150,13 @@ const Case kCases[] = {
               "Sub Other()",                                // 7
               "    Call Helper: count = Go(1)",             // 8
               "End Sub"})}},
-     "L3 count -> Helpers:11\nL8 Helper -> Helpers:4\nL8 count -> Helpers:11\nL8 Go -> Mine:2\n"},
-    {"Me reaches the member's public declarations; a property's Get and Let are one name",
+     "L3 Helper -> local:2\nL3 count -> Helpers:11\nL3 Clamp -> local:5\nL4 Clamp -> local:5\n"
+     "L8 Helper -> Helpers:4\nL8 count -> Helpers:11\nL8 Go -> Mine:2\n"},
+    {"Me reaches the member's public declarations; a property written is its Let, read its Get",
      {kAccount},
-     "L10 mBalance -> Account:8\nL13 mBalance -> Account:8\nL14 Changed -> Account:7\n"
-     "L17 Balance -> Account:9\nL17 Balance -> Account:9\nL18 Deposit -> Account:16\n"},
+     "L10 mBalance -> Account:8\nL13 mBalance -> Account:8\nL13 v -> local:12\nL14 Changed -> Account:7\n"
+     "L17 Balance -> Account:12\nL17 Balance -> Account:9\nL17 amount -> local:16\n"
+     "L18 Deposit -> Account:16\n"},
     {"v.Name for variables and parameters As [New] a class, in the procedure, the module or a "
      "public module; a WithEvents variable; arrays through their parentheses",
      {kHelpers, kAccount,
@@ -169,11 +176,13 @@ const Case kCases[] = {
               "Private Sub mAcct_Changed(ByVal count As Long)",  // 13
               "End Sub"})}},
      "L5 Account -> Account:5\nL6 Account -> Account:5\nL7 Account -> Account:5\n"
-     "L8 Account -> Account:5\nL9 Deposit -> Account:16\nL9 Balance -> Account:9\n"
+     "L8 Account -> Account:5\nL9 a -> local:8\nL9 Deposit -> Account:16\nL9 p -> local:7\n"
+     "L9 Balance -> Account:12\nL9 q -> local:7\n"
      "L10 mAcct -> Main:5\nL10 Deposit -> Account:16\nL10 gAccount -> Helpers:6\n"
      "L10 Deposit -> Account:16\nL11 mList -> Main:6\nL11 Deposit -> Account:16\n"
      "L11 Helper -> Helpers:4\n"},
-    {"locals in any letter case; of two of one name the first declared gives the type",
+    {"locals in any letter case, also before their Dim; of two of one name the first declared "
+     "gives the type, and the name links nowhere",
      {kHelpers, kAccount,
       {MemberKind::Module, "Mine",
        lines({"Attribute VB_Name = \"Mine\"",        // 1
@@ -181,7 +190,7 @@ const Case kCases[] = {
               "    ACCT.Deposit 1: HELPER = 1",      // 3
               "    Dim Acct As Long, helper",        // 4
               "End Sub"})}},
-     "L2 Account -> Account:5\nL3 Deposit -> Account:16\n"},
+     "L2 Account -> Account:5\nL3 Deposit -> Account:16\nL3 HELPER -> local:4\n"},
     {"controls of the form, control arrays by their name, and Form.Control from another member",
      {{MemberKind::Form, "Main",
        lines({"VERSION 5.00",                 // 1
@@ -237,7 +246,7 @@ const Case kCases[] = {
               "        Helper(Clamp, _",              // 5
               "               count)",                // 6
               "End Sub"})}},
-     "L4 Helpers -> Helpers:1\nL5 Helper -> Helpers:4\nL6 count -> Helpers:11\n"},
+     "L4 Helpers -> Helpers:1\nL5 Helper -> Helpers:4\nL5 Clamp -> local:3\nL6 count -> Helpers:11\n"},
     {"public enums and their members are global; Enum.Member; a Type's fields are names",
      {kHelpers,
       {MemberKind::Module, "Mine",
@@ -248,7 +257,7 @@ const Case kCases[] = {
               "Sub Go(ByVal k As EntryKind)",             // 5
               "    k = ekDeposit Or EntryKind.ekWithdrawal",  // 6
               "End Sub"})}},
-     "L3 EntryKind -> Helpers:7\nL5 EntryKind -> Helpers:7\nL6 ekDeposit -> Helpers:8\n"
+     "L3 EntryKind -> Helpers:7\nL5 EntryKind -> Helpers:7\nL6 k -> local:5\nL6 ekDeposit -> Helpers:8\n"
      "L6 EntryKind -> Helpers:7\nL6 ekWithdrawal -> Helpers:9\n"},
     {"a control of a user control's type leads to its members; Implements names a class; a "
      "name declared twice in the member is no link",
@@ -316,8 +325,8 @@ const Case kCases[] = {
               "Sub Other()",                           // 6
               "    count = 2",                         // 7
               "End Sub"})}},
-     "L4 Helper -> Helpers:4\nL7 count -> Helpers:11\n"},
-    {"a With block after a blank line: its object links, its \".Name\"s do not, indented or not",
+     "L4 count -> local:3\nL4 count -> local:3\nL4 Helper -> Helpers:4\nL7 count -> Helpers:11\n"},
+    {"a With block after a blank line: its object links, its \".Name\"s too, indented or not",
      {kHelpers, kAccount,
       {MemberKind::Module, "Mine",
        lines({"Attribute VB_Name = \"Mine\"",  // 1
@@ -332,7 +341,8 @@ const Case kCases[] = {
               "",                              // 10
               "With a: .Deposit 3: End With",  // 11
               "End Sub"})}},
-     "L3 Account -> Account:5\nL5 gAccount -> Helpers:6\nL6 Helper -> Helpers:4\n"},
+     "L3 Account -> Account:5\nL5 gAccount -> Helpers:6\nL6 Deposit -> Account:16\nL6 Helper -> Helpers:4\n"
+     "L8 Deposit -> Account:16\nL11 a -> local:3\nL11 Deposit -> Account:16\n"},
     {"a declaration's own name on its header line is no link, though a global has that name "
      "too; its uses elsewhere are",
      {kHelpers, kAccount,
@@ -354,7 +364,7 @@ const Case kCases[] = {
               "    mCount = Clamp(Limit): Helper: Value = Beep",    // 15
               "End Sub"})}},
      "L2 Account -> Account:5\nL15 mCount -> Mine:2\nL15 Clamp -> Mine:6\nL15 Limit -> Mine:3\n"
-     "L15 Helper -> Mine:4\nL15 Value -> Mine:8\nL15 Beep -> Mine:12\n"},
+     "L15 Helper -> Mine:4\nL15 Value -> Mine:10\nL15 Beep -> Mine:12\n"},
     {"a comment continued with \" _\" takes the next line; one that ends in \"name_\" does not",
      {kHelpers,
       {MemberKind::Module, "Mine",
@@ -375,6 +385,139 @@ const Case kCases[] = {
               "    Helper",                    // 15
               "End Sub"})}},
      "L8 Helper -> Helpers:4\nL12 Clamp -> Helpers:2\nL15 Helper -> Helpers:4\n"},
+    {"fields of Types through a variable, a parameter, a local, an array element, a function "
+     "and a nested Type; none through an Object or a type nothing declares",
+     {{MemberKind::Module, "Shapes",
+       lines({"Attribute VB_Name = \"Shapes\"",              // 1
+              "Private Type TInner",                         // 2
+              "    Depth As Long",                           // 3
+              "End Type",                                    // 4
+              "Public Type TPoint",                          // 5
+              "    X As Long",                               // 6
+              "    sUB As Long",                             // 7
+              "    Inner As TInner",                         // 8
+              "End Type",                                    // 9
+              "Private pts(3) As TPoint",                    // 10
+              "Private m_Obj As Object, m_Odd As TMissing",  // 11
+              "Public Function GetPoint() As TPoint",        // 12
+              "End Function",                                // 13
+              "Sub Go(p As TPoint)",                         // 14
+              "    Dim q As TPoint",                         // 15
+              "    q.X = pts(1).X + p.sUB + GetPoint().X",   // 16
+              "    q.Inner.Depth = m_Obj.X + m_Odd.X + X",   // 17
+              "End Sub"})}},
+     "L8 TInner -> Shapes:2\nL10 TPoint -> Shapes:5\nL12 TPoint -> Shapes:5\nL14 TPoint -> Shapes:5\n"
+     "L15 TPoint -> Shapes:5\nL16 q -> local:15\nL16 X -> Shapes:6\nL16 pts -> Shapes:10\n"
+     "L16 X -> Shapes:6\nL16 p -> local:14\nL16 sUB -> Shapes:7\nL16 GetPoint -> Shapes:12\n"
+     "L16 X -> Shapes:6\nL17 q -> local:15\nL17 Inner -> Shapes:8\nL17 Depth -> Shapes:3\n"
+     "L17 m_Obj -> Shapes:11\nL17 m_Odd -> Shapes:11\n"},
+    {"a With block's \".Name\"s, the innermost first, \"With New\", inside brackets; none for "
+     "a With of an Object",
+     {kHelpers, kAccount,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",             // 1
+              "Private Type TRect",                       // 2
+              "    Left As Long",                         // 3
+              "End Type",                                 // 4
+              "Sub Go(r As TRect, o As Object)",          // 5
+              "    With r",                               // 6
+              "        .Left = 1",                        // 7
+              "        With gAccount",                    // 8
+              "            .Deposit .Left",               // 9
+              "        End With",                         // 10
+              "        .Left = 2",                        // 11
+              "    End With",                             // 12
+              "    With o",                               // 13
+              "        .Left = 3",                        // 14
+              "    End With",                             // 15
+              "    With New Account",                     // 16
+              "        .Deposit 1",                       // 17
+              "    End With",                             // 18
+              "    With r: Clamp (.Left): End With",      // 19
+              "End Sub"})}},
+     "L5 TRect -> Mine:2\nL6 r -> local:5\nL7 Left -> Mine:3\nL8 gAccount -> Helpers:6\n"
+     "L9 Deposit -> Account:16\nL11 Left -> Mine:3\nL13 o -> local:5\nL16 Account -> Account:5\n"
+     "L17 Deposit -> Account:16\nL19 r -> local:5\nL19 Clamp -> Helpers:2\nL19 Left -> Mine:3\n"},
+    {"after an #Else the Withs of both branches are open: no \".Name\" links from there on",
+     {kHelpers, kAccount,
+      {MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",  // 1
+              "Sub Go(o As Object)",           // 2
+              "    With gAccount",             // 3
+              "        .Deposit 1",            // 4
+              "#If Win32 Then",                // 5
+              "        With o",                // 6
+              "#Else",                         // 7
+              "        With gAccount",         // 8
+              "#End If",                       // 9
+              "            .Deposit 2",        // 10
+              "        End With",              // 11
+              "        .Deposit 3",            // 12
+              "    End With",                  // 13
+              "End Sub"})}},
+     "L3 gAccount -> Helpers:6\nL4 Deposit -> Account:16\nL6 o -> local:2\nL8 gAccount -> Helpers:6\n"},
+    {"a property read is its Get, written its Let, after Set its Set, in one-line Ifs too; a "
+     "property of one accessor is that one; a write of a property without a Let links nowhere",
+     {{MemberKind::Class, "Meter",
+       lines({"Attribute VB_Name = \"Meter\"",                          // 1
+              "Public Property Get Value() As Long",                    // 2
+              "End Property",                                           // 3
+              "Public Property Let Value(ByVal v As Long)",             // 4
+              "End Property",                                           // 5
+              "Public Property Set Target(ByVal o As Object)",          // 6
+              "End Property",                                           // 7
+              "Public Property Get Target() As Object",                 // 8
+              "End Property",                                           // 9
+              "Public Property Let Only(ByVal v As Long)",              // 10
+              "End Property",                                           // 11
+              "Sub Touch()",                                            // 12
+              "    Value = Value + 1: Me.Value = 2",                    // 13
+              "    Set Me.Target = Nothing: Only = Value",              // 14
+              "    If Value > 1 Then Value = 0 Else Me.Only = 1",       // 15
+              "End Sub"})},
+      {MemberKind::Module, "User",
+       lines({"Attribute VB_Name = \"User\"",          // 1
+              "Sub Go(m As Meter)",                    // 2
+              "    m.Value = m.Value",                 // 3
+              "    Set m.Target = m.Target: x = m.Only",  // 4
+              "    m.Target = Nothing",                // 5
+              "End Sub"})}},
+     "L2 Meter -> Meter:1\nL3 m -> local:2\nL3 Value -> Meter:4\nL3 m -> local:2\nL3 Value -> Meter:2\n"
+     "L4 m -> local:2\nL4 Target -> Meter:6\nL4 m -> local:2\nL4 Target -> Meter:8\nL4 m -> local:2\n"
+     "L4 Only -> Meter:10\nL5 m -> local:2\n"},
+    {"the code of #If False and #If 0 declares nothing and links nothing; its #Else is code",
+     {{MemberKind::Module, "Kinds",
+       lines({"Attribute VB_Name = \"Kinds\"",          // 1
+              "Public Enum Color",                      // 2
+              "    Red = 1",                            // 3
+              "    Green",                              // 4
+              "End Enum",                               // 5
+              "#If False Then",                         // 6
+              "Const Red = 0, Green = 0",               // 7
+              "Sub Phantom()",                          // 8
+              "End Sub",                                // 9
+              "#Else",                                  // 10
+              "Private Const Live = 1",                 // 11
+              "#End If",                                // 12
+              "Sub Go()",                               // 13
+              "    x = Red + Green + Live + Phantom",   // 14
+              "#If 0 Then",                             // 15
+              "    x = Red",                            // 16
+              "#End If",                                // 17
+              "End Sub"})}},
+     "L14 Red -> Kinds:3\nL14 Green -> Kinds:4\nL14 Live -> Kinds:11\n"},
+    {"a ReDim of a name nothing declares is a local, of the module's array a use; a Static local",
+     {{MemberKind::Module, "Mine",
+       lines({"Attribute VB_Name = \"Mine\"",       // 1
+              "Private arr() As Long",              // 2
+              "Sub Go()",                           // 3
+              "    ReDim arr(3): ReDim fresh(2)",   // 4
+              "    Static n As Long",               // 5
+              "    n = fresh(1) + arr(1)",          // 6
+              "    Dim d: Dim d",                   // 7
+              "    d = 1",                          // 8
+              "End Sub"})}},
+     "L4 arr -> Mine:2\nL6 n -> local:5\nL6 fresh -> local:4\nL6 arr -> Mine:2\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ResolverCases, ::testing::ValuesIn(kCases));
@@ -398,7 +541,8 @@ TEST(Resolver, ReachesThePublicNamesOfAReferencedProjectAfterItsOwn) {
                            "    s.Repeat \"x\": t.Repeat \"y\": h.Go: Helper",  // 4
                            "End Sub"})};
   EXPECT_EQ(linksOf({{kHelpers, user}, {tools, hidden, toolsModule}}, 1),
-            "L3 Strings -> P1/Strings:5\nL3 Strings -> P1/Strings:5\nL4 Repeat -> P1/Strings:7\nL4 Repeat -> P1/Strings:7\n"
+            "L3 Strings -> P1/Strings:5\nL3 Strings -> P1/Strings:5\nL4 s -> local:3\n"
+            "L4 Repeat -> P1/Strings:7\nL4 t -> local:3\nL4 Repeat -> P1/Strings:7\nL4 h -> local:3\n"
             "L4 Helper -> Helpers:4\n");
 }
 
