@@ -149,18 +149,23 @@ TEST(SiteRun, AGroupIsAnIndexOfItsProjectsEachASiteOfItsOwn) {
   EXPECT_EQ(brokenLinksText(out), "");
 
   // Two projects of one name without regard to case get folders of their own.
-  for (const char* page : {"P/index.html", "P/files/M.bas.html", "P/symbols.html", "P/assets/search-index.js",
-                           "p-2/index.html", "p-2/files/C.cls.html", "assets/site.css", "assets/site.js",
-                           "assets/manifest.txt"})
+  for (const char* page : {"P/index.html", "P/files/M.bas.html", "P/symbols.html", "p-2/index.html",
+                           "p-2/files/C.cls.html", "assets/site.css", "assets/site.js",
+                           "assets/search-index.js", "assets/manifest.txt"})
     EXPECT_TRUE(fs::is_regular_file(out / page)) << page;
-  // The group's stylesheet and script serve every project's pages; each project keeps its
-  // own search index.
-  for (const char* copy : {"P/assets/site.css", "P/assets/site.js", "p-2/assets/site.js"})
+  // The group's stylesheet, script and search serve every project's pages: the search
+  // finds what the whole group declares, each result naming its project.
+  for (const char* copy : {"P/assets/site.css", "P/assets/site.js", "P/assets/search-index.js", "p-2/assets"})
     EXPECT_FALSE(fs::exists(out / copy)) << copy;
   const std::string member = readBytes(out / "P/files/M.bas.html");
   EXPECT_TRUE(contains(member, "href=\"../../assets/site.css\"")) << member.substr(0, 600);
   EXPECT_TRUE(contains(member, "src=\"../../assets/site.js\"")) << member.substr(0, 600);
-  EXPECT_TRUE(contains(member, "src=\"../assets/search-index.js\""));
+  EXPECT_TRUE(contains(member, "src=\"../../assets/search-index.js\""));
+  EXPECT_TRUE(contains(member, "<body data-root=\"../\" data-search-root=\"../../\">"));
+  const std::string search = readBytes(out / "assets/search-index.js");
+  EXPECT_TRUE(contains(search, "[\"A\",\"Sub\",\"M\",\"P/files/M.bas.html#L2\",\"P\"]")) << search;
+  EXPECT_TRUE(contains(search, "[\"C\",\"Class\",\"C\",\"p-2/files/C.cls.html\",\"p\"]")) << search;
+  EXPECT_TRUE(contains(search, "[\"p\",\"Project\",\"\",\"p-2/index.html\"]")) << search;
   const std::string index = readBytes(out / "index.html");
   EXPECT_TRUE(contains(index, "<a href=\"P/index.html\">P</a> <span class=\"startup\">(startup project)</span>"))
       << index;
