@@ -956,6 +956,44 @@ void findProjectFiles(const std::filesystem::path& folder, const std::filesystem
   for (const fs::path& f : folders) findProjectFiles(f, output, projects, groups);
 }
 
+// Reads every project and group under the folder `options.input`, leaving out hidden
+// folders and the output folder, into `list` and `groups`. Raises qm::Error when the folder
+// holds neither.
+void readFolder(const SiteOptions& options, const ReadRoot& root, const CodePage& codePage, UnitList& list,
+                std::vector<GroupRun>& groups, std::vector<std::u16string>& groupFiles, SiteResult& result) {
+  namespace fs = std::filesystem;
+  std::vector<std::u16string> projectFiles;
+  std::error_code same;
+  const fs::path output = !options.outputFolder.empty() && fs::exists(nativePath(options.outputFolder), same)
+                              ? nativePath(options.outputFolder)
+                              : fs::path();
+  findProjectFiles(nativePath(options.input), output, projectFiles, groupFiles);
+  if (projectFiles.empty() && groupFiles.empty())
+    throw Error(err::FileNotFound,
+                options.input + u": no project (.vbp) or group (.vbg) in the folder or below it");
+  for (const std::u16string& path : projectFiles) list.add(path);
+  for (const std::u16string& path : groupFiles) {
+    try {
+      if (const std::u16string refused = root.refusal(path); !refused.empty())
+        throw Error(err::PathFileAccess, refused);
+      groups.push_back(readGroup(path, codePage, list, result));
+    } catch (const Error& e) {
+      GroupRun g;
+      g.path = path;
+      g.name = toUtf8(splitPath(path, PathPart::BaseName));
+      g.problem = readProblem(e);
+      result.warnings.push_back(
+          warning(path, u"the group cannot be read (" + fromUtf8(g.problem) + u"); listed as missing"));
+      groups.push_back(std::move(g));
+    }
+  }
+}
+
+// The root of a folder's run: the folder itself unless one is given.
+ReadRoot folderRoot(const SiteOptions& options) {
+  return ReadRoot::at(options.root.empty() ? options.input : options.root);
+}
+
 // What the index of a group or folder shows of unit `u`, its path relative to `folder`.
 GroupEntry entryOfUnit(const std::vector<Unit>& units, const std::vector<ProjectRun>& runs,
                        const std::vector<int>& runOf, std::size_t u, const std::filesystem::path& folder) {
@@ -981,8 +1019,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   const bool isFolder = fs::is_directory(nativePath(options.input), ec);
   const bool isGroup = !isFolder && toLower(splitPath(options.input, PathPart::Extension)) == u".vbg";
   // A folder's files are read inside the folder unless the root says otherwise.
-  const ReadRoot root = isFolder ? ReadRoot::at(options.root.empty() ? options.input : options.root)
-                                 : ReadRoot::forInput(options.input, options.root);
+  const ReadRoot root = isFolder ? folderRoot(options) : ReadRoot::forInput(options.input, options.root);
   // A folder is at the root or inside it: what it holds is asked of the root, as for a
   // file in it.
   const std::u16string asked = isFolder ? pathText(nativePath(options.input) / "-") : options.input;
@@ -994,31 +1031,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   std::vector<std::u16string> groupFiles;
   if (isFolder) {
     view.setStatusText(u"Looking for projects and groups in " + options.input);
-    std::vector<std::u16string> projectFiles;
-    std::error_code same;
-    const fs::path output = fs::exists(nativePath(options.outputFolder), same)
-                                ? nativePath(options.outputFolder)
-                                : fs::path();
-    findProjectFiles(nativePath(options.input), output, projectFiles, groupFiles);
-    if (projectFiles.empty() && groupFiles.empty())
-      throw Error(err::FileNotFound,
-                  options.input + u": no project (.vbp) or group (.vbg) in the folder or below it");
-    for (const std::u16string& path : projectFiles) list.add(path);
-    for (const std::u16string& path : groupFiles) {
-      try {
-        if (const std::u16string refused = root.refusal(path); !refused.empty())
-          throw Error(err::PathFileAccess, refused);
-        groups.push_back(readGroup(path, codePage, list, result));
-      } catch (const Error& e) {
-        GroupRun g;
-        g.path = path;
-        g.name = toUtf8(splitPath(path, PathPart::BaseName));
-        g.problem = readProblem(e);
-        result.warnings.push_back(
-            warning(path, u"the group cannot be read (" + fromUtf8(g.problem) + u"); listed as missing"));
-        groups.push_back(std::move(g));
-      }
-    }
+    readFolder(options, root, codePage, list, groups, groupFiles, result);
   } else if (isGroup) {
     groups.push_back(readGroup(options.input, codePage, list, result));
   } else {
@@ -1120,6 +1133,25 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   view.setProgressValue(view.progressMin());
   view.setStatusText(u"Done");
   return result;
+}
+
+int listFolderRows(MainView& view, const SiteOptions& options) {
+  const CodePage codePage = CodePage::find(options.encoding);
+  const ReadRoot root = folderRoot(options);
+  SiteResult result;
+  UnitList list(root, codePage, result);
+  std::vector<GroupRun> groups;
+  std::vector<std::u16string> groupFiles;
+  readFolder(options, root, codePage, list, groups, groupFiles, result);
+  view.clearFiles();
+  for (const Unit& unit : list.units) {
+    if (!unit.project) {
+      view.addFile(unit.path);
+      continue;
+    }
+    for (const vb::Member& m : unit.project->members) view.addFile(m.path);
+  }
+  return static_cast<int>(list.units.size());
 }
 
 }  // namespace qm::site
