@@ -523,6 +523,10 @@ void MainWindow::openProjectFile(const QString& path) {
 }
 
 void MainWindow::openFromCommandLine(const QString& path) {
+  if (QFileInfo(path).isDir()) {
+    openFolder(path);
+    return;
+  }
   if (isSiteInput(path)) {
     openProjectFile(path);
     return;

@@ -91,8 +91,8 @@ class MainWindow : public QMainWindow, public MainView, public DialogOwner {
   void openProjectFile(const QString& path);
   // Takes a folder as Open Folder takes the one chosen in its dialog.
   void openFolder(const QString& path);
-  // A file named on the command line: a project or a group opens, anything else is
-  // answered with a message.
+  // A file named on the command line: a project or a group opens, a folder opens as Open
+  // Folder takes it, anything else is answered with a message.
   void openFromCommandLine(const QString& path);
   // The folder every project opened from now on may be read in (--root on the command
   // line); empty: the checkout that holds the project, if any.
