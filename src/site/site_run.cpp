@@ -922,7 +922,7 @@ GroupRun readGroup(const std::u16string& path, const CodePage& codePage, UnitLis
 }
 
 bool isProjectFile(const std::filesystem::path& file, const char16_t* extension) {
-  return toLower(file.extension().u16string()) == extension;
+  return toLower(pathText(file.extension())) == extension;
 }
 
 // The project and group files under `folder`, each folder's files in name order before
@@ -934,10 +934,11 @@ void findProjectFiles(const std::filesystem::path& folder, const std::filesystem
   std::vector<fs::path> files, folders;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
-    const std::string name = toUtf8(path.filename().u16string());
+    // Names as the system gives them, whatever bytes they hold.
+    const std::u16string name = pathText(path.filename());
     std::error_code kind;
     if (it->is_directory(kind) && !it->is_symlink(kind)) {
-      if (name.starts_with('.')) continue;
+      if (name.starts_with(u'.')) continue;
       if (!output.empty() && fs::equivalent(path, output, kind)) continue;
       folders.push_back(path);
     } else if (it->is_regular_file(kind)) {
@@ -945,7 +946,7 @@ void findProjectFiles(const std::filesystem::path& folder, const std::filesystem
     }
   }
   const auto byName = [](const fs::path& a, const fs::path& b) {
-    return lessNoCase(toUtf8(a.filename().u16string()), toUtf8(b.filename().u16string()));
+    return lessNoCase(toUtf8(pathText(a.filename())), toUtf8(pathText(b.filename())));
   };
   std::sort(files.begin(), files.end(), byName);
   std::sort(folders.begin(), folders.end(), byName);
@@ -1082,7 +1083,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
       if (!e.folder.empty()) searchPages.push_back({e.name, "Project", e.folder + "index.html"});
     std::string page;
     if (isFolder) {
-      const std::string siteName = toUtf8(nativePath(options.input).filename().u16string());
+      const std::string siteName = toUtf8(pathText(nativePath(options.input).filename()));
       std::vector<FolderGroup> shown;
       for (GroupRun& g : groups) {
         FolderGroup f;

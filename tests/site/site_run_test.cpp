@@ -197,7 +197,8 @@ void writeRepository(const TempDir& tmp) {
                                                    "Attribute VB_Exposed = True",   // 6
                                                    "Public Sub Count()",            // 7
                                                    "End Sub"}));
-  tmp.write("repo/Libs/Util/Util.vbp", joinLines({"Type=Exe", "Module=Text; Text.bas", "Name=\"Util\""}));
+  // Extensions in any case are projects; the reference above finds it in another.
+  tmp.write("repo/Libs/Util/UTIL.VBP", joinLines({"Type=Exe", "Module=Text; Text.bas", "Name=\"Util\""}));
   tmp.write("repo/Libs/Util/Text.bas",
             joinLines({"Attribute VB_Name = \"Text\"", "Public Sub Tidy()", "End Sub"}));
   tmp.write("repo/.git/Hidden/Hidden.vbp", joinLines({"Module=H; H.bas", "Name=\"Hidden\""}));
