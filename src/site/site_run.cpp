@@ -865,8 +865,22 @@ class UnitList {
   // The unit of the project at `path`, read the first time: one that cannot be read (or
   // lies outside the root) is a unit without a project, with a warning.
   int add(const std::u16string& path) {
-    const auto [at, fresh] = index_.try_emplace(toLower(shownPath(path)), static_cast<int>(units.size()));
+    if (const auto known = index_.find(toLower(shownPath(path))); known != index_.end()) return known->second;
+    return add(read(path));
+  }
+  // The unit of a project read already (by read, on any thread), unless it is one.
+  int add(Unit unit) {
+    const auto [at, fresh] = index_.try_emplace(toLower(shownPath(unit.path)), static_cast<int>(units.size()));
     if (!fresh) return at->second;
+    if (!unit.project)
+      result_.warnings.push_back(
+          warning(unit.path, u"the project cannot be read (" + fromUtf8(unit.problem) + u"); listed as missing"));
+    units.push_back(std::move(unit));
+    return at->second;
+  }
+
+  // The project at `path` read, or why it cannot be.
+  Unit read(const std::u16string& path) const {
     Unit unit;
     unit.path = path;
     try {
@@ -875,11 +889,8 @@ class UnitList {
       unit.project = vb::readVbProject(path, codePage_);
     } catch (const Error& e) {
       unit.problem = readProblem(e);
-      result_.warnings.push_back(
-          warning(path, u"the project cannot be read (" + fromUtf8(unit.problem) + u"); listed as missing"));
     }
-    units.push_back(std::move(unit));
-    return at->second;
+    return unit;
   }
 
   std::vector<Unit> units;
@@ -972,7 +983,16 @@ void readFolder(const SiteOptions& options, const ReadRoot& root, const CodePage
   if (projectFiles.empty() && groupFiles.empty())
     throw Error(err::FileNotFound,
                 options.input + u": no project (.vbp) or group (.vbg) in the folder or below it");
-  for (const std::u16string& path : projectFiles) list.add(path);
+  // The projects found are read side by side (a repository holds hundreds), and taken in
+  // the order found.
+  struct None {};
+  runInOrder<Unit, None>(
+      static_cast<int>(projectFiles.size()), options.workers,
+      [&](None&, int k) { return list.read(projectFiles[static_cast<std::size_t>(k)]); },
+      [&](int, Unit& unit, bool) {
+        list.add(std::move(unit));
+        return true;
+      });
   for (const std::u16string& path : groupFiles) {
     try {
       if (const std::u16string refused = root.refusal(path); !refused.empty())
