@@ -937,13 +937,16 @@ bool isProjectFile(const std::filesystem::path& file, const char16_t* extension)
 }
 
 // The project and group files under `folder`, each folder's files in name order before
-// its subfolders; hidden folders (".git", ".svn", ...) and the output folder are left out.
+// its subfolders; hidden folders (".git", ".svn", ...), the output folder and links to
+// folders are left out. A folder that cannot be listed is a warning.
 void findProjectFiles(const std::filesystem::path& folder, const std::filesystem::path& output,
-                      std::vector<std::u16string>& projects, std::vector<std::u16string>& groups) {
+                      std::vector<std::u16string>& projects, std::vector<std::u16string>& groups,
+                      std::vector<Problem>& warnings) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<fs::path> files, folders;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  fs::directory_iterator it(folder, ec);
+  for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
     // Names as the system gives them, whatever bytes they hold.
     const std::u16string name = pathText(path.filename());
@@ -956,6 +959,9 @@ void findProjectFiles(const std::filesystem::path& folder, const std::filesystem
       files.push_back(path);
     }
   }
+  if (ec)
+    warnings.push_back(warning(pathText(folder), u"the folder cannot be read (" + fromUtf8(ec.message()) +
+                                                     u"); the projects in it are left out"));
   const auto byName = [](const fs::path& a, const fs::path& b) {
     return lessNoCase(toUtf8(pathText(a.filename())), toUtf8(pathText(b.filename())));
   };
@@ -965,7 +971,7 @@ void findProjectFiles(const std::filesystem::path& folder, const std::filesystem
     if (isProjectFile(f, u".vbp")) projects.push_back(pathText(f));
     if (isProjectFile(f, u".vbg")) groups.push_back(pathText(f));
   }
-  for (const fs::path& f : folders) findProjectFiles(f, output, projects, groups);
+  for (const fs::path& f : folders) findProjectFiles(f, output, projects, groups, warnings);
 }
 
 // Reads every project and group under the folder `options.input`, leaving out hidden
@@ -979,7 +985,7 @@ void readFolder(const SiteOptions& options, const ReadRoot& root, const CodePage
   const fs::path output = !options.outputFolder.empty() && fs::exists(nativePath(options.outputFolder), same)
                               ? nativePath(options.outputFolder)
                               : fs::path();
-  findProjectFiles(nativePath(options.input), output, projectFiles, groupFiles);
+  findProjectFiles(nativePath(options.input), output, projectFiles, groupFiles, result.warnings);
   if (projectFiles.empty() && groupFiles.empty())
     throw Error(err::FileNotFound,
                 options.input + u": no project (.vbp) or group (.vbg) in the folder or below it");
