@@ -7,7 +7,8 @@
 # figure but the parallel ones is of one worker (-j 1); the parallel rows time both outputs
 # with a worker per core against one worker in the same rounds, on the disk and, for
 # comparison, on a RAM disk (/dev/shm) when there is one, the site also on a group of 17
-# projects of the same size in all, and the classic pages against write_floor, which
+# projects of the same size in all and on a folder of 300 small projects (against their
+# sites one by one), and the classic pages against write_floor, which
 # creates the same files with the same bytes from as many threads. Prints one table with
 # the targets.
 #
@@ -117,6 +118,26 @@ mapfile -t T <"$WORK/medians"
 T_G=${T[0]} T_GJ=${T[1]}
 rm -rf "$WORK/g"
 
+# A folder of 300 small projects that share modules and reference each other, as a
+# repository holds them (bench/gen_vb_folder.sh): its one site against the sites of its
+# projects one by one, each with one worker, and its site with a worker per core.
+FOLDER_PROJECTS=300
+echo "generating a folder of $FOLDER_PROJECTS projects ..." >&2
+"$ROOT/bench/gen_vb_folder.sh" "$BIN/gen_vb_project" "$WORK/f" --projects "$FOLDER_PROJECTS" --lines "$LINES" >/dev/null
+echo "timing the folder's site against its projects' own sites ($RUNS rounds, median) ..." >&2
+run_folder() { "$BIN/quillmark" -j 1 --quiet --site "$WORK/f" "$1/site"; }
+run_folder_projects() {
+  local k
+  for k in $(seq "$FOLDER_PROJECTS"); do
+    "$BIN/quillmark" -j 1 --quiet --site "$WORK/f/apps/p$k/Bench.vbp" "$1/p$k" || return 1
+  done
+}
+run_folder_parallel() { "$BIN/quillmark" -j "$CORES" --quiet --site "$WORK/f" "$1/site"; }
+medians run_folder run_folder_projects run_folder_parallel >"$WORK/medians"
+mapfile -t T <"$WORK/medians"
+T_FO=${T[0]} T_FP=${T[1]} T_FOJ=${T[2]}
+rm -rf "$WORK/f"
+
 # The floor of the classic pages with a worker per core: the same files with the same
 # bytes (those of a classic run) created from as many threads, timed by write_floor
 # itself, in rounds as medians() takes them.
@@ -190,7 +211,8 @@ awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half=
     -v ts="$T_S" -v skb="$SITE_PEAK_KB" -v smb="$SITE_MB" -v shalf="$SITE_HALF" \
     -v sdbl="$SITE_DOUBLE" -v browser="$BROWSER_LINES" -v cores="$CORES" -v tqj="$T_QJ" \
     -v tsj="$T_SJ" -v pkb="$PAR_PEAK_KB" -v spkb="$SITE_PAR_PEAK_KB" -v ram="$RAM_LINE" \
-    -v tg="$T_G" -v tgj="$T_GJ" -v twf="$T_WF" 'BEGIN {
+    -v tg="$T_G" -v tgj="$T_GJ" -v twf="$T_WF" -v tfo="$T_FO" -v tfp="$T_FP" -v tfoj="$T_FOJ" \
+    -v fprojects="$FOLDER_PROJECTS" 'BEGIN {
   printf "\nproject: %d files x %d lines, %.1f MB of source\n\n", files, lines, mb
   printf "| figure | value | target | met |\n|---|---|---|---|\n"
   printf "| quillmark (median) | %.3f s, %.1f MB/s | | |\n", tq, mb / tq
@@ -244,6 +266,13 @@ awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half=
   want = 0.6 * cores < 4 ? 0.6 * cores : 4
   ok = tg >= want * tgj; missed += !ok
   printf "| site of the group -j %d speed-up, %d cores | %.2f | at least %.1f | %s |\n", cores, cores, tg / tgj, want, ok ? "yes" : "NO"
+  printf "| site of a folder of %d projects -j 1 (median) | %.3f s against %.3f s for their %d sites one by one | | |\n", fprojects, tfo, tfp, fprojects
+  ok = tfo <= 1.2 * tfp; missed += !ok
+  printf "| folder site / its projects%s sites one by one | %.2f | at most 1.2 | %s |\n", "\047", tfo / tfp, ok ? "yes" : "NO"
+  # Shown, not held to a figure: the many small projects of a folder leave more of the run to
+  # the calling thread (the own pages of each project, in order) than the group does.
+  printf "| site of the folder -j %d (median) | %.3f s against %.3f s with -j 1 | | |\n", cores, tfoj, tfo
+  printf "| site of the folder -j %d speed-up, %d cores | %.2f | | |\n", cores, cores, tfo / tfoj
   ok = spkb <= cores * skb + 16 * 1024; missed += !ok
   printf "| site -j %d peak memory | %.1f MB | at most %d x %.1f + 16 MB | %s |\n", cores, spkb / 1024, cores, skb / 1024, ok ? "yes" : "NO"
   if (ram != "") printf "%s\n", ram

@@ -56,6 +56,7 @@ class AnsweredDialogs final : public qm::Dialogs {
   QStringList messages;
 
   QString openProjectFile(QWidget*) override { return project; }
+  QString openFolder(QWidget*) override { return {}; }
   std::u16string chooseFolder(QWidget*, const std::u16string&, const qm::FolderLocation&,
                               const qm::FolderLocation&) override {
     return folder.toStdU16String();

@@ -2,8 +2,9 @@
 //
 //   quillmark [-j N] [--quiet] [--root DIR] PROJECT.vbp OUTDIR
 //                                            document a project into OUTDIR with N workers
-//   quillmark --site [--encoding NAME] [--quiet] PROJECT.vbp|GROUP.vbg OUTDIR
-//                                            write the documentation site into OUTDIR
+//   quillmark --site [--encoding NAME] [--quiet] PROJECT.vbp|GROUP.vbg|DIR OUTDIR
+//                                            write the documentation site into OUTDIR; a
+//                                            folder: of every project and group under it
 //   quillmark --list PROJECT.vbp             print what the project lists
 //
 // Exit codes: 0 every file (member) documented, 1 some had errors, 2 the project could
@@ -190,9 +191,11 @@ int writeSiteOf(const std::string& inputArg, const std::string& outArg, const st
   options.encoding = encoding;
   options.workers = workers;
   const std::u16string type = toLower(splitPath(options.input, PathPart::Extension));
-  if (type != u".vbp" && type != u".vbg") {
-    printError(u"only Visual Basic projects (.vbp) and project groups (.vbg) can be documented: " +
-               options.input);
+  std::error_code ec;
+  const bool folder = fs::is_directory(nativePath(options.input), ec);
+  if (!folder && type != u".vbp" && type != u".vbg") {
+    printError(u"only Visual Basic projects (.vbp), project groups (.vbg) and folders that hold "
+               u"them can be documented: " + options.input);
     return kExitFailed;
   }
   site::SiteResult result;
@@ -267,7 +270,8 @@ int main(int argc, char** argv) {
                "and for every form, user control and module a procedure page BASE.html and a "
                "syntax-coloured source page BASEsrc.html.\n"
                "With --site it writes the documentation site instead: every member of the "
-               "project (or of every project of a .vbg group) with its declarations, "
+               "project (or of every project of a .vbg group, or of every project and group "
+               "found under a folder) with its declarations, "
                "comments and source, an index of symbols, the references, and search.\n\n"
                "Exit codes: 0 every file documented, 1 some files had errors, 2 the project "
                "could not be read, the run failed or the command line was wrong.",
@@ -282,7 +286,8 @@ int main(int argc, char** argv) {
   bool quiet = false, site = false;
   int workers = usableCores();
   app.add_option("PROJECT.vbp", project,
-                 "the Visual Basic project file (.vbp); with --site also a group (.vbg)");
+                 "the Visual Basic project file (.vbp); with --site also a group (.vbg) or a folder, "
+                 "whose projects and groups (found in it and below it) make one site");
   app.add_option("OUTDIR", outDir, "the folder to write the pages to; created when missing");
   app.add_flag("-q,--quiet", quiet, "print errors only");
   app.add_option("-j,--jobs", workers,

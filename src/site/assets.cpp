@@ -42,7 +42,7 @@ form.search { position: relative; margin-left: auto; }
 #search-results:empty { display: none; }
 #search-results a { display: block; padding: .2em .6em; text-decoration: none; }
 #search-results li.active a, #search-results a:hover { background: var(--panel); outline: 2px solid var(--link); }
-#search-results .r-kind, #search-results .r-member { color: var(--muted); font-size: .9em; margin-left: .5em; }
+#search-results .r-kind, #search-results .r-member, #search-results .r-project { color: var(--muted); font-size: .9em; margin-left: .5em; }
 main { padding: 1em; max-width: 100%; }
 h1 { margin: .2em 0 .5em; font-size: 1.6em; }
 h2 { margin: 1.5em 0 .5em; font-size: 1.25em; border-bottom: 1px solid var(--line); }
@@ -116,7 +116,10 @@ pre.src .dead, pre.src .dead * { color: var(--muted); font-style: italic; }
 
 constexpr std::string_view kJs = R"js((function () {
   'use strict';
-  var root = document.body.getAttribute('data-root') || '';
+  // Results link from the folder of the search index: the site's root, or in a group
+  // the group's, whose search covers every project of it.
+  var root = document.body.getAttribute('data-search-root');
+  if (root === null) root = document.body.getAttribute('data-root') || '';
   var input = document.getElementById('search');
   var list = document.getElementById('search-results');
   var data = window.QM_SEARCH || [];
@@ -162,6 +165,12 @@ constexpr std::string_view kJs = R"js((function () {
         member.className = 'r-member';
         member.textContent = e[2];
         a.appendChild(member);
+      }
+      if (e[4]) {
+        var project = document.createElement('span');
+        project.className = 'r-project';
+        project.textContent = e[4];
+        a.appendChild(project);
       }
       li.appendChild(a);
       list.appendChild(li);

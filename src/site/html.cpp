@@ -64,11 +64,16 @@ void beginPage(std::string& out, const PageHead& head) {
   out += "</title>\n<link rel=\"stylesheet\" href=\"";
   shared();
   out += "assets/site.css\">\n<script src=\"";
-  out += head.root;
+  shared();
   out += "assets/search-index.js\" defer></script>\n<script src=\"";
   shared();
   out += "assets/site.js\" defer></script>\n</head>\n<body data-root=\"";
   out += head.root;
+  if (head.inGroup) {
+    // The group's search, whose links are relative to the group's folder.
+    out += "\" data-search-root=\"";
+    shared();
+  }
   out += "\">\n<a class=\"skip\" href=\"#main\">Skip to the content</a>\n<header>\n"
          "<nav aria-label=\"Breadcrumb\"><a class=\"home\" href=\"";
   out += head.root;

@@ -6,17 +6,21 @@
 //   OUTDIR/symbols.html, OUTDIR/references.html, OUTDIR/assets/site.css, site.js and
 //   search-index.js (a script that sets window.QM_SEARCH, so search works from file://),
 //   and OUTDIR/assets/manifest.txt. For a group, OUTDIR/index.html is the group's index
-//   and each project is a site of its own in OUTDIR/<project folder>/, whose assets/ holds
-//   its search index alone: the stylesheet and the script are the group's, in
-//   OUTDIR/assets/, which alone holds the manifest.
+//   and each project is a site of its own in OUTDIR/<project folder>/, without assets/ of
+//   its own: the stylesheet, the script and the search index are the group's, in
+//   OUTDIR/assets/, which alone holds the manifest; the group's search holds every
+//   project's entries, each linking from OUTDIR and naming its project as a fifth field.
+//   For a folder, the same, with OUTDIR/index.html listing the projects by folder and the
+//   groups found, and a page per group at OUTDIR/groups/<name>.html.
 // - Every page is HTML5 in UTF-8 with <meta charset="utf-8">, a viewport, a <title> naming
 //   the page and the project, the stylesheet and the two scripts (defer) from assets/ (the
-//   group's for the stylesheet and site.js of a project in a group); one
+//   group's for the stylesheet, the search index and site.js of a project in a group); one
 //   <header> holding <nav aria-label="Breadcrumb"> whose first link is
 //   <a class="home" href=".../index.html"> (project > kind > member) and a
 //   <form role="search"> with <input type="search" id="search" aria-label="Search"> and
 //   <ul id="search-results"> (empty until typing, each result <li><a href>, best first);
-//   then <main id="main">. <body data-root> holds the way back to the site's root.
+//   then <main id="main">. <body data-root> holds the way back to the site's root, and in a
+//   group data-search-root the way back to the group's, which search results link from.
 // - A member page has a <table class="decls"> per group of declarations, each name an
 //   <a class="line-link" href="#L<n>"> to its header line; the source is in <pre class="src">,
 //   line n being <span id="L<n>">text of line n</span> and "\n", its text content the

@@ -1,6 +1,7 @@
 #include "site/project_pages.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -215,6 +216,7 @@ void appendJsonString(std::string& out, std::string_view text) {
 struct SearchEntry {
   std::string_view name, kind, tail;
   int line = -1;  // -1: the page itself
+  std::string_view project = {};  // the project it lies in, in the search of a group
 };
 
 // The tail of the entries of member `member` whose link is `url` (a URL already).
@@ -250,7 +252,12 @@ void writeEntries(std::string& out, const std::vector<SearchEntry>& entries) {
       out += "#L";
       appendNumber(out, e->line);
     }
-    out += "\"],\n";
+    out += '"';
+    if (!e->project.empty()) {
+      out += ',';
+      appendJsonString(out, e->project);
+    }
+    out += "],\n";
   }
   out += "];\n";
 }
@@ -605,18 +612,14 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   endPage(out);
 }
 
-void writeGroupIndexPage(std::string& out, const std::string& groupName,
-                         const std::vector<GroupEntry>& projects) {
-  out.clear();
-  PageHead head;
-  head.homeText = groupName;
-  head.title = "Group – " + groupName;
-  beginPage(out, head);
-  out += "<h1>";
-  appendText(out, groupName);
-  out += "</h1>\n<h2 id=\"sec-projects\">Projects</h2>\n";
-  beginTable(out, "projects", "Projects", {"Project", "Type", "Members", "Lines", "References", "File"});
-  for (const GroupEntry& e : projects) {
+namespace {
+
+// The rows of a table of projects, each linking to its site below `root`.
+void projectRows(std::string& out, const std::vector<const GroupEntry*>& projects, std::string_view root,
+                 std::string_view label) {
+  beginTable(out, "projects", label, {"Project", "Type", "Members", "Lines", "References", "File"});
+  for (const GroupEntry* p : projects) {
+    const GroupEntry& e = *p;
     out += "<tr><td>";
     if (e.folder.empty()) {
       appendText(out, e.name);
@@ -624,7 +627,7 @@ void writeGroupIndexPage(std::string& out, const std::string& groupName,
       appendText(out, e.problem);
       out += "</span>";
     } else {
-      link(out, e.folder + "index.html", e.name);
+      link(out, std::string(root) + e.folder + "index.html", e.name);
     }
     if (e.startup) out += " <span class=\"startup\">(startup project)</span>";
     out += "</td><td>";
@@ -636,54 +639,145 @@ void writeGroupIndexPage(std::string& out, const std::string& groupName,
     out += "</td><td>";
     for (std::size_t i = 0; i < e.references.size(); ++i) {
       if (i) out += ", ";
-      link(out, e.references[i].second + "index.html", e.references[i].first);
+      link(out, std::string(root) + e.references[i].second + "index.html", e.references[i].first);
     }
     out += "</td><td><code>";
     appendText(out, e.path);
     out += "</code></td></tr>\n";
   }
   endTable(out);
+}
+
+}  // namespace
+
+void writeGroupIndexPage(std::string& out, const std::string& groupName,
+                         const std::vector<GroupEntry>& projects, const GroupPlace& place) {
+  out.clear();
+  PageHead head;
+  head.root = place.root;
+  if (place.siteName.empty()) {
+    head.homeText = groupName;
+  } else {
+    head.homeText = place.siteName;
+    head.crumbs.push_back({"Group " + groupName, ""});
+  }
+  head.title = "Group – " + groupName;
+  beginPage(out, head);
+  out += "<h1>";
+  appendText(out, groupName);
+  out += "</h1>\n<h2 id=\"sec-projects\">Projects</h2>\n";
+  std::vector<const GroupEntry*> rows;
+  for (const GroupEntry& e : projects) rows.push_back(&e);
+  projectRows(out, rows, place.root, "Projects");
   endPage(out);
 }
 
-void writeSearchIndex(std::string& out, const ProjectInfo& p) {
+void writeFolderIndexPage(std::string& out, const std::string& folderName,
+                          const std::vector<GroupEntry>& projects, const std::vector<FolderGroup>& groups) {
+  out.clear();
+  PageHead head;
+  head.homeText = folderName;
+  head.title = "Projects – " + folderName;
+  beginPage(out, head);
+  out += "<h1>";
+  appendText(out, folderName);
+  out += "</h1>\n<h2 id=\"sec-projects\">Projects</h2>\n";
+  // The projects by the folder that holds them, the folders A-Z, the top one first.
+  std::map<std::string, std::vector<const GroupEntry*>, bool (*)(std::string_view, std::string_view)> byFolder(
+      [](std::string_view a, std::string_view b) { return lessNoCase(a, b); });
+  for (const GroupEntry& e : projects) {
+    const std::size_t slash = e.path.rfind('/');
+    byFolder[slash == std::string::npos ? std::string() : e.path.substr(0, slash)].push_back(&e);
+  }
+  PageIds ids;
+  for (const auto& [folder, rows] : byFolder) {
+    const std::string shown = folder.empty() ? "(top folder)" : folder;
+    out += "<h3 id=\"";
+    appendAttr(out, ids.claim("folder-" + shown));
+    out += "\">";
+    appendText(out, shown);
+    out += "</h3>\n";
+    projectRows(out, rows, "", "Projects in " + shown);
+  }
+  out += "<h2 id=\"sec-groups\">Groups</h2>\n";
+  if (groups.empty()) {
+    out += "<p>The folder holds no group.</p>\n";
+  } else {
+    beginTable(out, "groups", "Groups", {"Group", "Projects", "File"});
+    for (const FolderGroup& g : groups) {
+      out += "<tr><td>";
+      if (g.page.empty()) {
+        appendText(out, g.name);
+        out += " <span class=\"problem\">missing: ";
+        appendText(out, g.problem);
+        out += "</span>";
+      } else {
+        link(out, g.page, g.name);
+      }
+      out += "</td><td>";
+      if (!g.page.empty()) appendNumber(out, g.projects);
+      out += "</td><td><code>";
+      appendText(out, g.path);
+      out += "</code></td></tr>\n";
+    }
+    endTable(out);
+  }
+  endPage(out);
+}
+
+namespace {
+
+// The entries of project `p` (declarations, members, controls and files), their links
+// after `prefix` (its folder in a group's search, "" for its own) and each naming
+// `project` when given. `tails` holds what the entries view.
+void addProjectEntries(std::vector<SearchEntry>& entries, std::deque<std::string>& tails,
+                       const ProjectInfo& p, std::string_view prefix, std::string_view project) {
   // Each member's tail, made once; the entries hold views of them.
-  std::vector<std::string> tails;
-  tails.reserve(p.members.size());
+  const std::size_t first = tails.size();
   for (const MemberInfo& m : p.members) {
     std::string url;
+    appendUrl(url, prefix);
     appendUrl(url, m.page);
     tails.push_back(searchTail(m.name, url));
   }
-  std::vector<SearchEntry> entries;
-  entries.reserve(p.symbols.size() + 2 * p.members.size());
   // What lies in a member that has no page is left out: a result is there to be followed.
   for (const SymbolInfo& s : p.symbols) {
     const auto member = static_cast<std::size_t>(s.member);
     if (p.members[member].page.empty()) continue;
-    entries.push_back({s.name, declKindTitle(s.kind), tails[member], s.line});
+    entries.push_back({s.name, declKindTitle(s.kind), tails[first + member], s.line, project});
   }
   for (std::size_t k = 0; k < p.members.size(); ++k) {
     const MemberInfo& m = p.members[k];
     if (m.page.empty()) continue;
-    entries.push_back({m.name, vb::kindTitle(m.member->kind), tails[k]});
-    if (m.fileName != m.name) entries.push_back({m.fileName, "File", tails[k]});
-    for (const ControlInfo& c : m.controls) entries.push_back({c.name, c.type, tails[k], c.line});
+    const std::string_view tail = tails[first + k];
+    entries.push_back({m.name, vb::kindTitle(m.member->kind), tail, -1, project});
+    if (m.fileName != m.name) entries.push_back({m.fileName, "File", tail, -1, project});
+    for (const ControlInfo& c : m.controls) entries.push_back({c.name, c.type, tail, c.line, project});
   }
+}
+
+}  // namespace
+
+void writeSearchIndex(std::string& out, const ProjectInfo& p) {
+  std::deque<std::string> tails;
+  std::vector<SearchEntry> entries;
+  entries.reserve(p.symbols.size() + 2 * p.members.size());
+  addProjectEntries(entries, tails, p, "", "");
   writeEntries(out, entries);
 }
 
-void writeGroupSearchIndex(std::string& out, const std::vector<GroupEntry>& projects) {
-  std::vector<std::string> tails;
-  tails.reserve(projects.size());  // the entries hold views of them
+void writeGroupSearchIndex(std::string& out, const std::vector<const ProjectInfo*>& projects,
+                           const std::vector<SearchPage>& pages) {
+  std::deque<std::string> tails;
   std::vector<SearchEntry> entries;
-  for (const GroupEntry& e : projects) {
-    if (e.folder.empty()) continue;
+  for (const SearchPage& page : pages) {
     std::string url;
-    appendUrl(url, e.folder + "index.html");
+    appendUrl(url, page.href);
     tails.push_back(searchTail("", url));
-    entries.push_back({e.name, "Project", tails.back()});
+    entries.push_back({page.name, page.kind, tails.back()});
   }
+  for (const ProjectInfo* p : projects)
+    addProjectEntries(entries, tails, *p, p->folder, p->project->name);
   writeEntries(out, entries);
 }
 

@@ -27,13 +27,39 @@ struct GroupEntry {
   // The projects of the group it references, each as (name, folder of its site).
   std::vector<std::pair<std::string, std::string>> references;
 };
+// Where a group's page lies: at the top of its own site, or in groups/ of a folder's site.
+struct GroupPlace {
+  std::string root;      // the way back to the site's root ("", "../")
+  std::string siteName;  // the folder's name that the home link shows; "" for the group's own
+};
 void writeGroupIndexPage(std::string& out, const std::string& groupName,
-                         const std::vector<GroupEntry>& projects);
+                         const std::vector<GroupEntry>& projects, const GroupPlace& place = {});
 
-// assets/search-index.js of a project (declarations, members, controls and files) and of
-// a group (its projects).
+// A group found in a folder, as the folder's index lists it.
+struct FolderGroup {
+  std::string name;
+  std::string path;     // relative to the folder
+  std::string page;     // "groups/<name>.html", "" when it could not be read
+  std::string problem;  // why it could not be read
+  int projects = 0;
+};
+// The index of a folder's site: its projects by the folder that holds them, then its groups.
+void writeFolderIndexPage(std::string& out, const std::string& folderName,
+                          const std::vector<GroupEntry>& projects, const std::vector<FolderGroup>& groups);
+
+// A page of a group's own that its search finds: a project's index, a group's page.
+struct SearchPage {
+  std::string name;
+  std::string kind;  // "Project", "Group"
+  std::string href;  // relative to the group's folder
+};
+
+// assets/search-index.js of a project (declarations, members, controls and files), and of
+// a group: the group's own pages, then every project's entries, each linking into the
+// project's folder and naming the project, for every page of the group.
 void writeSearchIndex(std::string& out, const ProjectInfo& project);
-void writeGroupSearchIndex(std::string& out, const std::vector<GroupEntry>& projects);
+void writeGroupSearchIndex(std::string& out, const std::vector<const ProjectInfo*>& projects,
+                           const std::vector<SearchPage>& pages);
 
 // assets/site.css and assets/site.js.
 std::string_view siteCss();

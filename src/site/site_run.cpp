@@ -63,7 +63,8 @@ class ProjectFolders {
                   .numbered = [](std::string_view name,
                                  long long n) { return std::string(name) + "-" + std::to_string(n); },
                   .keys = {}}) {
-    for (const char* own : {"assets", "index.html", "symbols.html", "references.html"}) folders_.reserve(own);
+    for (const char* own : {"assets", "groups", "index.html", "symbols.html", "references.html"})
+      folders_.reserve(own);
   }
 
   // "<folder>/" for a project's name.
@@ -73,8 +74,20 @@ class ProjectFolders {
     return folders_.claim(safe) + "/";
   }
 
+  // "<name>.html" of a group's page in groups/ of a folder's site, unique among them.
+  std::string claimPage(std::string_view name) {
+    std::string safe = portableFileName(name);
+    if (safe.empty()) safe = "group";
+    return pages_.claim(safe) + ".html";
+  }
+
  private:
   UniqueNames<std::string> folders_;
+  UniqueNames<std::string> pages_{{.fold = lowerAscii,
+                                   .numbered = [](std::string_view name, long long n) {
+                                     return std::string(name) + "-" + std::to_string(n);
+                                   },
+                                   .keys = {}}};
 };
 
 void flattenControls(const vb::Control& c, std::vector<ControlInfo>& out) {
@@ -90,6 +103,16 @@ std::string summaryOf(const vb::Module& module) {
   for (const vb::Attribute& a : module.attributes)
     if (a.name == "VB_Description") return a.value;
   return {};
+}
+
+// The name of a compiled file as references and ExeName32 are matched: its file name
+// without its folder, lower-cased ("..\bin\ADMLIB2.DLL" -> "admlib2.dll"); "" for none.
+std::string compiledFileKey(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  while (!path.empty() && (path.front() == ' ' || path.front() == '\t')) path.remove_prefix(1);
+  while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.remove_suffix(1);
+  return lowerAscii(path);
 }
 
 std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n); }
@@ -307,32 +330,60 @@ class Run {
     reach(runs.size());
   }
 
-  // Which projects of the group each one references ("Reference=*\A..\Tools\Tools.vbp").
-  // The projects are found by their paths as samePath compares them, each path looked up
-  // on disk once: a group of many projects that reference each other costs what its
-  // references do, not their number times the projects'.
+  // Which projects of the group each one references: a project by its path
+  // ("Reference=*\A..\Tools\Tools.vbp"), or by the compiled file it makes
+  // ("Reference=*\G{...}#5.0#0#..\bin\TOOLS.DLL#Tools" to the project whose ExeName32 is
+  // "tools.dll"; file names compared without their folders and without regard to case).
+  // A compiled file that two projects of the group make links neither, with a warning: a
+  // link is never a guess. The projects are found by their paths as samePath compares
+  // them, each path looked up on disk once: a group of many projects that reference each
+  // other costs what its references do, not their number times the projects'.
   void linkProjects(std::vector<ProjectRun>& runs) {
-    // Each project path's runs, in group order.
+    // Each project path's runs, in group order; each compiled file's, by its lowered name.
     std::unordered_map<std::u16string, std::vector<int>> byPath;
-    for (std::size_t r = 0; r < runs.size(); ++r)
+    std::unordered_map<std::string, std::vector<int>> byFile;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
       byPath[toLower(shownPath(runs[r].project->path))].push_back(static_cast<int>(r));
+      const std::string file = compiledFileKey(runs[r].project->exeName);
+      if (!file.empty()) byFile[file].push_back(static_cast<int>(r));
+    }
     // Each reference as written, joined to its project's folder: the runs it names.
     std::unordered_map<std::u16string, const std::vector<int>*> targets;
     static const std::vector<int> kNone;
+    const auto add = [&](std::size_t from, int to) {
+      std::vector<int>& refs = runs[from].references;
+      if (to == static_cast<int>(from) || std::find(refs.begin(), refs.end(), to) != refs.end()) return;
+      table_.addReference(static_cast<int>(from), to);
+      refs.push_back(to);
+    };
     for (std::size_t from = 0; from < runs.size(); ++from) {
-      for (const vb::Reference& ref : runs[from].project->references) {
-        if (!ref.isProject || ref.path.empty()) continue;
-        auto [target, added] =
-            targets.try_emplace(runs[from].project->folder + fromUtf8(ref.path), &kNone);
+      const vb::Project& project = *runs[from].project;
+      for (const vb::Reference& ref : project.references) {
+        if (ref.path.empty()) continue;
+        if (!ref.isProject) {
+          const auto found = byFile.find(compiledFileKey(ref.path));
+          if (found == byFile.end()) continue;
+          if (found->second.size() == 1) {
+            add(from, found->second.front());
+            continue;
+          }
+          std::string makers;
+          for (const int r : found->second) {
+            if (!makers.empty()) makers += ", ";
+            makers += runs[static_cast<std::size_t>(r)].project->name;
+          }
+          result_.warnings.push_back(
+              warning(project.path, "the reference to " + ref.path + " links to no project: " +
+                                        std::to_string(found->second.size()) +
+                                        " projects make that file (" + makers + ")"));
+          continue;
+        }
+        auto [target, added] = targets.try_emplace(project.folder + fromUtf8(ref.path), &kNone);
         if (added) {
           const auto found = byPath.find(toLower(shownPath(target->first)));
           if (found != byPath.end()) target->second = &found->second;
         }
-        for (const int to : *target->second) {
-          if (to == static_cast<int>(from)) continue;
-          table_.addReference(static_cast<int>(from), to);
-          runs[from].references.push_back(to);
-        }
+        for (const int to : *target->second) add(from, to);
       }
     }
   }
@@ -695,12 +746,13 @@ class Run {
     return lostHere;
   }
 
-  // A project's own pages; the last two are the group's for a project of a group.
+  // A project's own pages; the last three are the group's for a project of a group, whose
+  // search covers the whole group.
   static constexpr const char* kOwnPages[] = {"index.html",           "symbols.html",
                                               "references.html",      "assets/search-index.js",
                                               "assets/site.css",      "assets/site.js"};
   static int ownPageCount(const ProjectRun& run) {
-    constexpr int kSharedPages = 2;
+    constexpr int kSharedPages = 3;  // the search index, the stylesheet and the script
     return static_cast<int>(std::size(kOwnPages)) - (run.inGroup ? kSharedPages : 0);
   }
   static void makeOwnPage(std::string& page, const ProjectRun& run, int k) {
@@ -839,62 +891,234 @@ class Run {
   bool lost_ = false;  // a member lost its page in the last pass since pages were written
 };
 
-// A project's path as the group's index shows it: relative to the group's folder, with
-// "/" between folders, so that the site says nothing of the machine it was written on.
-std::string groupRelative(const std::u16string& project, const std::u16string& group) {
-  const std::filesystem::path folder = nativePath(group).parent_path();
-  std::filesystem::path relative = nativePath(project).lexically_relative(folder);
-  if (relative.empty()) relative = nativePath(project).filename();
+// A path as the index of a group or folder shows it: relative to `folder`, with "/"
+// between folders, so that the site says nothing of the machine it was written on.
+std::string relativeTo(const std::u16string& path, const std::filesystem::path& folder) {
+  std::filesystem::path relative = nativePath(path).lexically_relative(folder);
+  if (relative.empty()) relative = nativePath(path).filename();
   return toUtf8(relative.generic_u16string());
+}
+
+// The project files of the run, each once, in the order they are first met: a project
+// listed by several groups of a folder is one unit, documented once.
+class UnitList {
+ public:
+  UnitList(const ReadRoot& root, const CodePage& codePage, SiteResult& result)
+      : root_(root), codePage_(codePage), result_(result) {}
+
+  // The unit of the project at `path`, read the first time: one that cannot be read (or
+  // lies outside the root) is a unit without a project, with a warning.
+  int add(const std::u16string& path) {
+    if (const auto known = index_.find(toLower(shownPath(path))); known != index_.end()) return known->second;
+    return add(read(path));
+  }
+  // The unit of a project read already (by read, on any thread), unless it is one.
+  int add(Unit unit) {
+    const auto [at, fresh] = index_.try_emplace(toLower(shownPath(unit.path)), static_cast<int>(units.size()));
+    if (!fresh) return at->second;
+    if (!unit.project)
+      result_.warnings.push_back(
+          warning(unit.path, u"the project cannot be read (" + fromUtf8(unit.problem) + u"); listed as missing"));
+    units.push_back(std::move(unit));
+    return at->second;
+  }
+
+  // The project at `path` read, or why it cannot be.
+  Unit read(const std::u16string& path) const {
+    Unit unit;
+    unit.path = path;
+    try {
+      if (const std::u16string refused = root_.refusal(path); !refused.empty())
+        throw Error(err::PathFileAccess, refused);
+      unit.project = vb::readVbProject(path, codePage_);
+    } catch (const Error& e) {
+      unit.problem = readProblem(e);
+    }
+    return unit;
+  }
+
+  std::vector<Unit> units;
+
+ private:
+  const ReadRoot& root_;
+  const CodePage& codePage_;
+  SiteResult& result_;
+  std::unordered_map<std::u16string, int> index_;
+};
+
+// A group of the run: its file, its projects as units, and where its page goes.
+struct GroupRun {
+  std::u16string path;
+  std::string name;
+  std::u16string startup;
+  std::vector<int> units;
+  std::string problem;  // why it could not be read
+  std::string page;     // "groups/<name>.html" in a folder's site
+};
+
+// Reads the group at `path`, adding its projects to `list`. A group that cannot be read
+// raises qm::Error.
+GroupRun readGroup(const std::u16string& path, const CodePage& codePage, UnitList& list,
+                   SiteResult& result) {
+  const vb::Group group = vb::readVbGroup(path, codePage);
+  GroupRun g;
+  g.path = path;
+  g.name = group.name;
+  g.startup = group.startupProject;
+  for (const std::u16string& project : group.projectPaths) {
+    if (samePath(project, path)) {
+      result.warnings.push_back(warning(project, u"a group cannot hold itself; left out"));
+      continue;
+    }
+    g.units.push_back(list.add(project));
+  }
+  for (const std::string& p : group.problems) result.warnings.push_back(warning(path, p));
+  return g;
+}
+
+bool isProjectFile(const std::filesystem::path& file, const char16_t* extension) {
+  return toLower(pathText(file.extension())) == extension;
+}
+
+// The project and group files under `folder`, each folder's files in name order before
+// its subfolders; hidden folders (".git", ".svn", ...), the output folder and links to
+// folders are left out. A folder that cannot be listed is a warning.
+void findProjectFiles(const std::filesystem::path& folder, const std::filesystem::path& output,
+                      std::vector<std::u16string>& projects, std::vector<std::u16string>& groups,
+                      std::vector<Problem>& warnings) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> files, folders;
+  fs::directory_iterator it(folder, ec);
+  for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    // Names as the system gives them, whatever bytes they hold.
+    const std::u16string name = pathText(path.filename());
+    std::error_code kind;
+    if (it->is_directory(kind) && !it->is_symlink(kind)) {
+      if (name.starts_with(u'.')) continue;
+      if (!output.empty() && fs::equivalent(path, output, kind)) continue;
+      folders.push_back(path);
+    } else if (it->is_regular_file(kind)) {
+      files.push_back(path);
+    }
+  }
+  if (ec)
+    warnings.push_back(warning(pathText(folder), u"the folder cannot be read (" + fromUtf8(ec.message()) +
+                                                     u"); the projects in it are left out"));
+  const auto byName = [](const fs::path& a, const fs::path& b) {
+    return lessNoCase(toUtf8(pathText(a.filename())), toUtf8(pathText(b.filename())));
+  };
+  std::sort(files.begin(), files.end(), byName);
+  std::sort(folders.begin(), folders.end(), byName);
+  for (const fs::path& f : files) {
+    if (isProjectFile(f, u".vbp")) projects.push_back(pathText(f));
+    if (isProjectFile(f, u".vbg")) groups.push_back(pathText(f));
+  }
+  for (const fs::path& f : folders) findProjectFiles(f, output, projects, groups, warnings);
+}
+
+// Reads every project and group under the folder `options.input`, leaving out hidden
+// folders and the output folder, into `list` and `groups`. Raises qm::Error when the folder
+// holds neither.
+void readFolder(const SiteOptions& options, const ReadRoot& root, const CodePage& codePage, UnitList& list,
+                std::vector<GroupRun>& groups, std::vector<std::u16string>& groupFiles, SiteResult& result) {
+  namespace fs = std::filesystem;
+  std::vector<std::u16string> projectFiles;
+  std::error_code same;
+  const fs::path output = !options.outputFolder.empty() && fs::exists(nativePath(options.outputFolder), same)
+                              ? nativePath(options.outputFolder)
+                              : fs::path();
+  findProjectFiles(nativePath(options.input), output, projectFiles, groupFiles, result.warnings);
+  if (projectFiles.empty() && groupFiles.empty())
+    throw Error(err::FileNotFound,
+                options.input + u": no project (.vbp) or group (.vbg) in the folder or below it");
+  // The projects found are read side by side (a repository holds hundreds), and taken in
+  // the order found.
+  struct None {};
+  runInOrder<Unit, None>(
+      static_cast<int>(projectFiles.size()), options.workers,
+      [&](None&, int k) { return list.read(projectFiles[static_cast<std::size_t>(k)]); },
+      [&](int, Unit& unit, bool) {
+        list.add(std::move(unit));
+        return true;
+      });
+  for (const std::u16string& path : groupFiles) {
+    try {
+      if (const std::u16string refused = root.refusal(path); !refused.empty())
+        throw Error(err::PathFileAccess, refused);
+      groups.push_back(readGroup(path, codePage, list, result));
+    } catch (const Error& e) {
+      GroupRun g;
+      g.path = path;
+      g.name = toUtf8(splitPath(path, PathPart::BaseName));
+      g.problem = readProblem(e);
+      result.warnings.push_back(
+          warning(path, u"the group cannot be read (" + fromUtf8(g.problem) + u"); listed as missing"));
+      groups.push_back(std::move(g));
+    }
+  }
+}
+
+// The root of a folder's run: the folder itself unless one is given.
+ReadRoot folderRoot(const SiteOptions& options) {
+  return ReadRoot::at(options.root.empty() ? options.input : options.root);
+}
+
+// What the index of a group or folder shows of unit `u`, its path relative to `folder`.
+GroupEntry entryOfUnit(const std::vector<Unit>& units, const std::vector<ProjectRun>& runs,
+                       const std::vector<int>& runOf, std::size_t u, const std::filesystem::path& folder) {
+  const Unit& unit = units[u];
+  GroupEntry entry;
+  if (!unit.project) {
+    entry.name = toUtf8(splitPath(unit.path, PathPart::BaseName) + splitPath(unit.path, PathPart::Extension));
+    entry.problem = unit.problem;
+  } else {
+    entry = Run::entryOf(runs, runOf[u]);
+  }
+  entry.path = relativeTo(unit.path, folder);
+  return entry;
 }
 
 }  // namespace
 
 SiteResult writeSite(MainView& view, const SiteOptions& options) {
+  namespace fs = std::filesystem;
   const CodePage codePage = CodePage::find(options.encoding);
   SiteResult result;
-  const bool isGroup = toLower(splitPath(options.input, PathPart::Extension)) == u".vbg";
-  const ReadRoot root = ReadRoot::forInput(options.input, options.root);
-  if (const std::u16string refused = root.refusal(options.input); !refused.empty())
+  std::error_code ec;
+  const bool isFolder = fs::is_directory(nativePath(options.input), ec);
+  const bool isGroup = !isFolder && toLower(splitPath(options.input, PathPart::Extension)) == u".vbg";
+  // A folder's files are read inside the folder unless the root says otherwise.
+  const ReadRoot root = isFolder ? folderRoot(options) : ReadRoot::forInput(options.input, options.root);
+  // A folder is at the root or inside it: what it holds is asked of the root, as for a
+  // file in it.
+  const std::u16string asked = isFolder ? pathText(nativePath(options.input) / "-") : options.input;
+  if (const std::u16string refused = root.refusal(asked); !refused.empty())
     throw Error(err::PathFileAccess, options.input + u": " + refused);
 
-  std::vector<Unit> units;
-  std::string groupName;
-  std::u16string startup;
-  if (isGroup) {
-    const vb::Group group = vb::readVbGroup(options.input, codePage);
-    groupName = group.name;
-    startup = group.startupProject;
-    for (const std::u16string& path : group.projectPaths) {
-      Unit unit;
-      unit.path = path;
-      if (samePath(path, options.input)) {
-        result.warnings.push_back(warning(path, u"a group cannot hold itself; left out"));
-        continue;
-      }
-      try {
-        if (const std::u16string refused = root.refusal(path); !refused.empty())
-          throw Error(err::PathFileAccess, refused);
-        unit.project = vb::readVbProject(path, codePage);
-      } catch (const Error& e) {
-        unit.problem = readProblem(e);
-        result.warnings.push_back(
-            warning(path, u"the project cannot be read (" + fromUtf8(unit.problem) + u"); listed as missing"));
-      }
-      units.push_back(std::move(unit));
-    }
-    for (const std::string& p : group.problems) result.warnings.push_back(warning(options.input, p));
+  UnitList list(root, codePage, result);
+  std::vector<GroupRun> groups;
+  std::vector<std::u16string> groupFiles;
+  if (isFolder) {
+    view.setStatusText(u"Looking for projects and groups in " + options.input);
+    readFolder(options, root, codePage, list, groups, groupFiles, result);
+  } else if (isGroup) {
+    groups.push_back(readGroup(options.input, codePage, list, result));
   } else {
     Unit unit;
     unit.path = options.input;
     unit.project = vb::readVbProject(options.input, codePage);
-    units.push_back(std::move(unit));
+    list.units.push_back(std::move(unit));
   }
+  std::vector<Unit>& units = list.units;
+  const bool many = isFolder || isGroup;  // each project a site of its own in a folder
 
   // The group, its projects and their members are the run's inputs: complete before the
   // first file is written, and only asked from then on.
   InputGuard inputs;
   inputs.protect(options.input);
+  for (const std::u16string& g : groupFiles) inputs.protect(g);
   for (const Unit& unit : units)
     if (unit.project) inputs.protect(unit.path);
   SiteOutput output(options.outputFolder, inputs);
@@ -910,36 +1134,67 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
     if (unit.project) runs.emplace_back().project = &*unit.project;
   }
   for (Unit& unit : units)
-    if (unit.project && isGroup) unit.folder = folders.claim(unit.project->name);
-  run.gather(units, runOf, runs, isGroup);
+    if (unit.project && many) unit.folder = folders.claim(unit.project->name);
+  run.gather(units, runOf, runs, many);
   run.linkProjects(runs);
   run.findUses(runs);
   for (ProjectRun& r : runs) Run::countUses(r.info);
 
   run.write(runs);
-  std::vector<GroupEntry> entries;
-  for (std::size_t u = 0; u < units.size(); ++u) {
-    Unit& unit = units[u];
-    GroupEntry entry;
-    if (!unit.project) {
-      entry.name = toUtf8(splitPath(unit.path, PathPart::BaseName) + splitPath(unit.path, PathPart::Extension));
-      entry.problem = unit.problem;
-    } else {
-      entry = Run::entryOf(runs, runOf[u]);
-    }
-    entry.path = groupRelative(unit.path, options.input);
-    entry.startup = !startup.empty() && samePath(unit.path, startup);
-    entries.push_back(std::move(entry));
-  }
-
   run.writeAgainWhereLost(runs);
 
-  if (isGroup) {
-    view.setStatusText(u"Writing the index of the group");
+  if (many) {
+    // The pages of the group or folder itself, made from the projects as they are now.
+    const fs::path top = isFolder ? nativePath(options.input) : nativePath(options.input).parent_path();
+    std::vector<GroupEntry> entries;
+    for (std::size_t u = 0; u < units.size(); ++u) entries.push_back(entryOfUnit(units, runs, runOf, u, top));
+    std::vector<SearchPage> searchPages;
+    for (const GroupEntry& e : entries)
+      if (!e.folder.empty()) searchPages.push_back({e.name, "Project", e.folder + "index.html"});
     std::string page;
-    writeGroupIndexPage(page, groupName, entries);
-    output.write("index.html", page);
-    writeGroupSearchIndex(page, entries);
+    if (isFolder) {
+      const std::string siteName = toUtf8(pathText(nativePath(options.input).filename()));
+      std::vector<FolderGroup> shown;
+      for (GroupRun& g : groups) {
+        FolderGroup f;
+        f.name = g.name;
+        f.path = relativeTo(g.path, top);
+        f.problem = g.problem;
+        if (g.problem.empty()) {
+          g.page = "groups/" + folders.claimPage(g.name);
+          f.page = g.page;
+          f.projects = static_cast<int>(g.units.size());
+          searchPages.push_back({g.name, "Group", g.page});
+        }
+        shown.push_back(std::move(f));
+      }
+      view.setStatusText(u"Writing the index of the folder");
+      writeFolderIndexPage(page, siteName, entries, shown);
+      output.write("index.html", page);
+      for (const GroupRun& g : groups) {
+        if (g.page.empty()) continue;
+        std::vector<GroupEntry> ofGroup;
+        const fs::path groupFolder = nativePath(g.path).parent_path();
+        for (const int u : g.units) {
+          GroupEntry e = entries[static_cast<std::size_t>(u)];
+          e.path = relativeTo(units[static_cast<std::size_t>(u)].path, groupFolder);
+          e.startup = !g.startup.empty() && samePath(units[static_cast<std::size_t>(u)].path, g.startup);
+          ofGroup.push_back(std::move(e));
+        }
+        writeGroupIndexPage(page, g.name, ofGroup, {.root = "../", .siteName = siteName});
+        output.write(g.page, page);
+      }
+    } else {
+      const GroupRun& g = groups.front();
+      for (std::size_t u = 0; u < units.size(); ++u)
+        entries[u].startup = !g.startup.empty() && samePath(units[u].path, g.startup);
+      view.setStatusText(u"Writing the index of the group");
+      writeGroupIndexPage(page, g.name, entries);
+      output.write("index.html", page);
+    }
+    std::vector<const ProjectInfo*> infos;
+    for (const ProjectRun& r : runs) infos.push_back(&r.info);
+    writeGroupSearchIndex(page, infos, searchPages);
     output.write("assets/search-index.js", page);
     output.write("assets/site.css", siteCss());
     output.write("assets/site.js", siteJs());
@@ -949,6 +1204,25 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   view.setProgressValue(view.progressMin());
   view.setStatusText(u"Done");
   return result;
+}
+
+int listFolderRows(MainView& view, const SiteOptions& options) {
+  const CodePage codePage = CodePage::find(options.encoding);
+  const ReadRoot root = folderRoot(options);
+  SiteResult result;
+  UnitList list(root, codePage, result);
+  std::vector<GroupRun> groups;
+  std::vector<std::u16string> groupFiles;
+  readFolder(options, root, codePage, list, groups, groupFiles, result);
+  view.clearFiles();
+  for (const Unit& unit : list.units) {
+    if (!unit.project) {
+      view.addFile(unit.path);
+      continue;
+    }
+    for (const vb::Member& m : unit.project->members) view.addFile(m.path);
+  }
+  return static_cast<int>(list.units.size());
 }
 
 }  // namespace qm::site

@@ -1,6 +1,6 @@
 #pragma once
-// The documentation site: reads a project (.vbp) or a group (.vbg) with every member kind,
-// and writes index.html, a page per member under files/, symbols.html, references.html
+// The documentation site: reads a project (.vbp), a group (.vbg) or every project and
+// group under a folder, with every member kind, and writes index.html, a page per member under files/, symbols.html, references.html
 // and assets/ into the output folder. Progress goes through the view as in the classic
 // run: one row per member (its path), set to Writing while it is read and written, then
 // Ok or Error; the bar counts members; the status text names the step.
@@ -16,14 +16,19 @@ class MainView;
 namespace qm::site {
 
 struct SiteOptions {
-  std::u16string input;              // absolute path of the .vbp or .vbg
+  // Absolute path of the .vbp or .vbg, or of a folder: every .vbp and .vbg in it and below
+  // it (extensions in any case; hidden folders and the output folder left out) makes one
+  // site, each project a site of its own in it as in a group, documented once however
+  // many groups list it, with an index of the projects by folder, a page per group in
+  // groups/, and one search over everything.
+  std::u16string input;
   std::u16string outputFolder;       // absolute path of OUTDIR
   std::string encoding = "windows-1252";
   // Threads that read members and make their pages at once; the site is the same for
   // every number.
   int workers = 1;
   // The folder every file read must lie in (absolute); empty: the version-control checkout
-  // that holds the input, else anywhere.
+  // that holds the input, else anywhere; for a folder, the folder itself.
   std::u16string root = {};
 };
 
@@ -42,7 +47,7 @@ struct SiteResult {
 
 // Writes the site. Raises qm::Error, before anything is written, when the code page is
 // unknown, the root names no folder, the project or group cannot be read or lies outside
-// the root, or the output folder is refused; and
+// the root, a folder holds no project or group, or the output folder is refused; and
 // when a page of the site's own (index, symbols, references, assets) cannot be written.
 // A member that cannot be read, lies outside the root or whose page cannot be written is an
 // Error row and a problem, and the rest of the site is written; its entry on the
@@ -50,5 +55,11 @@ struct SiteResult {
 // without links and out of the search, and no other page links to it. So is a project of
 // a group outside the root.
 SiteResult writeSite(MainView& view, const SiteOptions& options);
+
+// Lists in the view the rows a site of the folder `options.input` starts with: the members
+// of every project found, and a row for each that cannot be read, in the run's order.
+// Returns the number of projects. Raises qm::Error as writeSite does when the folder holds
+// no project or group.
+int listFolderRows(MainView& view, const SiteOptions& options);
 
 }  // namespace qm::site

@@ -43,6 +43,24 @@ QString SystemDialogs::openProjectFile(QWidget* owner) {
   return QDir::toNativeSeparators(chosen.absoluteFilePath());
 }
 
+QString SystemDialogs::openFolder(QWidget* owner) {
+  // It starts where a project was picked last, as Open does, and is remembered the same way.
+  QString start = ToolSettings().value(kLastFolderKey).toString();
+  if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+  QFileDialog dialog(owner, QStringLiteral("Open Folder"), start);
+  dialog.setObjectName(QStringLiteral("openFolder"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList folders = dialog.selectedFiles();
+  if (folders.isEmpty() || folders.front().isEmpty()) return {};
+  const QFileInfo chosen(folders.front());
+  ToolSettings().setValue(kLastFolderKey, chosen.absoluteFilePath());
+  return QDir::toNativeSeparators(chosen.absoluteFilePath());
+}
+
 std::u16string SystemDialogs::chooseFolder(QWidget* owner, const std::u16string& title,
                                            const FolderLocation& initial,
                                            const FolderLocation& root) {

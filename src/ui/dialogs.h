@@ -23,6 +23,10 @@ class Dialogs {
   // the user cancels.
   virtual QString openProjectFile(QWidget* owner) = 0;
 
+  // The folder the user picks in File > Open Folder, as a full path; empty text when the
+  // user cancels.
+  virtual QString openFolder(QWidget* owner) = 0;
+
   // The output folder chooser: the chosen folder's path, or empty text (browseForFolder).
   virtual std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
                                       const FolderLocation& initial,
@@ -49,6 +53,7 @@ QStringList projectFileFilters();
 class SystemDialogs final : public Dialogs {
  public:
   QString openProjectFile(QWidget* owner) override;
+  QString openFolder(QWidget* owner) override;
   std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
                               const FolderLocation& initial, const FolderLocation& root) override;
   void message(QWidget* owner, const QString& text) override;

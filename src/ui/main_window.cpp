@@ -181,6 +181,8 @@ void MainWindow::createMenus() {
   mnuOpen_ = mnuFile_->addAction(QStringLiteral("Open"), this, &MainWindow::openCommand);
   mnuOpen_->setObjectName(QStringLiteral("mnuOpen"));
   mnuOpen_->setShortcut(QKeySequence::Open);
+  mnuOpenFolder_ = mnuFile_->addAction(QStringLiteral("Open Folder…"), this, &MainWindow::openFolderCommand);
+  mnuOpenFolder_->setObjectName(QStringLiteral("mnuOpenFolder"));
   mnuRecent_ = mnuFile_->addMenu(QStringLiteral("Recent Projects"));
   mnuRecent_->setObjectName(QStringLiteral("mnuRecent"));
   fillRecentMenu();
@@ -456,6 +458,38 @@ void MainWindow::openCommand() {
   openProjectFile(chosen);
 }
 
+void MainWindow::openFolderCommand() {
+  const QString chosen = dialogs_.openFolder(this);
+  if (chosen.isEmpty()) return;  // cancelled: nothing changes
+  openFolder(chosen);
+}
+
+void MainWindow::openFolder(const QString& path) {
+  resetProject(*this, session_.project);
+  opened_ = QFileInfo(path).absoluteFilePath();
+  siteInput_.clear();
+  // The rows are the site's: Do it now has no project to document.
+  siteRows_ = true;
+  classicRows_.clear();
+  clearRunSummary();
+  setCaption(kAppTitle);
+  setBusy(true);
+  try {
+    site::SiteOptions options;
+    options.input = QDir::toNativeSeparators(opened_).toStdU16String();
+    options.encoding = codePage_;
+    options.root = givenRoot_.toStdU16String();
+    const int projects = site::listFolderRows(*this, options);
+    siteInput_ = opened_;
+    setCaption(std::u16string(kAppTitle) + u" - " + QFileInfo(opened_).fileName().toStdU16String());
+    setStatusText((plural(projects, "project", "projects") + QStringLiteral(" in the folder")).toStdU16String());
+  } catch (const std::exception& e) {
+    showMessage(describe(e));
+  }
+  setBusy(false);
+  showStoredState();
+}
+
 void MainWindow::openProjectFile(const QString& path) {
   try {
     const std::u16string fullPath = path.toStdU16String();
@@ -489,6 +523,10 @@ void MainWindow::openProjectFile(const QString& path) {
 }
 
 void MainWindow::openFromCommandLine(const QString& path) {
+  if (QFileInfo(path).isDir()) {
+    openFolder(path);
+    return;
+  }
   if (isSiteInput(path)) {
     openProjectFile(path);
     return;
@@ -696,7 +734,7 @@ void MainWindow::toolbarButtonClick(int index) {
 void MainWindow::updateCommands() {
   const bool idle = !running_;
   for (QAction* action : {mnuFile_->menuAction(), mnuDoc_->menuAction(), mnuHelp_->menuAction(),
-                          mnuNew_, mnuOpen_, mnuExit_, mnuAbout_, mnuCodePage_->menuAction()})
+                          mnuNew_, mnuOpen_, mnuOpenFolder_, mnuExit_, mnuAbout_, mnuCodePage_->menuAction()})
     action->setEnabled(idle);
   // A group lists no rows until Make Site lists its members; a project of classes alone
   // neither: Make Site is there for whatever Open took that it can document.

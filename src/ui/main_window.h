@@ -71,6 +71,9 @@ class MainWindow : public QMainWindow, public MainView, public DialogOwner {
   // Commands.
   void newCommand();
   void openCommand();
+  // File > Open Folder: every project and group under the folder chosen, which Make Site
+  // then documents as one site; the list shows their members.
+  void openFolderCommand();
   void exitCommand();
   void documentCommand();
   // Make Site: asks for the output folder and writes the documentation site of the open
@@ -86,8 +89,10 @@ class MainWindow : public QMainWindow, public MainView, public DialogOwner {
   // extension becomes the project type, and a Visual Basic project is read. A project or
   // a group (.vbg) is what Make Site documents.
   void openProjectFile(const QString& path);
-  // A file named on the command line: a project or a group opens, anything else is
-  // answered with a message.
+  // Takes a folder as Open Folder takes the one chosen in its dialog.
+  void openFolder(const QString& path);
+  // A file named on the command line: a project or a group opens, a folder opens as Open
+  // Folder takes it, anything else is answered with a message.
   void openFromCommandLine(const QString& path);
   // The folder every project opened from now on may be read in (--root on the command
   // line); empty: the checkout that holds the project, if any.
@@ -160,6 +165,7 @@ class MainWindow : public QMainWindow, public MainView, public DialogOwner {
   QMenu* mnuHelp_ = nullptr;
   QAction* mnuNew_ = nullptr;
   QAction* mnuOpen_ = nullptr;
+  QAction* mnuOpenFolder_ = nullptr;
   QAction* mnuExit_ = nullptr;
   QAction* mnudo_ = nullptr;
   QAction* mnuSite_ = nullptr;

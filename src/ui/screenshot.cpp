@@ -21,6 +21,7 @@ class AnsweredDialogs final : public qm::Dialogs {
   explicit AnsweredDialogs(QString folder) : folder_(std::move(folder)) {}
 
   QString openProjectFile(QWidget*) override { return {}; }
+  QString openFolder(QWidget*) override { return {}; }
   std::u16string chooseFolder(QWidget*, const std::u16string&, const qm::FolderLocation&,
                               const qm::FolderLocation&) override {
     return folder_.toStdU16String();

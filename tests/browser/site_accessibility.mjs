@@ -14,9 +14,11 @@ const { quillmark, examples } = checkArgs();
 const axe = npmFile('axe-core', 'axe.min.js');
 let browser;
 let site;
+let folder;
 
 before(async () => {
   site = writeSite(quillmark, path.join(examples, 'Demo', 'Demo.vbp'), tempDir('a11y'));
+  folder = writeSite(quillmark, examples, tempDir('a11y-folder'));
   browser = await launchBrowser();
 });
 
@@ -29,6 +31,10 @@ const views = [
   { name: 'a form\'s page', page: 'files/Form1.frm.html' },
   { name: 'the symbols page', page: 'symbols.html' },
   { name: 'the index with search results', page: 'index.html', typed: 'Gr' },
+  { name: 'a folder\'s index', page: 'index.html', ofFolder: true },
+  { name: 'a group\'s page in a folder', page: 'groups/Ledger.html', ofFolder: true },
+  { name: 'a page of a folder with search results naming their projects', page: 'Demo/files/Module1.bas.html',
+    typed: 'Po', ofFolder: true },
 ];
 
 function describe(violation) {
@@ -46,7 +52,7 @@ for (const scheme of ['light', 'dark']) {
     test(name, async () => {
       const page = await newPage(browser);
       await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-      await page.goto(fileUrl(path.join(site, view.page)));
+      await page.goto(fileUrl(path.join(view.ofFolder ? folder : site, view.page)));
       if (view.typed) {
         await page.type('#search', view.typed);
         await page.waitForSelector('#search-results li a', { timeout: 5000 });

@@ -1,7 +1,8 @@
 // The example's site as a reader uses it in Chromium, from file:// with no server: search
 // for a procedure and follow the result to its line, follow a declaration to its line,
 // click a name in the code and land on its definition, go back to the index, open a line of the folded designer header by its fragment, and walk
-// from a group's index into one of its projects.
+// from a group's index into one of its projects, and search the whole examples folder from
+// a page of one project for a declaration of another.
 //
 //   node tests/browser/site_browser.mjs QUILLMARK EXAMPLES_DIR
 import assert from 'node:assert/strict';
@@ -20,12 +21,14 @@ let browser;
 let site;
 let group;
 let oddGroup;
+let folder;
 
 before(async () => {
   const tmp = tempDir('site-browser');
   site = writeSite(quillmark, path.join(demo, 'Demo.vbp'), path.join(tmp, 'site'));
   group = writeSite(quillmark, path.join(demo, 'Demo.vbg'), path.join(tmp, 'group'));
   oddGroup = writeSite(quillmark, writeOddGroup(path.join(tmp, 'odd-input')), path.join(tmp, 'odd'));
+  folder = writeSite(quillmark, examples, path.join(tmp, 'folder'));
   browser = await launchBrowser();
 });
 
@@ -280,5 +283,33 @@ test('a group\'s search index runs with a project named with quotes and finds it
   await follow(page, '#search-results li a');
   assert.equal(pathOf(page.url()), path.join(oddGroup, decodeURIComponent(quoted[3])));
   assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});
+
+// A folder's site has one search: on a page of one project it finds what another project
+// declares, names that project, and leads to its line.
+test('the search of a folder\'s site covers every project and names the project of each result', async () => {
+  const page = await newPage(browser);
+  await page.goto(fileUrl(path.join(folder, 'Demo', 'files', 'Module1.bas.html')));
+  await search(page, 'Post');
+  const results = await page.$$eval('#search-results li a', (links) => links.map((a) => ({
+    name: a.querySelector('.r-name')?.textContent,
+    project: a.querySelector('.r-project')?.textContent,
+    href: a.href,
+  })));
+  const post = results.find((r) => r.name === 'Post' && r.project === 'LedgerCore');
+  assert.ok(post, `no Post of LedgerCore among ${JSON.stringify(results)}`);
+  await page.goto(post.href);
+  assert.equal(pathOf(page.url()), path.join(folder, 'LedgerCore', 'files', 'Account.cls.html'));
+  await expectInView(page, new URL(page.url()).hash.slice(1));
+  // The journal's code links into the project that it references by the file it makes.
+  const journal = await newPage(browser);
+  await journal.goto(fileUrl(path.join(folder, 'LedgerCore', 'files', 'Journal.cls.html')));
+  const toApp = await journal.$$eval('pre.src a[href*="LedgerApp/files/Report.cls.html"]', (as) => as.map((a) => a.href));
+  assert.ok(toApp.length > 0, 'Journal.cls has no link into LedgerApp');
+  for (const href of toApp) assert.ok(fs.existsSync(pathOf(href)), href);
+  assert.deepEqual(page.pageErrors, []);
+  assert.deepEqual(journal.pageErrors, []);
+  await journal.close();
   await page.close();
 });

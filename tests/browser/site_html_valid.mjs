@@ -46,6 +46,7 @@ const inputs = [
   { name: 'Demo.vbp', make: () => path.join(demo, 'Demo.vbp') },
   { name: 'Demo.vbg', make: () => path.join(demo, 'Demo.vbg') },
   { name: 'a group of odd names', make: () => writeOddGroup(tempDir('html-valid-input')) },
+  { name: 'the examples folder', make: () => examples },
 ];
 
 for (const { name, make } of inputs) {

@@ -149,6 +149,13 @@ const Input kInputs[] = {
     // made before the page they link to is lost are made again without the links.
     {"GeneratedGroupSiteWithAPageThatCannotBeWritten", {"--site"}, generatedGroup, 1,
      "Many/files/Lib.bas.html"},
+    // A folder: its projects are read side by side, the group's too, each documented once.
+    {"GeneratedFolderSite", {"--site"},
+     [](const TempDir& t) {
+       generatedGroup(t);
+       return t.file("project");
+     },
+     1},
     // The project's own pages are made side by side but written in order: the run ends at
     // the one that cannot be written, and the pages after it are not there.
     {"GeneratedSiteWithASymbolsPageThatCannotBeWritten", {"--site"}, generatedProject, 2,

@@ -120,6 +120,46 @@ TEST(QuillmarkSite, AGroupHasAnIndexOfItsProjectsEachASiteOfItsOwn) {
     EXPECT_FALSE(contains(bytes, tmp.path().string())) << name;
 }
 
+TEST(QuillmarkSite, TheExamplesFolderIsOneSiteOfEveryProjectUnderIt) {
+  TempDir tmp;
+  fs::copy(examplesDir(), tmp.file("examples"), fs::copy_options::recursive);
+  const auto before = snapshot(tmp.file("examples"));
+  const fs::path out = tmp.file("site");
+
+  ProcessResult r = runQuillmark({"--site", tmp.file("examples").string(), out.string()});
+
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(contains(r.out, "10 members documented, 0 members with errors")) << r.out;
+  EXPECT_EQ(snapshot(tmp.file("examples")), before);
+  EXPECT_EQ(brokenLinksText(out), "");
+  // Every project of the folder, each once though two groups and a reference name some.
+  const std::string index = readBytes(out / "index.html");
+  for (const char* project : {"Demo", "DemoTools", "LedgerApp", "LedgerCore"}) {
+    EXPECT_TRUE(fs::is_regular_file(out / project / "index.html")) << project;
+    EXPECT_TRUE(contains(index, std::string("<a href=\"") + project + "/index.html\">" + project + "</a>")) << project;
+  }
+  for (const char* group : {"groups/Demo.html", "groups/Ledger.html"})
+    EXPECT_TRUE(contains(index, std::string("<a href=\"") + group + "\">")) << group;
+  // The two Ledger projects reference each other by the files they make.
+  EXPECT_TRUE(contains(readBytes(out / "LedgerApp/files/Books.bas.html"), "../../LedgerCore/files/Account.cls.html#L"));
+  EXPECT_TRUE(contains(readBytes(out / "LedgerCore/files/Journal.cls.html"), "../../LedgerApp/files/Report.cls.html#L"));
+}
+
+TEST(QuillmarkSite, AFolderWithoutAProjectIsAnErrorAndNothingIsWritten) {
+  TempDir tmp;
+  tmp.write("empty/notes.txt", "nothing to document\r\n");
+  ProcessResult r = runQuillmark({"--site", tmp.file("empty").string(), tmp.file("site").string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(portable(r.err), portable("quillmark: " + tmp.file("empty").string() +
+                                      ": no project (.vbp) or group (.vbg) in the folder or below it\n"));
+  EXPECT_FALSE(fs::exists(tmp.file("site")));
+  // A folder is input to the site alone: the classic pages take a project.
+  r = runQuillmark({tmp.file("empty").string(), tmp.file("site").string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_FALSE(fs::exists(tmp.file("site")));
+}
+
 TEST(QuillmarkSite, ASiteIsWrittenAgainOverItselfAndLosesThePagesOfMembersThatAreGone) {
   TempDir tmp;
   fs::path vbp = copyDemo(tmp.file("project"));

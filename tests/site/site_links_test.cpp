@@ -239,6 +239,86 @@ TEST(SiteLinks, LocalsFieldsAccessorsAndDeadCodeLinkWithinTheirPage) {
   EXPECT_FALSE(contains(readBytes(out / "symbols.html"), ">Const<"));
 }
 
+// Two projects of a group that reference each other by the compiled file each makes, as
+// real groups do: the path of a *\G reference names the other's ExeName32, in another case
+// and folder. A type library outside the group links nothing.
+void writeCompiledGroup(const TempDir& tmp) {
+  tmp.write("g/Books.vbg", joinLines({"VBGROUP 5.0", "StartupProject=App\\App.vbp", "Project=Core\\Core.vbp"}));
+  tmp.write("g/App/App.vbp",
+            joinLines({"Type=OleExe", "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#"
+                                      "..\\..\\Windows\\System32\\stdole2.tlb#OLE Automation",
+                       "Reference=*\\G{6B1F0C4A-1111-2222-3333-444455556666}#1.0#0#..\\bin\\LEDGERCORE.DLL#Ledger Core",
+                       "Module=Main; Main.bas", "Class=Report; Report.cls", "Name=\"App\"",
+                       "ExeName32=\"LedgerApp.exe\""}));
+  tmp.write("g/App/Main.bas", joinLines({"Attribute VB_Name = \"Main\"",  // 1
+                                         "Sub Go()",                     // 2
+                                         "    Dim a As New Account",     // 3
+                                         "    a.Post 10",                // 4
+                                         "End Sub"}));
+  tmp.write("g/App/Report.cls", joinLines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                                           "Attribute VB_Name = \"Report\"",  // 5
+                                           "Attribute VB_Exposed = True",     // 6
+                                           "Public Sub Print1()",             // 7
+                                           "End Sub"}));
+  tmp.write("g/Core/Core.vbp",
+            joinLines({"Type=OleDll", "Class=Account; Account.cls",
+                       "Reference=*\\G{6B1F0C4A-9999-2222-3333-444455556666}#1.0#0#ledgerapp.exe#Ledger App",
+                       "Name=\"Core\"", "ExeName32=\"..\\bin\\LedgerCore.dll\""}));
+  tmp.write("g/Core/Account.cls", joinLines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                                             "Attribute VB_Name = \"Account\"",       // 5
+                                             "Attribute VB_Exposed = True",           // 6
+                                             "Public Sub Post(ByVal n As Long)",      // 7
+                                             "    Dim r As New Report: r.Print1",     // 8
+                                             "End Sub"}));
+}
+
+TEST(SiteLinks, ProjectsOfAGroupLinkByTheCompiledFileTheyReference) {
+  TempDir tmp;
+  writeCompiledGroup(tmp);
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  const site::SiteResult r = site::writeSite(view, {tmp.text("g/Books.vbg"), pathText(out)});
+  EXPECT_TRUE(r.problems.empty());
+  EXPECT_TRUE(r.warnings.empty()) << toUtf8(problemText(r.warnings.front()));
+  EXPECT_EQ(brokenLinksText(out), "");
+
+  const std::string main = readBytes(out / "App/files/Main.bas.html");
+  EXPECT_TRUE(contains(main, "New</span> <a href=\"../../Core/files/Account.cls.html#L5\">Account</a>")) << main;
+  EXPECT_TRUE(contains(main, "a.<a href=\"../../Core/files/Account.cls.html#L7\">Post</a>"));
+  const std::string account = readBytes(out / "Core/files/Account.cls.html");
+  EXPECT_TRUE(contains(account, "r.<a href=\"../../App/files/Report.cls.html#L7\">Print1</a>")) << account;
+
+  // The group's index lists each project's references; one search finds the whole group.
+  const std::string index = readBytes(out / "index.html");
+  EXPECT_TRUE(contains(index, "<td><a href=\"Core/index.html\">Core</a></td><td><code>App/App.vbp</code>")) << index;
+  EXPECT_TRUE(contains(index, "<td><a href=\"App/index.html\">App</a></td><td><code>Core/Core.vbp</code>"));
+  const std::string search = readBytes(out / "assets/search-index.js");
+  EXPECT_TRUE(contains(search, "[\"Post\",\"Sub\",\"Account\",\"Core/files/Account.cls.html#L7\",\"Core\"]"));
+  EXPECT_TRUE(contains(search, "[\"Go\",\"Sub\",\"Main\",\"App/files/Main.bas.html#L2\",\"App\"]"));
+}
+
+TEST(SiteLinks, ACompiledFileThatTwoProjectsMakeLinksNeither) {
+  TempDir tmp;
+  tmp.write("g/G.vbg", joinLines({"VBGROUP 5.0", "Project=A\\A.vbp", "Project=B\\B.vbp", "Project=U\\U.vbp"}));
+  for (const char* name : {"A", "B"}) {
+    const std::string n = name;
+    tmp.write("g/" + n + "/" + n + ".vbp",
+              joinLines({"Type=OleDll", "Module=M" + n + "; M.bas", "Name=\"" + n + "\"", "ExeName32=\"Same.dll\""}));
+    tmp.write("g/" + n + "/M.bas", joinLines({"Attribute VB_Name = \"M" + n + "\"", "Public Sub Shared" + n + "()", "End Sub"}));
+  }
+  tmp.write("g/U/U.vbp", joinLines({"Module=U; U.bas", "Name=\"U\"", "Reference=*\\G{1}#1.0#0#same.DLL#Same"}));
+  tmp.write("g/U/U.bas", joinLines({"Attribute VB_Name = \"U\"", "Sub Go()", "    SharedA: SharedB", "End Sub"}));
+  MemoryView view;
+  const fs::path out = tmp.file("site");
+  const site::SiteResult r = site::writeSite(view, {tmp.text("g/G.vbg"), pathText(out)});
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(toUtf8(r.warnings[0].message),
+            "the reference to same.DLL links to no project: 2 projects make that file (A, B)");
+  EXPECT_EQ(lineText(readBytes(out / "U/files/U.bas.html"), 3), "    SharedA: SharedB");
+  EXPECT_FALSE(contains(readBytes(out / "U/files/U.bas.html"), "M.bas.html"));
+  EXPECT_EQ(brokenLinksText(out), "");
+}
+
 TEST(SiteLinks, TheBarGoesOnceOverEveryMemberForEachPassAndTheStatusNamesThePass) {
   TempDir tmp;
   writeGroup(tmp);

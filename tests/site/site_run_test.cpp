@@ -224,24 +224,124 @@ TEST(SiteRun, AGroupIsAnIndexOfItsProjectsEachASiteOfItsOwn) {
   EXPECT_EQ(brokenLinksText(out), "");
 
   // Two projects of one name without regard to case get folders of their own.
-  for (const char* page : {"P/index.html", "P/files/M.bas.html", "P/symbols.html", "P/assets/search-index.js",
-                           "p-2/index.html", "p-2/files/C.cls.html", "assets/site.css", "assets/site.js",
-                           "assets/manifest.txt"})
+  for (const char* page : {"P/index.html", "P/files/M.bas.html", "P/symbols.html", "p-2/index.html",
+                           "p-2/files/C.cls.html", "assets/site.css", "assets/site.js",
+                           "assets/search-index.js", "assets/manifest.txt"})
     EXPECT_TRUE(fs::is_regular_file(out / page)) << page;
-  // The group's stylesheet and script serve every project's pages; each project keeps its
-  // own search index.
-  for (const char* copy : {"P/assets/site.css", "P/assets/site.js", "p-2/assets/site.js"})
+  // The group's stylesheet, script and search serve every project's pages: the search
+  // finds what the whole group declares, each result naming its project.
+  for (const char* copy : {"P/assets/site.css", "P/assets/site.js", "P/assets/search-index.js", "p-2/assets"})
     EXPECT_FALSE(fs::exists(out / copy)) << copy;
   const std::string member = readBytes(out / "P/files/M.bas.html");
   EXPECT_TRUE(contains(member, "href=\"../../assets/site.css\"")) << member.substr(0, 600);
   EXPECT_TRUE(contains(member, "src=\"../../assets/site.js\"")) << member.substr(0, 600);
-  EXPECT_TRUE(contains(member, "src=\"../assets/search-index.js\""));
+  EXPECT_TRUE(contains(member, "src=\"../../assets/search-index.js\""));
+  EXPECT_TRUE(contains(member, "<body data-root=\"../\" data-search-root=\"../../\">"));
+  const std::string search = readBytes(out / "assets/search-index.js");
+  EXPECT_TRUE(contains(search, "[\"A\",\"Sub\",\"M\",\"P/files/M.bas.html#L2\",\"P\"]")) << search;
+  EXPECT_TRUE(contains(search, "[\"C\",\"Class\",\"C\",\"p-2/files/C.cls.html\",\"p\"]")) << search;
+  EXPECT_TRUE(contains(search, "[\"p\",\"Project\",\"\",\"p-2/index.html\"]")) << search;
   const std::string index = readBytes(out / "index.html");
   EXPECT_TRUE(contains(index, "<a href=\"P/index.html\">P</a> <span class=\"startup\">(startup project)</span>"))
       << index;
   EXPECT_TRUE(contains(index, "<a href=\"p-2/index.html\">p</a></td>"));
   EXPECT_TRUE(contains(index, "Gone.vbp <span class=\"problem\">missing: file not found</span>"));
   EXPECT_TRUE(contains(readBytes(out / "P/files/M.bas.html"), "href=\"../../index.html\">Group</a>"));
+}
+
+// A repository of three projects in folders of their own and a group of two of them (and
+// of one that is missing); Shop references Util by its path and Stock by the file it
+// makes. A project in a hidden folder is no part of it.
+void writeRepository(const TempDir& tmp) {
+  tmp.write("repo/All.vbg", joinLines({"VBGROUP 5.0", "StartupProject=Apps\\Shop\\Shop.vbp",
+                                       "Project=Apps\\Shop\\Shop.vbp", "Project=Libs\\Stock\\Stock.vbp",
+                                       "Project=Libs\\Gone\\Gone.vbp"}));
+  tmp.write("repo/Apps/Shop/Shop.vbp",
+            joinLines({"Type=Exe", "Module=Main; Main.bas", "Reference=*\\A..\\..\\Libs\\Util\\Util.vbp",
+                       "Reference=*\\G{11111111-2222-3333-4444-555555555555}#1.0#0#..\\..\\bin\\STOCK.DLL#Stock",
+                       "Name=\"Shop\""}));
+  tmp.write("repo/Apps/Shop/Main.bas", joinLines({"Attribute VB_Name = \"Main\"",  // 1
+                                                  "Sub Go()",                     // 2
+                                                  "    Dim i As New Item",        // 3
+                                                  "    i.Count: Tidy",            // 4
+                                                  "End Sub"}));
+  tmp.write("repo/Libs/Stock/Stock.vbp",
+            joinLines({"Type=OleDll", "Class=Item; Item.cls", "Name=\"Stock\"", "ExeName32=\"Stock.dll\""}));
+  tmp.write("repo/Libs/Stock/Item.cls", joinLines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                                                   "Attribute VB_Name = \"Item\"",  // 5
+                                                   "Attribute VB_Exposed = True",   // 6
+                                                   "Public Sub Count()",            // 7
+                                                   "End Sub"}));
+  // Extensions in any case are projects; the reference above finds it in another.
+  tmp.write("repo/Libs/Util/UTIL.VBP", joinLines({"Type=Exe", "Module=Text; Text.bas", "Name=\"Util\""}));
+  tmp.write("repo/Libs/Util/Text.bas",
+            joinLines({"Attribute VB_Name = \"Text\"", "Public Sub Tidy()", "End Sub"}));
+  tmp.write("repo/.git/Hidden/Hidden.vbp", joinLines({"Module=H; H.bas", "Name=\"Hidden\""}));
+  tmp.write("repo/.git/Hidden/H.bas", "Attribute VB_Name = \"H\"\r\n");
+}
+
+TEST(SiteRun, AFolderIsOneSiteOfEveryProjectAndGroupUnderIt) {
+  TempDir tmp;
+  writeRepository(tmp);
+  MemoryView view;
+  // The site is written inside the folder it documents, and twice, as a repository's is.
+  const fs::path out = tmp.file("repo/site");
+  site::writeSite(view, {tmp.text("repo"), pathText(out)});
+  const site::SiteResult r = site::writeSite(view, {tmp.text("repo"), pathText(out)});
+
+  // The missing project of the group is a row and an error; every other member a page.
+  EXPECT_EQ(r.members, 4);
+  EXPECT_EQ(r.documented, 3);
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_TRUE(contains(toUtf8(r.problems[0].path), "Gone.vbp"));
+  EXPECT_EQ(brokenLinksText(out), "");
+  EXPECT_FALSE(fs::exists(out / "Hidden"));
+
+  // The top index: the projects by folder, then the groups.
+  const std::string index = readBytes(out / "index.html");
+  EXPECT_TRUE(contains(index, "<title>Projects – repo</title>")) << index;
+  for (const char* part : {"<h3 id=\"folder-Apps/Shop\">Apps/Shop</h3>", "<a href=\"Shop/index.html\">Shop</a>",
+                           "<h3 id=\"folder-Libs/Stock\">Libs/Stock</h3>", "<a href=\"Stock/index.html\">Stock</a>",
+                           "<h3 id=\"folder-Libs/Util\">Libs/Util</h3>",
+                           "<a href=\"Util/index.html\">Util</a>, <a href=\"Stock/index.html\">Stock</a>",
+                           "<a href=\"groups/All.html\">All</a></td><td>3</td><td><code>All.vbg</code>"})
+    EXPECT_TRUE(contains(index, part)) << part << "\n" << index;
+  EXPECT_LT(index.find("Apps/Shop"), index.find("Libs/Stock"));
+  // The group's page lists its projects, the missing one as missing.
+  const std::string group = readBytes(out / "groups/All.html");
+  for (const char* part : {"<a class=\"home\" href=\"../index.html\">repo</a>",
+                           "<a href=\"../Shop/index.html\">Shop</a> <span class=\"startup\">(startup project)</span>",
+                           "<a href=\"../Stock/index.html\">Stock</a>", "<code>Libs/Stock/Stock.vbp</code>",
+                           "Gone.vbp <span class=\"problem\">missing: file not found</span>"})
+    EXPECT_TRUE(contains(group, part)) << part << "\n" << group;
+
+  // Links across the projects by path and by compiled file.
+  const std::string main = readBytes(out / "Shop/files/Main.bas.html");
+  EXPECT_EQ(between(main, "<span id=\"L4\">", "\n"),
+            "<span id=\"L4\">    i.<a href=\"../../Stock/files/Item.cls.html#L7\">Count</a>: "
+            "<a href=\"../../Util/files/Text.bas.html#L2\">Tidy</a></span>");
+  // One search over everything: projects, groups and every project's declarations.
+  const std::string search = readBytes(out / "assets/search-index.js");
+  for (const char* entry : {"[\"All\",\"Group\",\"\",\"groups/All.html\"]", "[\"Util\",\"Project\",\"\",\"Util/index.html\"]",
+                            "[\"Tidy\",\"Sub\",\"Text\",\"Util/files/Text.bas.html#L2\",\"Util\"]",
+                            "[\"Count\",\"Sub\",\"Item\",\"Stock/files/Item.cls.html#L7\",\"Stock\"]"})
+    EXPECT_TRUE(contains(search, entry)) << entry;
+  EXPECT_FALSE(fs::exists(out / "Util/assets"));
+}
+
+TEST(SiteRun, AFolderWithoutAProjectStopsBeforeWritingAnything) {
+  TempDir tmp;
+  tmp.write("empty/readme.txt", "no project here\r\n");
+  tmp.write("empty/.git/P.vbp", "Module=M; M.bas\r\n");
+  MemoryView view;
+  try {
+    site::writeSite(view, {tmp.text("empty"), tmp.text("site")});
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(toUtf8(e.description()),
+              toUtf8(tmp.text("empty")) + ": no project (.vbp) or group (.vbg) in the folder or below it");
+  }
+  EXPECT_FALSE(fs::exists(tmp.file("site")));
 }
 
 TEST(SiteRun, StopsBeforeWritingWhenTheCodePageOrTheFolderIsRefused) {

@@ -44,6 +44,7 @@ class ScriptedDialogs final : public Dialogs {
   // The next answers of the Open dialog and the folder chooser; empty text, or none left,
   // is a cancel.
   std::deque<QString> openAnswers;
+  std::deque<QString> openFolderAnswers;
   std::deque<QString> folderAnswers;
   // The next answers of the Yes/No question; none left is No.
   std::deque<bool> questionAnswers;
@@ -63,6 +64,8 @@ class ScriptedDialogs final : public Dialogs {
     ++openCalls;
     return next(openAnswers);
   }
+
+  QString openFolder(QWidget*) override { return next(openFolderAnswers); }
 
   std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
                               const FolderLocation& initial, const FolderLocation& root) override {

@@ -60,6 +60,7 @@ class SiteTest : public QObject {
   void theCodePageIsRemembered();
   void theCodePageDecodesTheSources();
   void aGroupIsDocumented();
+  void aFolderIsDocumented();
   void doItNowAfterMakeSiteDocumentsTheClassicRows();
 };
 
@@ -384,6 +385,42 @@ void SiteTest::aGroupIsDocumented() {
   form.toolbarButtonClick(3);
   QCOMPARE(form.fileCount(), 0);
   QCOMPARE(w.dialogs.folderCalls.size(), size_t(1));
+}
+
+void SiteTest::aFolderIsDocumented() {
+  QTemporaryDir dir;
+  test::WindowFixture w;
+  MainWindow& form = *w.form;
+  // The folder of the example's projects and group.
+  const QString folder = QFileInfo(exampleProject()).absolutePath();
+  w.dialogs.openFolderAnswers = {QString(), folder};
+  action(form, "mnuOpenFolder")->trigger();  // cancelled: nothing changes
+  QCOMPARE(form.fileCount(), 0);
+  QVERIFY(!action(form, "mnuSite")->isEnabled());
+  action(form, "mnuOpenFolder")->trigger();
+  QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.messages.join('\n')));
+  // The list shows the members of both projects, each once though the group lists them too.
+  QVERIFY2(rowsAreMembers(form, kExampleMembers + QStringList{"Strings.cls"}), qPrintable(rowTexts(form).join('\n')));
+  QCOMPARE(form.caption(), u"Source Quillmark - " + QFileInfo(folder).fileName().toStdU16String());
+  QVERIFY(action(form, "mnuSite")->isEnabled());
+  QVERIFY(!action(form, "mnudo")->isEnabled());
+
+  w.dialogs.folderAnswers = {dir.path()};
+  action(form, "mnuSite")->trigger();
+  QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.messages.join('\n')));
+  for (const char* page : {"index.html", "groups/Demo.html", "Demo/index.html", "DemoTools/index.html"})
+    QVERIFY2(QFileInfo(dir.filePath(page)).isFile(), page);
+  for (int row = 1; row <= form.fileCount(); ++row) QCOMPARE(form.fileStatus(row), FileStatus::Ok);
+  QCOMPARE(form.statusText(), u"Site: 6 members documented");
+
+  // A folder without a project says so, and leaves nothing to make a site of.
+  QTemporaryDir empty;
+  w.dialogs.openFolderAnswers = {empty.path()};
+  action(form, "mnuOpenFolder")->trigger();
+  QCOMPARE(w.dialogs.messages.size(), 1);
+  QVERIFY2(w.dialogs.messages[0].contains("no project (.vbp) or group (.vbg)"), qPrintable(w.dialogs.messages[0]));
+  QCOMPARE(form.fileCount(), 0);
+  QVERIFY(!action(form, "mnuSite")->isEnabled());
 }
 
 void SiteTest::doItNowAfterMakeSiteDocumentsTheClassicRows() {

@@ -144,11 +144,11 @@ void WindowTest::menusAndToolbar() {
   QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("mnuDoc"));
 
   const QList<QAction*> file = menus[0]->menu()->actions();
-  QCOMPARE(texts(file), (QStringList{"New", "Open", "Recent Projects", "-", "Exit"}));
+  QCOMPARE(texts(file), (QStringList{"New", "Open", "Open Folder…", "Recent Projects", "-", "Exit"}));
   QStringList names;
   for (const QAction* a : file) names << a->objectName();
-  QCOMPARE(names, (QStringList{"mnuNew", "mnuOpen", "", "mnuzz1", "mnuExit"}));
-  QCOMPARE(file[2]->menu()->objectName(), QStringLiteral("mnuRecent"));
+  QCOMPARE(names, (QStringList{"mnuNew", "mnuOpen", "mnuOpenFolder", "", "mnuzz1", "mnuExit"}));
+  QCOMPARE(file[3]->menu()->objectName(), QStringLiteral("mnuRecent"));
   const QList<QAction*> doc = menus[1]->menu()->actions();
   QCOMPARE(texts(doc),
            (QStringList{"Do it now", "Make Site…", "Open in Browser", "-", "Code Page"}));
@@ -163,7 +163,7 @@ void WindowTest::menusAndToolbar() {
   // At start nothing is open: nothing to document, no pages to browse, no recent projects.
   for (const char* off : {"mnudo", "mnuSite", "mnuBrowse"})
     QVERIFY2(!test::action(form, off)->isEnabled(), off);
-  QVERIFY(!file[2]->isEnabled());
+  QVERIFY(!file[3]->isEnabled());
 
   // The code pages, one checked at a time, Western first and checked at start.
   const QList<QAction*> pages = doc[4]->menu()->actions();
