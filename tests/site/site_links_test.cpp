@@ -284,9 +284,9 @@ TEST(SiteLinks, ProjectsOfAGroupLinkByTheCompiledFileTheyReference) {
 
   const std::string main = readBytes(out / "App/files/Main.bas.html");
   EXPECT_TRUE(contains(main, "New</span> <a href=\"../../Core/files/Account.cls.html#L5\">Account</a>")) << main;
-  EXPECT_TRUE(contains(main, "a.<a href=\"../../Core/files/Account.cls.html#L7\">Post</a>"));
+  EXPECT_TRUE(contains(main, ">a</a>.<a href=\"../../Core/files/Account.cls.html#L7\">Post</a>"));
   const std::string account = readBytes(out / "Core/files/Account.cls.html");
-  EXPECT_TRUE(contains(account, "r.<a href=\"../../App/files/Report.cls.html#L7\">Print1</a>")) << account;
+  EXPECT_TRUE(contains(account, ">r</a>.<a href=\"../../App/files/Report.cls.html#L7\">Print1</a>")) << account;
 
   // The group's index lists each project's references; one search finds the whole group.
   const std::string index = readBytes(out / "index.html");

@@ -318,7 +318,7 @@ TEST(SiteRun, AFolderIsOneSiteOfEveryProjectAndGroupUnderIt) {
   // Links across the projects by path and by compiled file.
   const std::string main = readBytes(out / "Shop/files/Main.bas.html");
   EXPECT_EQ(between(main, "<span id=\"L4\">", "\n"),
-            "<span id=\"L4\">    i.<a href=\"../../Stock/files/Item.cls.html#L7\">Count</a>: "
+            "<span id=\"L4\">    <a href=\"#L3\">i</a>.<a href=\"../../Stock/files/Item.cls.html#L7\">Count</a>: "
             "<a href=\"../../Util/files/Text.bas.html#L2\">Tidy</a></span>");
   // One search over everything: projects, groups and every project's declarations.
   const std::string search = readBytes(out / "assets/search-index.js");
