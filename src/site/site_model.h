@@ -46,7 +46,10 @@ struct MemberInfo {
   bool documented = false;
   std::vector<ControlInfo> controls;      // flattened, the root left out
   std::vector<std::string> objectGuids;   // of its designer's Object lines
-  int firstSymbol = 0;  // its declarations are ProjectInfo::symbols from here, in file order
+  // Its declarations are ProjectInfo::symbols[firstSymbol, firstSymbol + symbolCount), in
+  // file order; ProjectInfo::symbolOf finds one.
+  int firstSymbol = 0;
+  int symbolCount = 0;
 };
 
 struct ProjectInfo {
@@ -55,6 +58,14 @@ struct ProjectInfo {
   std::vector<MemberInfo> members;
   std::vector<SymbolInfo> symbols;
   std::vector<UseInfo> uses;  // ordered by symbol, then project, member and line
+
+  // The symbol of member `m`'s declaration `declaration` (its index among the module's
+  // declarations as the first pass read them), as an index into `symbols`; -1 when the
+  // member has no such declaration (the file read again by a later pass holds more than
+  // the first pass saw), so that it never names a declaration of the member after it.
+  int symbolOf(const MemberInfo& m, int declaration) const noexcept {
+    return declaration >= 0 && declaration < m.symbolCount ? m.firstSymbol + declaration : -1;
+  }
 };
 
 // A member's names as every page and the search show them, derived here alone: its path

@@ -150,10 +150,12 @@ Problem warning(const std::u16string& path, std::u16string message) {
 // each names its definition by its place in `definitions`, which holds each one once.
 struct MemberLinks {
   SourceLinks links;
-  // Into the table's definitions; a local's line of its own page as localTarget gives it.
-  std::vector<int> definitions;
-  static int localTarget(int line) { return -1 - line; }
-  static int localLine(int target) { return -1 - target; }
+  // A definition of the table, or a local or parameter declared at a line of its own page.
+  struct Target {
+    int definition = vb::Link::kLocal;
+    int localLine = 0;
+  };
+  std::vector<Target> definitions;
 };
 
 // A project of the run from its first pass to its last: what its pages need.
@@ -271,7 +273,7 @@ class Run {
     runInOrder<Read, Buffers>(
         static_cast<int>(items.size()), workers_,
         [&](Buffers& b, int k) {
-          const auto [number, i] = items[static_cast<std::size_t>(k)];
+          const auto [number, i, own] = items[static_cast<std::size_t>(k)];
           const vb::Member& member =
               runs[static_cast<std::size_t>(number)].project->members[static_cast<std::size_t>(i)];
           Read r;
@@ -300,7 +302,7 @@ class Run {
           return r;
         },
         [&](int k, Read& r, bool) {
-          const auto [number, i] = items[static_cast<std::size_t>(k)];
+          const auto [number, i, own] = items[static_cast<std::size_t>(k)];
           ProjectRun& run = runs[static_cast<std::size_t>(number)];
           reach(static_cast<std::size_t>(number));
           vb::Member& member = run.project->members[static_cast<std::size_t>(i)];
@@ -317,6 +319,7 @@ class Run {
           } else {
             m.page = "files/" + run.pages.claim(r.pagePath);
             m.firstSymbol = static_cast<int>(run.info.symbols.size());
+            m.symbolCount = static_cast<int>(r.symbols.size());
             for (const SymbolInfo& s : r.symbols)
               if (s.kind == vb::DeclKind::Event) run.declaredEvents.insert(s.name);
             for (std::string& e : r.handledEvents) run.handledEvents.insert(std::move(e));
@@ -407,7 +410,7 @@ class Run {
     runInOrder<Found, Buffers>(
         static_cast<int>(items.size()), workers_,
         [&](Buffers& b, int k) {
-          const auto [number, i] = items[static_cast<std::size_t>(k)];
+          const auto [number, i, own] = items[static_cast<std::size_t>(k)];
           Found f;
           const MemberInfo& m =
               runs[static_cast<std::size_t>(number)].info.members[static_cast<std::size_t>(i)];
@@ -425,7 +428,7 @@ class Run {
           return f;
         },
         [&](int k, Found& f, bool) {
-          const auto [number, index] = items[static_cast<std::size_t>(k)];
+          const auto [number, index, own] = items[static_cast<std::size_t>(k)];
           ProjectRun& run = runs[static_cast<std::size_t>(number)];
           const auto i = static_cast<std::size_t>(index);
           step(u"Finding the uses in ", run.rows[i], *run.info.members[i].member);
@@ -439,8 +442,8 @@ class Run {
               if (d.declaration < 0) continue;
               ProjectInfo& target = runs[static_cast<std::size_t>(d.project)].info;
               const MemberInfo& owner = target.members[static_cast<std::size_t>(d.member)];
-              target.uses.push_back({owner.firstSymbol + d.declaration, number, index, u.line,
-                                     u.procedure});
+              const int symbol = target.symbolOf(owner, d.declaration);
+              if (symbol >= 0) target.uses.push_back({symbol, number, index, u.line, u.procedure});
             }
           }
           view_.yieldToEvents();
@@ -483,17 +486,15 @@ class Run {
     // Which pages a worker has written, so that one made again may be written over.
     std::vector<std::vector<char>> written;
     for (const ProjectRun& run : runs) written.emplace_back(run.info.members.size(), 0);
-    const std::vector<Item> items = itemsOf(runs, [](const ProjectRun& run) {
-      return run.info.members.size() + static_cast<std::size_t>(ownPageCount(run));
-    });
+    const std::vector<Item> items = lastPassItems(runs);
     runInOrder<Made, Buffers>(
         static_cast<int>(items.size()), workers_,
         [&](Buffers& b, int k) {
-          const auto [number, index] = ownItem(runs, items[static_cast<std::size_t>(k)]);
+          const auto [number, index, own] = items[static_cast<std::size_t>(k)];
           const ProjectRun& run = runs[static_cast<std::size_t>(number)];
           Made made;
-          if (index < 0) {
-            makeOwnPage(made.page, run, -1 - index);
+          if (own >= 0) {
+            makeOwnPage(made.page, run, own);
             return made;
           }
           const auto i = static_cast<std::size_t>(index);
@@ -515,10 +516,9 @@ class Run {
           return made;
         },
         [&](int k, Made& made, bool alone) {
-          const auto [number, index] = ownItem(runs, items[static_cast<std::size_t>(k)]);
+          const auto [number, index, own] = items[static_cast<std::size_t>(k)];
           ProjectRun& run = runs[static_cast<std::size_t>(number)];
-          if (index < 0) {
-            const int own = -1 - index;
+          if (own >= 0) {
             if (own == 0)
               view_.setStatusText(u"Writing the index, symbols and references of " +
                                   fromUtf8(run.project->name));
@@ -598,10 +598,11 @@ class Run {
     view_.setStatusText(std::u16string(what) + ofCount(row, rows_) + u": " + member.path);
   }
 
-  // An item of a pass over every project: member `member` of run `run`; for the last
-  // pass also a project's own page, as -1 - k for its k-th.
+  // An item of a pass over every project: member `member` of run `run`, or in the last
+  // pass the run's own page `ownPage` (kOwnPages[ownPage]; its member then -1).
   struct Item {
-    int run, member;
+    int run = 0, member = -1;
+    int ownPage = -1;
   };
   // Each run's members, or what `count` gives of it, one run after another.
   template <class Count>
@@ -648,13 +649,15 @@ class Run {
   };
   MemberLinks linksOf(int number, int i, const std::string& text, std::vector<Use>* uses) const {
     MemberLinks found;
-    std::unordered_map<int, int> placeOf;  // a definition's place in found.definitions
-    std::vector<int> lastLine;             // by that place: the last line naming it
+    // A definition's place in found.definitions, and a local's by the line declaring it.
+    std::unordered_map<int, int> placeOf, placeOfLocal;
+    std::vector<int> lastLine;  // by that place: the last line naming it
     table_.resolve(number, i, text, [&](const vb::Link& l) {
-      const int key = l.isLocal() ? MemberLinks::localTarget(l.targetLine) : l.definition;
-      const auto [at, fresh] = placeOf.try_emplace(key, static_cast<int>(lastLine.size()));
+      const auto [at, fresh] = (l.isLocal() ? placeOfLocal : placeOf)
+                                   .try_emplace(l.isLocal() ? l.targetLine : l.definition,
+                                                static_cast<int>(lastLine.size()));
       if (fresh) {
-        found.definitions.push_back(key);
+        found.definitions.push_back({l.definition, l.targetLine});
         lastLine.push_back(0);
       }
       found.links.push_back({l.line, l.column, l.length, at->second});
@@ -674,14 +677,14 @@ class Run {
                  SiteOutput::Again again) {
     const MemberInfo& m = run.info.members[i];
     b.targets.clear();
-    for (const int d : links.definitions) {
-      if (d < 0) {
+    for (const MemberLinks::Target& d : links.definitions) {
+      if (d.definition == vb::Link::kLocal) {
         std::string fragment = "#L";
-        appendNumber(fragment, MemberLinks::localLine(d));
+        appendNumber(fragment, d.localLine);
         b.targets.push_back(std::move(fragment));
         continue;
       }
-      b.targets.push_back(hrefOf(runs, run, m.page, table_.definitions()[static_cast<std::size_t>(d)]));
+      b.targets.push_back(hrefOf(runs, run, m.page, table_.definitions()[static_cast<std::size_t>(d.definition)]));
     }
     usePlaces(b.places, runs, run, m, module);
     MemberPageInput in{*m.member, module, b.text, m.page, run.project->name, run.inGroup};
@@ -690,9 +693,9 @@ class Run {
     in.uses = &b.places;
     // A Sub is called when the second pass found a use of it anywhere in the run.
     const vb::OrphanRule orphans{&run.events, [&](const vb::Declaration& d) {
-                                   const auto symbol = static_cast<std::size_t>(m.firstSymbol) +
-                                                       static_cast<std::size_t>(&d - module.declarations.data());
-                                   return symbol < run.info.symbols.size() && run.info.symbols[symbol].uses > 0;
+                                   const int symbol = run.info.symbolOf(
+                                       m, static_cast<int>(&d - module.declarations.data()));
+                                   return symbol >= 0 && run.info.symbols[static_cast<std::size_t>(symbol)].uses > 0;
                                  }};
     in.orphans = &orphans;
     output_.write(
@@ -766,11 +769,15 @@ class Run {
       default: page = siteJs(); break;
     }
   }
-  // An item of the last pass with its own pages numbered as Item says.
-  static Item ownItem(const std::vector<ProjectRun>& runs, Item item) {
-    const auto members = static_cast<int>(runs[static_cast<std::size_t>(item.run)].info.members.size());
-    if (item.member >= members) item.member = -1 - (item.member - members);
-    return item;
+  // The items of the last pass: each run's members, then its own pages.
+  static std::vector<Item> lastPassItems(const std::vector<ProjectRun>& runs) {
+    std::vector<Item> items;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const int run = static_cast<int>(r);
+      for (std::size_t i = 0; i < runs[r].info.members.size(); ++i) items.push_back({run, static_cast<int>(i)});
+      for (int k = 0; k < ownPageCount(runs[r]); ++k) items.push_back({run, -1, k});
+    }
+    return items;
   }
 
   // The project's own pages. They are made side by side too, each only reading the
@@ -847,9 +854,9 @@ class Run {
     places_.assign(module.declarations.size(), {});
     const ProjectInfo& info = run.info;
     for (std::size_t d = 0; d < module.declarations.size(); ++d) {
-      const auto symbol = static_cast<std::size_t>(m.firstSymbol) + d;
-      if (symbol >= info.symbols.size()) break;
-      const SymbolInfo& s = info.symbols[symbol];
+      const int symbol = info.symbolOf(m, static_cast<int>(d));
+      if (symbol < 0) break;
+      const SymbolInfo& s = info.symbols[static_cast<std::size_t>(symbol)];
       for (int k = s.firstUse; k < s.firstUse + s.uses; ++k) {
         const UseInfo& u = info.uses[static_cast<std::size_t>(k)];
         const ProjectRun& at = runs[static_cast<std::size_t>(u.project)];
@@ -857,10 +864,8 @@ class Run {
         if (user.page.empty()) continue;
         UsePlace p;
         p.member = &at == &run ? user.name : at.project->name + " › " + user.name;
-        if (u.procedure >= 0) {
-          const auto ps = static_cast<std::size_t>(user.firstSymbol + u.procedure);
-          if (ps < at.info.symbols.size()) p.procedure = at.info.symbols[ps].name;
-        }
+        if (const int ps = at.info.symbolOf(user, u.procedure); ps >= 0)
+          p.procedure = at.info.symbols[static_cast<std::size_t>(ps)].name;
         p.line = u.line;
         std::string fragment = "#L";
         appendNumber(fragment, u.line);
