@@ -615,6 +615,14 @@ void writeReferencesPage(std::string& out, const ProjectInfo& p, bool inGroup) {
 namespace {
 
 // The rows of a table of projects, each linking to its site below `root`.
+// A project or group that could not be read, in a table's first cell: its name and why.
+void missingName(std::string& out, std::string_view name, std::string_view problem) {
+  appendText(out, name);
+  out += " <span class=\"problem\">missing: ";
+  appendText(out, problem);
+  out += "</span>";
+}
+
 void projectRows(std::string& out, const std::vector<const GroupEntry*>& projects, std::string_view root,
                  std::string_view label) {
   beginTable(out, "projects", label, {"Project", "Type", "Members", "Lines", "References", "File"});
@@ -622,10 +630,7 @@ void projectRows(std::string& out, const std::vector<const GroupEntry*>& project
     const GroupEntry& e = *p;
     out += "<tr><td>";
     if (e.folder.empty()) {
-      appendText(out, e.name);
-      out += " <span class=\"problem\">missing: ";
-      appendText(out, e.problem);
-      out += "</span>";
+      missingName(out, e.name, e.problem);
     } else {
       link(out, std::string(root) + e.folder + "index.html", e.name);
     }
@@ -707,10 +712,7 @@ void writeFolderIndexPage(std::string& out, const std::string& folderName,
     for (const FolderGroup& g : groups) {
       out += "<tr><td>";
       if (g.page.empty()) {
-        appendText(out, g.name);
-        out += " <span class=\"problem\">missing: ";
-        appendText(out, g.problem);
-        out += "</span>";
+        missingName(out, g.name, g.problem);
       } else {
         link(out, g.page, g.name);
       }

@@ -327,6 +327,17 @@ SymbolTable::MemberEntry SymbolTable::describeMember(MemberKind kind, std::strin
   for (std::size_t i = 0; i < module.declarations.size(); ++i) {
     const Declaration& decl = module.declarations[i];
     if (decl.kind == DeclKind::Implements) continue;
+    // A field of the Type or a member of the Enum `decl`.
+    const auto fieldOf = [&](Definition::What what, const Field& f, std::string asType) {
+      Definition e;
+      e.what = what;
+      e.kind = decl.kind;
+      e.declaration = static_cast<int>(i);
+      e.line = f.line;
+      e.name = f.name;
+      e.asType = std::move(asType);
+      return e;
+    };
     Definition d;
     d.kind = decl.kind;
     d.declaration = static_cast<int>(i);
@@ -347,27 +358,13 @@ SymbolTable::MemberEntry SymbolTable::describeMember(MemberKind kind, std::strin
     if (decl.kind == DeclKind::Type) {
       // A field is reached only through what is declared of its Type.
       NameMap& fields = s.fields[index];
-      for (const Field& f : decl.fields) {
-        Definition e;
-        e.what = Definition::What::Field;
-        e.kind = DeclKind::Type;
-        e.declaration = static_cast<int>(i);
-        e.line = f.line;
-        e.name = f.name;
-        e.asType = std::string(fieldType(f.text));
-        put(fields, defs, define(std::move(e)));
-      }
+      for (const Field& f : decl.fields)
+        put(fields, defs, define(fieldOf(Definition::What::Field, f, std::string(fieldType(f.text)))));
       continue;
     }
     if (decl.kind != DeclKind::Enum) continue;
     for (const Field& f : decl.fields) {
-      Definition e;
-      e.what = Definition::What::EnumMember;
-      e.kind = DeclKind::Enum;
-      e.declaration = static_cast<int>(i);
-      e.line = f.line;
-      e.name = f.name;
-      const int fi = define(std::move(e));
+      const int fi = define(fieldOf(Definition::What::EnumMember, f, {}));
       put(s.own, defs, fi);
       if (global) {
         entry.globals_.push_back(fi);
