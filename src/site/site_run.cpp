@@ -28,6 +28,7 @@
 #include "site/project_pages.h"
 #include "site/site_model.h"
 #include "site/site_output.h"
+#include "site/summary.h"
 #include "vb/lexer.h"
 #include "vb/module_parser.h"
 #include "vb/project_reader.h"
@@ -95,14 +96,6 @@ void flattenControls(const vb::Control& c, std::vector<ControlInfo>& out) {
     out.push_back({child.type, child.name, child.line});
     flattenControls(child, out);
   }
-}
-
-std::string summaryOf(const vb::Module& module) {
-  for (const std::string& line : module.leadingComment)
-    if (line.find_first_not_of(" \t") != std::string::npos) return line;
-  for (const vb::Attribute& a : module.attributes)
-    if (a.name == "VB_Description") return a.value;
-  return {};
 }
 
 // The name of a compiled file as references and ExeName32 are matched: its file name
@@ -285,7 +278,7 @@ class Run {
             MemberInfo& m = r.info;
             m.name = shownName(member, module.name);
             m.lines = module.lineCount;
-            m.summary = summaryOf(module);
+            m.summary = summaryOf(module, m.name, memberFileName(member));
             if (module.root) flattenControls(*module.root, m.controls);
             for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
             for (const vb::Declaration& d : module.declarations)
