@@ -89,6 +89,11 @@ struct TreeWriter {
       out += " <q>";
       appendText(out, c.caption);
       out += "</q>";
+    } else if (!c.captionFile.empty()) {
+      // The caption is kept in the binary file beside the form, which is not read.
+      out += " <span class=\"frx\">(stored in ";
+      appendText(out, c.captionFile);
+      out += ")</span>";
     }
     if (c.index && ids.firstOfArray(c.name)) anchor(out, ids.claim(c.name, std::nullopt));
     anchor(out, ids.claim(c.name, c.index));

@@ -83,6 +83,9 @@ struct Control {
   std::string name;
   std::optional<int> index;         // Index of a control array
   std::string caption;              // Caption, else Text ("" when neither)
+  // The file the caption is stored in when the header names a .frx for it
+  // (Caption = $"Form1.frx":0000): "Form1.frx", the caption then "".
+  std::string captionFile;
   int line = 0;                     // the Begin line
   bool isMenu() const;              // type VB.Menu
   std::vector<Control> children;

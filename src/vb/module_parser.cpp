@@ -1,5 +1,6 @@
 #include "vb/module_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -66,6 +67,22 @@ std::string unquote(std::string_view s) {
     out += s[k++];
   }
   return k >= s.size() ? out : std::string(s);
+}
+
+// The file of a value stored outside the header, "NAME.frx":HEX or $"NAME.frx":HEX (the
+// "$" for a text that may hold line breaks): "NAME.frx"; "" for any other value.
+std::string storedIn(std::string_view value) {
+  if (value.starts_with('$')) value.remove_prefix(1);
+  if (value.size() < 4 || value.front() != '"') return {};
+  const std::size_t close = value.find('"', 1);
+  if (close == std::string_view::npos || close + 1 >= value.size() || value[close + 1] != ':') return {};
+  const std::string_view offset = value.substr(close + 2);
+  const auto isHex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
+  if (offset.empty() || !std::all_of(offset.begin(), offset.end(), isHex)) return {};
+  const std::string_view file = value.substr(1, close - 1);
+  return file.empty() ? std::string() : std::string(file);
 }
 
 // A header line "Key = value": the key is one word (it may hold dots, brackets and a
@@ -247,10 +264,12 @@ class Parser {
       }
       if (propertyDepth > 0 || skipped > 0) continue;
       Control& c = open.back();
-      // A value from the .frx ($"Form1.frx":0000) gives no caption.
+      // A value from the .frx ("Form1.frx":0000, $"Form1.frx":0000) gives no caption but
+      // the file that holds it, which is not read.
       const bool isCaption = equalsNoCase(key, "caption");
       if (isCaption || (equalsNoCase(key, "text") && !captionOf.back())) {
-        c.caption = value.starts_with('"') ? unquote(value) : std::string();
+        c.captionFile = storedIn(value);
+        c.caption = c.captionFile.empty() && value.starts_with('"') ? unquote(value) : std::string();
         if (isCaption) captionOf.back() = true;
       } else if (equalsNoCase(key, "index")) {
         int index = 0;

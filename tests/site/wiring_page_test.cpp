@@ -101,6 +101,21 @@ TEST(WiringPage, EachControlShowsItsHandlersAndCarriesItsId) {
   }
 }
 
+TEST(WiringPage, ACaptionStoredInTheFrxNamesTheFile) {
+  const std::string page = formPage(
+      "VERSION 5.00\r\n"
+      "Begin VB.Form Main\r\n"
+      "   Caption = \"Main.frx\":0000\r\n"
+      "   Begin VB.Label lblNote\r\n"
+      "      Caption = $\"Main.frx\":0012\r\n"
+      "   End\r\n"
+      "End\r\n"
+      "Attribute VB_Name = \"Main\"\r\n");
+  EXPECT_EQ(rowWith(page, "ctl-Main"), "VB.Form Main (stored in Main.frx) no handlers");
+  EXPECT_EQ(rowWith(page, "ctl-lblNote"), "VB.Label lblNote (stored in Main.frx) no handlers");
+  EXPECT_FALSE(contains(page, "<q>\"Main.frx")) << "the value as written is no caption";
+}
+
 TEST(ReferencesPage, EachComponentListsTheControlsOfItsTypesOrIsMarkedUnused) {
   vb::Project project;
   project.name = "Demo";

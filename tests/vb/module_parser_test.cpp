@@ -246,6 +246,7 @@ TEST(ModuleParser, FormHeaderGivesTheControlTree) {
   EXPECT_EQ(frame.index, std::nullopt);
   EXPECT_EQ(root.children[1].caption, "typed");
   EXPECT_EQ(root.children[2].caption, "");
+  EXPECT_EQ(root.children[2].captionFile, "frmMain.frx");
   EXPECT_EQ(root.children[3].type, "MSComctlLib.ListView");
   const Control& menu = root.children[4];
   EXPECT_TRUE(menu.isMenu());
@@ -255,6 +256,31 @@ TEST(ModuleParser, FormHeaderGivesTheControlTree) {
   EXPECT_EQ(m.attributes[1].name, "VB_PredeclaredId");
   EXPECT_EQ(m.attributes[1].value, "True");
   EXPECT_EQ(m.attributes[1].line, 37);
+}
+
+TEST(ModuleParser, ACaptionStoredInTheFrxNamesItsFile) {
+  struct Case {
+    const char* line;
+    const char* caption;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"Caption = \"Form1.frx\":0000", "", "Form1.frx"},
+      {"Caption = $\"Form1.frx\":01A4", "", "Form1.frx"},
+      {"Text = \"Main Form.frx\":0B2C", "", "Main Form.frx"},
+      {"Caption = \"Form1.frx\"", "Form1.frx", ""},          // a caption that is a file name
+      {"Caption = \"Form1.frx\":notHex", "\"Form1.frx\":notHex", ""},  // kept as written
+      {"Caption = \"\":0000", "\"\":0000", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = joinLines(
+        {"VERSION 5.00", "Begin VB.Form Form1 ", std::string("   ") + c.line, "End",
+         "Attribute VB_Name = \"Form1\""});
+    const Module m = parseModule(text);
+    ASSERT_TRUE(m.root) << c.line;
+    EXPECT_EQ(m.root->caption, c.caption) << c.line;
+    EXPECT_EQ(m.root->captionFile, c.file) << c.line;
+  }
 }
 
 TEST(ModuleParser, ClassHeaderAndPropertyAttributes) {
