@@ -219,6 +219,36 @@ void fact(std::string& out, const char* term, std::string_view value) {
   out += "</dd>";
 }
 
+// An entry of the page's table of contents: a section's heading and what it counts.
+struct TocEntry {
+  const char* id;
+  const char* title;
+  int count = -1;          // -1 for none
+  const char* unit = "";   // after the count ("lines"), "" for a count alone
+};
+
+// <nav aria-label="On this page">: a link to each section the page holds, in its order.
+void tableOfContents(std::string& out, const std::vector<TocEntry>& entries) {
+  out += "<nav class=\"toc\" aria-label=\"On this page\"><h2 class=\"toc-title\">On this page</h2><ul>";
+  for (const TocEntry& e : entries) {
+    out += "<li><a href=\"#";
+    out += e.id;
+    out += "\">";
+    out += e.title;
+    if (e.count >= 0) {
+      out += " <span class=\"count\">";
+      appendNumber(out, e.count);
+      if (*e.unit) {
+        out += ' ';
+        out += e.unit;
+      }
+      out += "</span>";
+    }
+    out += "</a></li>";
+  }
+  out += "</ul></nav>\n";
+}
+
 // Lines are written in blocks of this many. A browser then lays out and paints only the
 // blocks in view (content-visibility in the stylesheet) instead of the whole source again
 // and again while a long page loads: a member of 20,000 lines opens several times faster.
@@ -373,6 +403,10 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
   fact(out, "Lines", lines);
   out += "</dl>\n";
 
+  // The table of contents goes here, once the sections after it are written.
+  const std::size_t tocAt = out.size();
+  std::vector<TocEntry> toc;
+
   if (!module.leadingComment.empty()) {
     out += "<p class=\"doc lead\">";
     appendDocLines(out, module.leadingComment);
@@ -380,6 +414,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
   }
 
   if (!module.attributes.empty()) {
+    toc.push_back({"sec-attributes", "Attributes", static_cast<int>(module.attributes.size())});
     out += "<h2 id=\"sec-attributes\">Attributes</h2>\n";
     beginTable(out, "attrs", "Attributes", {"Attribute", "Value"});
     for (const vb::Attribute& a : module.attributes) {
@@ -393,6 +428,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
   }
 
   if (!module.problems.empty()) {
+    toc.push_back({"sec-notes", "Notes on the text", static_cast<int>(module.problems.size())});
     out += "<h2 id=\"sec-notes\">Notes on the text</h2>\n";
     appendNotes(out, module.problems);
   }
@@ -419,6 +455,8 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
   const Uses uses{module, in.uses};
   for (int g = 0; g < SectionCount; ++g) {
     if (g == Properties ? properties.empty() : groups[g].empty()) continue;
+    toc.push_back({kSections[g].id, kSections[g].title,
+                   static_cast<int>(g == Properties ? properties.size() : groups[g].size())});
     out += "<h2 id=\"";
     out += kSections[g].id;
     out += "\">";
@@ -435,13 +473,23 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
     endTable(out);
   }
 
-  writeControlTree(out, module, in.orphans ? *in.orphans : vb::OrphanRule());
+  const ControlTreeCounts tree = writeControlTree(out, module, in.orphans ? *in.orphans : vb::OrphanRule());
+  if (tree.controls > 0) toc.push_back({"sec-controls", "Controls", tree.controls});
+  if (tree.variables > 0) toc.push_back({"sec-withevents", "WithEvents variables", tree.variables});
+  if (tree.orphans > 0) toc.push_back({"sec-orphans", "Handlers with no control", tree.orphans});
+  toc.push_back({"sec-source", "Source", module.lineCount, module.lineCount == 1 ? "line" : "lines"});
+  {
+    std::string nav;
+    tableOfContents(nav, toc);
+    out.insert(tocAt, nav);
+  }
 
   // Each declaration's header line carries an anchor named after it.
   PageIds ids;
   for (const char* reserved : {"main", "search", "search-results", "sec-source"}) ids.claim(reserved);
   for (const Section& g : kSections) ids.claim(g.id);
-  for (const char* reserved : {"sec-attributes", "sec-notes", "sec-controls"}) ids.claim(reserved);
+  for (const char* reserved : {"sec-attributes", "sec-notes", "sec-controls", "sec-withevents", "sec-orphans"})
+    ids.claim(reserved);
   std::vector<std::pair<int, std::string>> anchors;
   anchors.reserve(module.declarations.size());
   for (const vb::Declaration& d : module.declarations) {

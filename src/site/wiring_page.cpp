@@ -109,16 +109,19 @@ struct TreeWriter {
 
 }  // namespace
 
-void writeControlTree(std::string& out, const vb::Module& module, const vb::OrphanRule& orphans) {
-  if (!module.root) return;
+ControlTreeCounts writeControlTree(std::string& out, const vb::Module& module, const vb::OrphanRule& orphans) {
+  if (!module.root) return {};
   const vb::Wiring wiring = vb::wire(module, orphans);
+  const ControlTreeCounts counts{static_cast<int>(wiring.controls.size()),
+                                 static_cast<int>(wiring.variables.size()),
+                                 static_cast<int>(wiring.orphans.size())};
   out += "<h2 id=\"sec-controls\">Controls</h2>\n<ul class=\"controls\">\n";
   TreeWriter tree{out, wiring, 0, {}};
   tree.write(*module.root);
   out += "</ul>\n";
 
   if (!wiring.variables.empty()) {
-    out += "<h3>WithEvents variables</h3>\n<ul class=\"controls\">\n";
+    out += "<h3 id=\"sec-withevents\">WithEvents variables</h3>\n<ul class=\"controls\">\n";
     for (const vb::VariableWiring& v : wiring.variables) {
       out += "<li><span class=\"ctl-type\">";
       appendText(out, v.variable->asType);
@@ -131,7 +134,7 @@ void writeControlTree(std::string& out, const vb::Module& module, const vb::Orph
   }
 
   if (!wiring.orphans.empty()) {
-    out += "<h3>Handlers with no control</h3>\n<ul class=\"orphans\">\n";
+    out += "<h3 id=\"sec-orphans\">Handlers with no control</h3>\n<ul class=\"orphans\">\n";
     for (const vb::Handler& h : wiring.orphans) {
       out += "<li>";
       lineLink(out, h.sub->line, h.sub->name);
@@ -141,6 +144,7 @@ void writeControlTree(std::string& out, const vb::Module& module, const vb::Orph
   }
 
   if (!wiring.problems.empty()) appendNotes(out, wiring.problems);
+  return counts;
 }
 
 }  // namespace qm::site

@@ -14,6 +14,14 @@ namespace qm::site {
 // the page has a letter after "ctl-" (declaration names have no "-"; a repeated one gets
 // "-2", "-3", ...), so these cannot clash with them.
 // The handlers with no control are those `orphans` tells apart (see vb::wire).
-void writeControlTree(std::string& out, const vb::Module& module, const vb::OrphanRule& orphans = {});
+// The section's headings have the ids "sec-controls", "sec-withevents" and "sec-orphans";
+// what it wrote is counted in the result, for the page's table of contents.
+struct ControlTreeCounts {
+  int controls = 0;   // the member itself included; 0 when there is no tree
+  int variables = 0;  // WithEvents variables
+  int orphans = 0;    // handlers with no control
+};
+ControlTreeCounts writeControlTree(std::string& out, const vb::Module& module,
+                                   const vb::OrphanRule& orphans = {});
 
 }  // namespace qm::site

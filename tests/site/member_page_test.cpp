@@ -2,6 +2,7 @@
 // accessors of a property in one row, the control tree and the folded designer header.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,6 +299,65 @@ TEST(MemberPage, ALongSourceIsWrittenInBlocksThatNumberOnFromTheBlockBefore) {
     ++blocks;
   EXPECT_EQ(blocks, 3u);
   EXPECT_EQ(lineText(page, 450).value_or(""), "x = 450");
+}
+
+}  // namespace
+}  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The entries of the page's "On this page", each as "text -> #id".
+std::vector<std::string> tocOf(const std::string& page) {
+  const std::string nav = between(page, "<nav class=\"toc\" aria-label=\"On this page\">", "</nav>");
+  std::vector<std::string> entries;
+  for (std::size_t at = nav.find("<li>"); at != std::string::npos; at = nav.find("<li>", at + 1)) {
+    const std::size_t href = nav.find("href=\"", at) + 6;
+    entries.push_back(textContent(nav, at) + " -> " + nav.substr(href, nav.find('"', href) - href));
+  }
+  return entries;
+}
+
+TEST(MemberPage, OnThisPageLinksTheSectionsThePageHolds) {
+  struct Case {
+    const char* what;
+    vb::MemberKind kind;
+    std::string text;
+    std::vector<std::string> toc;
+  } cases[] = {
+      {"a module",
+       vb::MemberKind::Module,
+       "Attribute VB_Name = \"M\"\r\n"
+       "Const A = 1\r\nConst B = 2\r\n"
+       "Public Sub Go()\r\nEnd Sub\r\n"
+       "Property Get P() As Long\r\nEnd Property\r\nProperty Let P(v As Long)\r\nEnd Property\r\n",
+       {"Attributes 1 -> #sec-attributes", "Properties 1 -> #sec-properties", "Methods 1 -> #sec-methods",
+        "Constants 2 -> #sec-constants", "Source 9 lines -> #sec-source"}},
+      {"a form with its wiring",
+       vb::MemberKind::Form,
+       "VERSION 5.00\r\n"
+       "Begin VB.Form F\r\n"
+       "   Begin VB.CommandButton cmdGo\r\n"
+       "   End\r\n"
+       "End\r\n"
+       "Attribute VB_Name = \"F\"\r\n"
+       "Private WithEvents mConn As ADODB.Connection\r\n"
+       "Private Sub cmdGo_Click()\r\nEnd Sub\r\n"
+       "Private Sub cmdGone_Click()\r\nEnd Sub\r\n",
+       {"Attributes 1 -> #sec-attributes", "Methods 2 -> #sec-methods", "Variables 1 -> #sec-variables",
+        "Controls 2 -> #sec-controls", "WithEvents variables 1 -> #sec-withevents",
+        "Handlers with no control 1 -> #sec-orphans", "Source 11 lines -> #sec-source"}},
+      {"an empty module", vb::MemberKind::Module, "", {"Notes on the text 1 -> #sec-notes", "Source 0 lines -> #sec-source"}},
+  };
+  for (const Case& c : cases) {
+    const std::string page = pageOf(memberOf(c.kind, "M.bas"), c.text);
+    EXPECT_EQ(tocOf(page), c.toc) << c.what;
+    // It comes before the first section, and every entry names an id of the page.
+    EXPECT_LT(page.find("aria-label=\"On this page\""), page.find("<h2 id=")) << c.what;
+    const auto ids = idsOf(page);
+    for (const std::string& entry : tocOf(page))
+      EXPECT_NE(std::find(ids.begin(), ids.end(), entry.substr(entry.find("#") + 1)), ids.end()) << entry;
+  }
 }
 
 }  // namespace

@@ -187,8 +187,8 @@ TEST(SiteLinks, OnlyTheRealOrphansAreHandlersWithNoControl) {
   EXPECT_EQ(brokenLinksText(out), "");
 
   const std::string main = readBytes(out / "App/files/Main.frm.html");
-  EXPECT_EQ(between(main, "<h3>Handlers with no control</h3>", "</ul>"),
-            "<h3>Handlers with no control</h3>\n<ul class=\"orphans\">\n"
+  EXPECT_EQ(between(main, "<h3 id=\"sec-orphans\">Handlers with no control</h3>", "</ul>"),
+            "<h3 id=\"sec-orphans\">Handlers with no control</h3>\n<ul class=\"orphans\">\n"
             "<li><a class=\"line-link\" href=\"#L16\">Command2_Click</a></li>\n"
             "<li><a class=\"line-link\" href=\"#L18\">mOldJob_Progress</a></li>\n"
             "<li><a class=\"line-link\" href=\"#L20\">tmrOld_Tick</a></li>\n");

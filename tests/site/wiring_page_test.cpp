@@ -83,10 +83,10 @@ TEST(WiringPage, EachControlShowsItsHandlersAndCarriesItsId) {
   };
   for (const Row& r : rows) EXPECT_EQ(rowWith(page, r.id), r.text) << r.id;
   EXPECT_TRUE(contains(page, "<a class=\"line-link\" href=\"#L24\">Text1_Change</a>"));
-  EXPECT_TRUE(contains(between(page, "WithEvents variables", "</ul>"),
+  EXPECT_TRUE(contains(between(page, "id=\"sec-withevents\"", "</ul>"),
                        "<a class=\"line-link\" href=\"#L21\">mConn</a> <span class=\"handlers\">handled by "
                        "<a class=\"line-link\" href=\"#L32\">mConn_WillConnect</a>"));
-  EXPECT_TRUE(contains(between(page, "Handlers with no control", "</ul>"),
+  EXPECT_TRUE(contains(between(page, "id=\"sec-orphans\"", "</ul>"),
                        "<a class=\"line-link\" href=\"#L30\">cmdGone_Click</a>"));
   EXPECT_TRUE(contains(page, "line 28: Text1_KeyPress handles the control array Text1 but has no Index parameter"));
 
