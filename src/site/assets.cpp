@@ -1,6 +1,8 @@
 // The site's stylesheet and script, written into assets/ of every site.
+#include <string>
 #include <string_view>
 
+#include "site/assets_pages.h"
 #include "site/project_pages.h"
 
 namespace qm::site {
@@ -233,7 +235,13 @@ constexpr std::string_view kJs = R"js((function () {
 
 }  // namespace
 
-std::string_view siteCss() { return kCss; }
-std::string_view siteJs() { return kJs; }
+std::string_view siteCss() {
+  static const std::string css = std::string(kCss) + std::string(pagesCss());
+  return css;
+}
+std::string_view siteJs() {
+  static const std::string js = std::string(kJs) + std::string(pagesJs());
+  return js;
+}
 
 }  // namespace qm::site

@@ -57,11 +57,19 @@ void beginPage(std::string& out, const PageHead& head) {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   appendText(out, head.title);
+  out += "</title>\n";
+  // The project's tree of members, before the script that draws it (deferred scripts run
+  // in order).
+  if (head.membersTree) {
+    out += "<script src=\"";
+    out += head.root;
+    out += "members.js\" defer></script>\n";
+  }
   const auto shared = [&] {
     out += head.root;
     if (head.inGroup) out += "../";
   };
-  out += "</title>\n<link rel=\"stylesheet\" href=\"";
+  out += "<link rel=\"stylesheet\" href=\"";
   shared();
   out += "assets/site.css\">\n<script src=\"";
   shared();
@@ -110,7 +118,9 @@ void beginPage(std::string& out, const PageHead& head) {
          "<input type=\"search\" id=\"search\" aria-label=\"Search\" placeholder=\"Search names\" "
          "autocomplete=\"off\" spellcheck=\"false\">"
          "<ul id=\"search-results\" aria-label=\"Search results\"></ul></form>\n"
-         "</header>\n<main id=\"main\">\n";
+         "</header>\n";
+  if (head.membersTree) out += "<nav class=\"members-tree\" id=\"members-tree\" aria-label=\"Members\"></nav>\n";
+  out += "<main id=\"main\">\n";
 }
 
 void endPage(std::string& out) { out += "</main>\n</body>\n</html>\n"; }

@@ -38,6 +38,18 @@
 //   "#ctl-<name>" (or that of another form's page) for a control of the control tree. A
 //   declaration's row in its table may end with <details class="uses">, whose <summary>
 //   counts the lines that use it and whose list links to each (member, procedure, line).
+// - Every page of a project (its members' pages and its index, symbols and references)
+//   loads <project root>/members.js (deferred, before site.js), a script that sets
+//   window.QM_MEMBERS to the project's members by kind and folder:
+//   [[kind title, index anchor, [[folder ("" for none), [[name, page or ""], ...]], ...]], ...],
+//   pages relative to the project's root; and holds <nav id="members-tree"
+//   aria-label="Members"> between the <header> and <main>, which the script fills with a
+//   <details> per kind and folder, each a list of links, the page's own link with
+//   aria-current="page". A member page opens with <nav class="toc" aria-label="On this
+//   page">, a link to each of its sections: "sec-attributes", "sec-notes", "sec-events",
+//   ... "sec-implements", "sec-controls", "sec-withevents", "sec-orphans", "sec-source".
+// - A group's and a folder's index draw the projects and their references as an inline
+//   <svg> (a <title>, each project an <a href> to its index.html), for 2 to 60 projects.
 // - Search results link to files/...html#L<n> for declarations and controls, and to the
 //   member page for members and files; the index's links are relative to the site root.
 #include <initializer_list>
@@ -97,6 +109,9 @@ struct PageHead {
   std::vector<Crumb> crumbs;  // after the home link
   // Links of the site's own nav (index, symbols, references, the group), relative to the page.
   std::vector<Crumb> siteLinks;
+  // The page is one of a project's: it loads the project's members.js and holds the empty
+  // <nav id="members-tree"> that the script fills.
+  bool membersTree = false;
 };
 
 // Writes everything from the doctype to the opening <main>; endPage closes it.

@@ -391,6 +391,7 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
                     {"Symbols", head.root + "symbols.html"},
                     {"References", head.root + "references.html"}};
   if (in.inGroup) head.siteLinks.push_back({"Group", head.root + "../index.html"});
+  head.membersTree = true;
   beginPage(out, head);
 
   out += "<h1>";

@@ -8,6 +8,7 @@
 
 #include "platform/text.h"
 #include "site/html.h"
+#include "site/project_graph.h"
 #include "vb/lexer.h"
 
 namespace qm::site {
@@ -30,6 +31,7 @@ PageHead projectHead(const ProjectInfo& p, bool inGroup, const char* page, const
   head.title = std::string(title) + " – " + p.project->name;
   if (std::string_view(page) != "index.html") head.crumbs.push_back({title, ""});
   head.siteLinks = siteLinks(inGroup, page);
+  head.membersTree = true;
   return head;
 }
 
@@ -673,6 +675,7 @@ void writeGroupIndexPage(std::string& out, const std::string& groupName,
   out += "</h1>\n<h2 id=\"sec-projects\">Projects</h2>\n";
   std::vector<const GroupEntry*> rows;
   for (const GroupEntry& e : projects) rows.push_back(&e);
+  writeProjectGraph(out, rows, place.root);
   projectRows(out, rows, place.root, "Projects");
   endPage(out);
 }
@@ -693,6 +696,11 @@ void writeFolderIndexPage(std::string& out, const std::string& folderName,
   for (const GroupEntry& e : projects) {
     const std::size_t slash = e.path.rfind('/');
     byFolder[slash == std::string::npos ? std::string() : e.path.substr(0, slash)].push_back(&e);
+  }
+  {
+    std::vector<const GroupEntry*> all;
+    for (const GroupEntry& e : projects) all.push_back(&e);
+    writeProjectGraph(out, all, "");
   }
   PageIds ids;
   for (const auto& [folder, rows] : byFolder) {
@@ -759,6 +767,49 @@ void addProjectEntries(std::vector<SearchEntry>& entries, std::deque<std::string
 }
 
 }  // namespace
+
+void writeMembersData(std::string& out, const ProjectInfo& p) {
+  out.clear();
+  out += "window.QM_MEMBERS=[";
+  bool firstKind = true;
+  for (vb::MemberKind kind : kKinds) {
+    std::vector<const MemberInfo*> members;
+    for (const MemberInfo& m : p.members)
+      if (m.member->kind == kind) members.push_back(&m);
+    if (members.empty()) continue;
+    // As the index lists them: by folder, then by name.
+    std::stable_sort(members.begin(), members.end(), [](const MemberInfo* a, const MemberInfo* b) {
+      if (!vb::equalsNoCase(a->folder, b->folder)) return lessNoCase(a->folder, b->folder);
+      return lessNoCase(a->name, b->name);
+    });
+    if (!firstKind) out += ',';
+    firstKind = false;
+    out += "\n[";
+    appendJsonString(out, vb::kindPluralTitle(kind));
+    out += ',';
+    appendJsonString(out, "kind-" + lowerAscii(vb::kindKey(kind)));
+    out += ",[";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const MemberInfo& m = *members[i];
+      const bool folderStarts = i == 0 || !vb::equalsNoCase(m.folder, members[i - 1]->folder);
+      if (folderStarts) {
+        if (i) out += "]],";
+        out += '[';
+        appendJsonString(out, m.folder);
+        out += ",[";
+      } else {
+        out += ',';
+      }
+      out += '[';
+      appendJsonString(out, m.name.empty() ? m.fileName : m.name);
+      out += ',';
+      appendJsonString(out, m.page);
+      out += ']';
+    }
+    out += "]]]]";
+  }
+  out += "];\n";
+}
 
 void writeSearchIndex(std::string& out, const ProjectInfo& p) {
   std::deque<std::string> tails;

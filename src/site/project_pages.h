@@ -61,6 +61,10 @@ void writeSearchIndex(std::string& out, const ProjectInfo& project);
 void writeGroupSearchIndex(std::string& out, const std::vector<const ProjectInfo*>& projects,
                            const std::vector<SearchPage>& pages);
 
+// members.js of a project: its members by kind and folder as the tree beside each page
+// draws them (see the contract in html.h).
+void writeMembersData(std::string& out, const ProjectInfo& project);
+
 // assets/site.css and assets/site.js.
 std::string_view siteCss();
 std::string_view siteJs();

@@ -744,9 +744,9 @@ class Run {
 
   // A project's own pages; the last three are the group's for a project of a group, whose
   // search covers the whole group.
-  static constexpr const char* kOwnPages[] = {"index.html",           "symbols.html",
-                                              "references.html",      "assets/search-index.js",
-                                              "assets/site.css",      "assets/site.js"};
+  static constexpr const char* kOwnPages[] = {"index.html",      "symbols.html",           "references.html",
+                                              "members.js",      "assets/search-index.js", "assets/site.css",
+                                              "assets/site.js"};
   static int ownPageCount(const ProjectRun& run) {
     constexpr int kSharedPages = 3;  // the search index, the stylesheet and the script
     return static_cast<int>(std::size(kOwnPages)) - (run.inGroup ? kSharedPages : 0);
@@ -757,8 +757,9 @@ class Run {
       case 0: writeIndexPage(page, info, run.inGroup); break;
       case 1: writeSymbolsPage(page, info, run.inGroup); break;
       case 2: writeReferencesPage(page, info, run.inGroup); break;
-      case 3: writeSearchIndex(page, info); break;
-      case 4: page = siteCss(); break;
+      case 3: writeMembersData(page, info); break;
+      case 4: writeSearchIndex(page, info); break;
+      case 5: page = siteCss(); break;
       default: page = siteJs(); break;
     }
   }
