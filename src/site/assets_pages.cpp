@@ -132,7 +132,7 @@ constexpr std::string_view kJs = R"js(
   }
   place();
   window.addEventListener('resize', place);
-  if (current && nav.offsetParent !== null) {
+  if (current && window.getComputedStyle(nav).display !== 'none') {
     var box = current.getBoundingClientRect(), view = nav.getBoundingClientRect();
     if (box.bottom > view.bottom || box.top < view.top)
       nav.scrollTop += box.top - view.top - view.height / 3;
