@@ -260,7 +260,9 @@ void writeProjectGraph(std::string& out, const std::vector<const GroupEntry*>& p
     out += '\n';
   }
   out += "</svg></div><figcaption>Each arrow points from a project to a project it references";
-  out += "; the startup project's box is drawn bold.</figcaption></figure>\n";
+  const auto isStartup = [](const GroupEntry* e) { return e->startup; };
+  if (std::any_of(projects.begin(), projects.end(), isStartup)) out += "; the startup project's box is drawn bold";
+  out += ".</figcaption></figure>\n";
 }
 
 }  // namespace qm::site
