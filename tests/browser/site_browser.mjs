@@ -244,7 +244,7 @@ test('the group\'s index leads to each project\'s own site, whose search works',
   const page = await newPage(browser);
   const groupIndex = path.join(group, 'index.html');
   await page.goto(fileUrl(groupIndex));
-  const projects = await page.$$eval('main a[href$="index.html"]', (as) =>
+  const projects = await page.$$eval('main td a[href$="index.html"]', (as) =>
     as.map((a) => ({ text: a.textContent.trim(), href: a.href })));
   const demoLink = projects.find((p) => /\bDemo\b/.test(p.text));
   assert.ok(demoLink, `no link to the Demo project among ${JSON.stringify(projects)}`);

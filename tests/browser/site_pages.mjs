@@ -94,6 +94,11 @@ test('the tree of members is beside a page at 1280 px, its member marked, and hi
   assert.match(wide.url(), /files\/Module1\.bas\.html$/);
   assert.deepEqual((await treeState(wide)).current, ['Module1']);
 
+  // A project of a group or a folder has its own tree, from its own folder.
+  const ofFolder = await treeState(await open(path.join(folder, 'LedgerCore', 'files', 'Journal.cls.html'), 1280));
+  assert.ok(ofFolder.shown && ofFolder.links === 2, JSON.stringify(ofFolder));
+  assert.deepEqual(ofFolder.current, ['Journal']);
+
   // The project's own pages have it too, with nothing marked.
   const index = await treeState(await open(path.join(site, 'index.html'), 1280));
   assert.ok(index.shown && index.links === at1280.links && index.current.length === 0, JSON.stringify(index));
