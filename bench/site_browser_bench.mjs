@@ -136,6 +136,8 @@ async function pageLoadFigure(browser, work) {
   const site = writeSite(quillmark, vbp, path.join(work, 'big-site'));
   const member = path.join(site, 'files', 'Big.bas.html');
   if (!fs.existsSync(member)) throw new Error(`the site has no page ${member}`);
+  log(`the member's page: ${fs.statSync(member).size} bytes, the search index: `
+    + `${fs.statSync(path.join(site, 'assets', 'search-index.js')).size} bytes`);
   const plain = path.join(work, 'plain.html');
   fs.writeFileSync(plain, '<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">'
     + `<title>Big.bas</title></head><body><pre>${escapeHtml(text)}</pre></body></html>\n`);

@@ -67,7 +67,7 @@ TEST(MemberPage, EveryLineIsItsElementWithTheTextAsWritten) {
   EXPECT_TRUE(contains(page, "<span class=c>' kept in its case</span>"));
   EXPECT_TRUE(contains(page, "<span class=c>  goes on as a comment</span>"));
   // No blank before its "_": the comment ends with its line.
-  EXPECT_TRUE(contains(page, "<span class=c>' ends in cmd_</span></span>\n<span id=\"L12\">y = <span class=n>2</span></span>"));
+  EXPECT_TRUE(contains(page, "<span class=c>' ends in cmd_</span></span>\n<a href=\"#L12\" aria-label=\"line 12\"></a><span id=\"L12\">y = <span class=n>2</span></span>"));
   EXPECT_TRUE(contains(page, "<span class=s>\"&lt;b&gt;&amp;amp;&lt;/b&gt;\"</span>"));
   EXPECT_FALSE(contains(page, "\x01"));
   EXPECT_FALSE(contains(page, "\x7F"));
@@ -195,7 +195,7 @@ TEST(MemberPage, AFormShowsItsControlTreeAndFoldsItsDesignerHeader) {
                              "<q>Main &amp; &lt;more&gt;</q>"))
       << tree;
   EXPECT_TRUE(contains(tree, "VB.CommandButton</span> <a class=\"line-link\" href=\"#L4\">cmdGo</a> (2) <q>&amp;Go</q>"));
-  EXPECT_TRUE(contains(tree, "<li class=\"menu\"><span class=\"ctl-type\">Menu</span> "
+  EXPECT_TRUE(contains(tree, "<li class=\"menu\"><span class=\"ctl\" id=\"ctl-mnuFile\"><span class=\"ctl-type\">Menu</span> "
                              "<a class=\"line-link\" href=\"#L8\">mnuFile</a>"));
   EXPECT_LT(page.find("mnuFile"), page.find("mnuOpen"));
 
@@ -206,7 +206,8 @@ TEST(MemberPage, AFormShowsItsControlTreeAndFoldsItsDesignerHeader) {
   EXPECT_TRUE(contains(designer, "id=\"L14\""));
   EXPECT_FALSE(contains(designer, "id=\"L15\""));
   EXPECT_TRUE(contains(page, "</details>\n<pre class=\"src\" tabindex=\"0\">"
-                             "<span class=\"ch\"><span id=\"L15\" style=\"counter-reset:ln 14\">"));
+                             "<span class=\"ch\" style=\"counter-reset:ln 14\"><a href=\"#L15\" aria-label=\"line 15\"></a>"
+                             "<span id=\"L15\">"));
   EXPECT_TRUE(contains(page, "<a class=\"home\" href=\"../../index.html\">Demo</a>"));
   EXPECT_TRUE(contains(page, "href=\"../../assets/site.css\""));
   EXPECT_TRUE(contains(page, "<body data-root=\"../../\">"));
@@ -289,9 +290,8 @@ TEST(MemberPage, ALongSourceIsWrittenInBlocksThatNumberOnFromTheBlockBefore) {
   for (int n = 1; n <= 450; ++n) text += "x = " + std::to_string(n) + "\r\n";
   const std::string page = pageOf(memberOf(vb::MemberKind::Module, "M.bas"), text);
   for (int first : {1, 201, 401})
-    EXPECT_TRUE(contains(page, "<span class=\"ch\"><span id=\"L" + std::to_string(first) +
-                                   "\" style=\"counter-reset:ln " + std::to_string(first - 1) +
-                                   "\">"))
+    EXPECT_TRUE(contains(page, "<span class=\"ch\" style=\"counter-reset:ln " + std::to_string(first - 1) +
+                                   "\"><a href=\"#L" + std::to_string(first) + "\""))
         << first;
   std::size_t blocks = 0;
   for (std::size_t p = page.find("class=\"ch\""); p != std::string::npos; p = page.find("class=\"ch\"", p + 1))
