@@ -215,6 +215,7 @@ async function searchFigure(browser, work) {
   log(`writing a project of ${SYMBOLS.toLocaleString('en')} declarations and its site ...`);
   const vbp = writeProject(path.join(work, 'symbols'), 'ManySymbols', symbolModules(SYMBOLS));
   const site = writeSite(quillmark, vbp, path.join(work, 'symbols-site'));
+  log(`  its search index: ${fs.statSync(path.join(site, 'assets', 'search-index.js')).size} bytes`);
   const page = await browser.newPage();
   await page.goto(fileUrl(path.join(site, 'index.html')), { waitUntil: 'load', timeout: 120000 });
   // One letter, short and long prefixes, a full name, and text found only inside names.

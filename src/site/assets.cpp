@@ -108,15 +108,18 @@ pre.src { margin: 0; padding: .5em 0; overflow-x: auto; background: var(--panel)
   tab-size: 4; border: 1px solid var(--line); }
 pre.src > .ch { display: block; content-visibility: auto;
   contain-intrinsic-size: auto 290em; }
-/* A line is its number's link, empty and drawn here so that copying copies no number,
-   then its own span. */
-.ch > a { counter-increment: ln; display: inline-block; width: 4.5em; padding-right: 1em;
-  margin-right: .5em; text-align: right; color: var(--muted); text-decoration: none;
-  border-right: 1px solid var(--line); user-select: none; -webkit-user-select: none; }
-.ch > a::before { content: counter(ln); }
-.ch > a:hover { color: var(--link); }
+/* The numbers are drawn here, so that copying the code copies none; the script lays
+   the link of a line's number (a.ln) over the number under the pointer. */
+.ch > span { counter-increment: ln; }
+.ch > span::before { content: counter(ln); display: inline-block; width: 4.5em;
+  padding-right: 1em; margin-right: .5em; text-align: right; color: var(--muted);
+  border-right: 1px solid var(--line); user-select: none; -webkit-user-select: none; cursor: pointer; }
 .ch > span:target, .ch > span:has(> a:target), .ch > span.hl { background: var(--target); }
-.ch > a:has(+ span.hl) { color: var(--fg); background: var(--target); }
+.ch > span.hl::before { color: var(--fg); }
+a.ln { position: absolute; z-index: 1; box-sizing: border-box; padding-right: 1em; text-align: right;
+  font: 13px/1.45 ui-monospace, "Cascadia Mono", Consolas, "DejaVu Sans Mono", monospace;
+  color: var(--link); background: var(--panel); user-select: none; -webkit-user-select: none; }
+a.ln[hidden] { display: none; }
 pre.src .k { color: var(--k); }
 pre.src .c { color: var(--c); font-style: italic; }
 pre.src .s { color: var(--s); }
@@ -398,23 +401,48 @@ constexpr std::string_view kJs = R"js((function () {
     requestAnimationFrame(function () { requestAnimationFrame(go); });
   }
 
-  // A line number's link: a click marks its line without scrolling; a shift-click makes
-  // the range from the line marked before.
-  var quiet = false;
-  document.addEventListener('click', function (ev) {
-    var a = ev.target;
-    if (!a || a.tagName !== 'A' || !a.parentNode || a.parentNode.className !== 'ch') return;
-    if (ev.ctrlKey || ev.metaKey || ev.button !== 0) return;
-    ev.preventDefault();
-    var n = +a.getAttribute('href').slice(2);
-    var hash = '#L' + n;
-    if (ev.shiftKey && anchorLine && anchorLine !== n)
-      hash = '#L' + Math.min(anchorLine, n) + '-L' + Math.max(anchorLine, n);
-    var x = window.scrollX, y = window.scrollY;
-    quiet = true;
-    window.location.hash = hash;
-    window.scrollTo(x, y);
-    if (!ev.shiftKey || hash === '#L' + n) anchorLine = n;
+  // A line's number is a link to the line while the pointer is on it: one link, laid over
+  // the number under the pointer, rather than one per line in the page. A click marks the
+  // line without scrolling; a shift-click makes the range from the line marked before.
+  var lineLink = null, lineOf = 0, quiet = false;
+  function numberAt(ev) {
+    var line = ev.target && ev.target.closest ? ev.target.closest('pre.src > .ch > span') : null;
+    if (!line) return null;
+    var r = line.getClientRects()[0];
+    var gutter = parseFloat(getComputedStyle(line, '::before').width) || 0;
+    return r && ev.clientX >= r.left && ev.clientX < r.left + gutter ? { line: line, rect: r, width: gutter } : null;
+  }
+  document.addEventListener('mousemove', function (ev) {
+    if (lineLink && ev.target === lineLink) return;
+    var at = numberAt(ev);
+    if (!at) { if (lineLink) lineLink.hidden = true; return; }
+    if (!lineLink) {
+      lineLink = document.createElement('a');
+      lineLink.className = 'ln';
+      lineLink.addEventListener('click', function (e) {
+        if (e.ctrlKey || e.metaKey || e.button !== 0) return;
+        e.preventDefault();
+        var hash = '#L' + lineOf;
+        if (e.shiftKey && anchorLine && anchorLine !== lineOf)
+          hash = '#L' + Math.min(anchorLine, lineOf) + '-L' + Math.max(anchorLine, lineOf);
+        else anchorLine = lineOf;
+        var x = window.scrollX, y = window.scrollY;
+        quiet = window.location.hash !== hash;
+        window.location.hash = hash;
+        window.scrollTo(x, y);
+      });
+      lineLink.addEventListener('mouseleave', function () { lineLink.hidden = true; });
+      document.body.appendChild(lineLink);
+    }
+    lineOf = +at.line.id.slice(1);
+    lineLink.href = '#L' + lineOf;
+    lineLink.textContent = String(lineOf);
+    lineLink.setAttribute('aria-label', 'line ' + lineOf);
+    lineLink.style.left = (at.rect.left + window.scrollX) + 'px';
+    lineLink.style.top = (at.rect.top + window.scrollY) + 'px';
+    lineLink.style.width = at.width + 'px';
+    lineLink.style.height = at.rect.height + 'px';
+    lineLink.hidden = false;
   });
   window.addEventListener('hashchange', function () {
     var scroll = !quiet;

@@ -271,23 +271,23 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
         codeStarts || n == 1 || (n - 1 - (n > header ? header : 0)) % kLinesPerBlock == 0;
     if (blockStarts) {
       if (n > 1 && !codeStarts) out += "</span>";
-      // Each block numbers its own lines from its first, since a block the browser skips
-      // counts nothing.
-      out += "<span class=\"ch\" style=\"counter-reset:ln ";
-      appendNumber(out, n - 1);
-      out += "\">";
+      out += "<span class=\"ch\">";
     }
-    // The line's number is a link to it, drawn by the stylesheet: it holds no text, so
-    // that copying the code copies no numbers.
-    out += "<a href=\"#L";
-    appendNumber(out, n);
-    out += "\" aria-label=\"line ";
-    appendNumber(out, n);
-    out += "\"></a><span id=\"L";
+    // The line's number is drawn by the stylesheet, so that copying the code copies no
+    // number, and made a link by the script where the pointer is: an element more per
+    // line would make a long page much slower to open.
+    out += "<span id=\"L";
     appendNumber(out, n);
     // Code that is never compiled is shown as such.
     while (dead != in.module.deadCode.end() && dead->last < n) ++dead;
     if (dead != in.module.deadCode.end() && dead->first <= n) out += "\" class=\"dead";
+    if (blockStarts) {
+      // Each block numbers its own lines from its first, since a block the browser skips
+      // counts nothing; the count starts on the line, as the block's own would not reach
+      // inside it.
+      out += "\" style=\"counter-reset:ln ";
+      appendNumber(out, n - 1);
+    }
     out += "\">";
     while (anchor != anchors.end() && anchor->first < n) ++anchor;
     for (; anchor != anchors.end() && anchor->first == n; ++anchor) {

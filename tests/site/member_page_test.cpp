@@ -67,7 +67,7 @@ TEST(MemberPage, EveryLineIsItsElementWithTheTextAsWritten) {
   EXPECT_TRUE(contains(page, "<span class=c>' kept in its case</span>"));
   EXPECT_TRUE(contains(page, "<span class=c>  goes on as a comment</span>"));
   // No blank before its "_": the comment ends with its line.
-  EXPECT_TRUE(contains(page, "<span class=c>' ends in cmd_</span></span>\n<a href=\"#L12\" aria-label=\"line 12\"></a><span id=\"L12\">y = <span class=n>2</span></span>"));
+  EXPECT_TRUE(contains(page, "<span class=c>' ends in cmd_</span></span>\n<span id=\"L12\">y = <span class=n>2</span></span>"));
   EXPECT_TRUE(contains(page, "<span class=s>\"&lt;b&gt;&amp;amp;&lt;/b&gt;\"</span>"));
   EXPECT_FALSE(contains(page, "\x01"));
   EXPECT_FALSE(contains(page, "\x7F"));
@@ -206,8 +206,7 @@ TEST(MemberPage, AFormShowsItsControlTreeAndFoldsItsDesignerHeader) {
   EXPECT_TRUE(contains(designer, "id=\"L14\""));
   EXPECT_FALSE(contains(designer, "id=\"L15\""));
   EXPECT_TRUE(contains(page, "</details>\n<pre class=\"src\" tabindex=\"0\">"
-                             "<span class=\"ch\" style=\"counter-reset:ln 14\"><a href=\"#L15\" aria-label=\"line 15\"></a>"
-                             "<span id=\"L15\">"));
+                             "<span class=\"ch\"><span id=\"L15\" style=\"counter-reset:ln 14\">"));
   EXPECT_TRUE(contains(page, "<a class=\"home\" href=\"../../index.html\">Demo</a>"));
   EXPECT_TRUE(contains(page, "href=\"../../assets/site.css\""));
   EXPECT_TRUE(contains(page, "<body data-root=\"../../\">"));
@@ -290,8 +289,9 @@ TEST(MemberPage, ALongSourceIsWrittenInBlocksThatNumberOnFromTheBlockBefore) {
   for (int n = 1; n <= 450; ++n) text += "x = " + std::to_string(n) + "\r\n";
   const std::string page = pageOf(memberOf(vb::MemberKind::Module, "M.bas"), text);
   for (int first : {1, 201, 401})
-    EXPECT_TRUE(contains(page, "<span class=\"ch\" style=\"counter-reset:ln " + std::to_string(first - 1) +
-                                   "\"><a href=\"#L" + std::to_string(first) + "\""))
+    EXPECT_TRUE(contains(page, "<span class=\"ch\"><span id=\"L" + std::to_string(first) +
+                                   "\" style=\"counter-reset:ln " + std::to_string(first - 1) +
+                                   "\">"))
         << first;
   std::size_t blocks = 0;
   for (std::size_t p = page.find("class=\"ch\""); p != std::string::npos; p = page.find("class=\"ch\"", p + 1))
