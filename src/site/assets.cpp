@@ -29,9 +29,9 @@ a { color: var(--link); }
 header { display: flex; flex-wrap: wrap; gap: .5em 1.5em; align-items: center;
   padding: .5em 1em; border-bottom: 1px solid var(--line); background: var(--panel);
   position: sticky; top: 0; z-index: 2; }
-/* A jump leaves its target below the sticky header: the script sets --head to the
-   header's height as drawn (it wraps on a narrow screen). */
-html { scroll-padding-top: calc(var(--head, 4em) + .5em); }
+/* A jump leaves its target below the sticky header: the script sets the padding to the
+   header's height as drawn (it wraps on a narrow screen) when it jumps. */
+html { scroll-padding-top: 4.5em; }
 header nav a.home { font-weight: 600; }
 .sep { color: var(--muted); }
 .site-links a { margin-right: .5em; }
@@ -346,14 +346,15 @@ constexpr std::string_view kJs = R"js((function () {
 
   // ---- Jumps, marks and ranges --------------------------------------------------------
   // The header's height as drawn, under which a jump must not leave its target: the
-  // stylesheet's scroll padding follows it. A header that does not stick (a narrow
-  // screen) hides nothing.
+  // scroll padding follows it. A header that does not stick (a narrow screen) hides
+  // nothing. Measured when a jump needs it, not while the page loads, which it would slow.
+  var measured = false;
   function measureHeader() {
     var h = header && getComputedStyle(header).position === 'sticky' ? header.offsetHeight : 0;
-    document.documentElement.style.setProperty('--head', h + 'px');
+    document.documentElement.style.scrollPaddingTop = (h + 8) + 'px';
+    measured = true;
   }
-  measureHeader();
-  window.addEventListener('resize', measureHeader);
+  window.addEventListener('resize', function () { if (measured) measureHeader(); });
 
   var marked = [], anchorLine = 0;
   function unmark() {
@@ -394,6 +395,7 @@ constexpr std::string_view kJs = R"js((function () {
     var folded = first.closest('details');
     if (folded && !folded.open) folded.open = true;
     if (!scroll) return;
+    measureHeader();
     var go = function () { first.scrollIntoView({ block: 'start' }); };
     go();
     // Blocks of the source above the target are laid out when they come near: the jump
@@ -444,6 +446,28 @@ constexpr std::string_view kJs = R"js((function () {
     lineLink.style.height = at.rect.height + 'px';
     lineLink.hidden = false;
   });
+  // A declaration's row gets a link to the declaration's anchor (its permalink, "#Name")
+  // while the pointer or the focus is in it: one link, moved from row to row.
+  var rowLink = null;
+  function toRow(ev) {
+    var row = ev.target && ev.target.closest ? ev.target.closest('table.decls > tbody > tr') : null;
+    if (!row || (rowLink && row.contains(rowLink))) return;
+    var to = row.querySelector('td:first-child > a.line-link');
+    var line = to && document.getElementById(to.getAttribute('href').slice(1));
+    var anchor = line && line.querySelector(':scope > a[id]');
+    if (!anchor) return;
+    if (!rowLink) {
+      rowLink = document.createElement('a');
+      rowLink.className = 'permalink';
+      rowLink.textContent = '#';
+    }
+    rowLink.href = '#' + anchor.id;
+    rowLink.setAttribute('aria-label', 'Link to ' + to.textContent);
+    to.parentNode.insertBefore(rowLink, to.nextSibling);
+  }
+  document.addEventListener('mouseover', toRow);
+  document.addEventListener('focusin', toRow);
+
   window.addEventListener('hashchange', function () {
     var scroll = !quiet;
     quiet = false;

@@ -143,20 +143,9 @@ void usePlaces(std::string& out, const char* word, const std::vector<UsePlace>& 
   out += "</ul></details>";
 }
 
-// A small link to a declaration's anchor in the source, to copy as its permalink.
-void permalink(std::string& out, std::string_view id, std::string_view name) {
-  out += " <a class=\"permalink\" href=\"#";
-  appendAttr(out, id);
-  out += "\" aria-label=\"Link to ";
-  appendAttr(out, name);
-  out += "\">#</a>";
-}
-
-void declarationRow(std::string& out, const vb::Declaration& d, const Uses& uses,
-                    std::string_view id) {
+void declarationRow(std::string& out, const vb::Declaration& d, const Uses& uses) {
   out += "<tr><td>";
   lineLink(out, d.line, d.name);
-  permalink(out, id, d.name);
   out += "</td><td>";
   appendText(out, scopeTitle(d.kind, d.scope));
   out += "</td><td>";
@@ -183,10 +172,9 @@ void declarationRow(std::string& out, const vb::Declaration& d, const Uses& uses
 
 // One row for the Get, Let and Set of one name, in the order they are written.
 void propertyRow(std::string& out, const std::vector<const vb::Declaration*>& accessors,
-                 const Uses& uses, std::string_view id) {
+                 const Uses& uses) {
   out += "<tr><td>";
   lineLink(out, accessors.front()->line, accessors.front()->name);
-  permalink(out, id, accessors.front()->name);
   out += "</td><td>";
   bool first = true;
   for (const vb::Declaration* a : accessors) {
@@ -274,8 +262,9 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
       out += "<span class=\"ch\">";
     }
     // The line's number is drawn by the stylesheet, so that copying the code copies no
-    // number, and made a link by the script where the pointer is: an element more per
-    // line would make a long page much slower to open.
+    // number, and made a link by the script where the pointer is, as a declaration's row
+    // gets its permalink there: an element more per line or per row makes a long page
+    // much slower to open.
     out += "<span id=\"L";
     appendNumber(out, n);
     // Code that is never compiled is shown as such.
@@ -412,28 +401,6 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
     appendNotes(out, module.problems);
   }
 
-  // Each declaration's header line carries an anchor named after it.
-  PageIds ids;
-  for (const char* reserved : {"main", "search", "search-results", "sec-source"}) ids.claim(reserved);
-  for (const Section& g : kSections) ids.claim(g.id);
-  for (const char* reserved : {"sec-attributes", "sec-notes", "sec-controls"}) ids.claim(reserved);
-  std::vector<std::pair<int, std::string>> anchors;
-  anchors.reserve(module.declarations.size());
-  std::vector<std::string> declIds;  // each declaration's, in the module's order
-  declIds.reserve(module.declarations.size());
-  for (const vb::Declaration& d : module.declarations) {
-    anchors.emplace_back(d.line, ids.claim(d.name));
-    declIds.push_back(anchors.back().second);
-    // A Type's fields have anchors of their own ("Type.Field"), as declarations do.
-    if (d.kind == DeclKind::Type)
-      for (const vb::Field& f : d.fields) anchors.emplace_back(f.line, ids.claim(d.name + "." + f.name));
-  }
-  std::stable_sort(anchors.begin(), anchors.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  const auto idOf = [&](const vb::Declaration& d) -> std::string_view {
-    return declIds[static_cast<std::size_t>(&d - module.declarations.data())];
-  };
-
   // The declarations of each group in file order; the accessors of one property name
   // (without regard to case) together, at the place of the first.
   std::vector<const vb::Declaration*> groups[SectionCount];
@@ -464,15 +431,31 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
     if (g == Properties) {
       beginTable(out, "decls", kSections[g].title,
                  {"Name", "Access", "Scope", "Signature", "Documentation"});
-      for (const auto& p : properties) propertyRow(out, p, uses, idOf(*p.front()));
+      for (const auto& p : properties) propertyRow(out, p, uses);
     } else {
       beginTable(out, "decls", kSections[g].title, {"Name", "Scope", "Signature", "Documentation"});
-      for (const vb::Declaration* d : groups[g]) declarationRow(out, *d, uses, idOf(*d));
+      for (const vb::Declaration* d : groups[g]) declarationRow(out, *d, uses);
     }
     endTable(out);
   }
 
   writeControlTree(out, module, in.orphans ? *in.orphans : vb::OrphanRule());
+
+  // Each declaration's header line carries an anchor named after it.
+  PageIds ids;
+  for (const char* reserved : {"main", "search", "search-results", "sec-source"}) ids.claim(reserved);
+  for (const Section& g : kSections) ids.claim(g.id);
+  for (const char* reserved : {"sec-attributes", "sec-notes", "sec-controls"}) ids.claim(reserved);
+  std::vector<std::pair<int, std::string>> anchors;
+  anchors.reserve(module.declarations.size());
+  for (const vb::Declaration& d : module.declarations) {
+    anchors.emplace_back(d.line, ids.claim(d.name));
+    // A Type's fields have anchors of their own ("Type.Field"), as declarations do.
+    if (d.kind == DeclKind::Type)
+      for (const vb::Field& f : d.fields) anchors.emplace_back(f.line, ids.claim(d.name + "." + f.name));
+  }
+  std::stable_sort(anchors.begin(), anchors.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 
   out += "<h2 id=\"sec-source\">Source</h2>\n";
   sourceLines(out, in.text, module.headerLastLine, anchors, in, piece);

@@ -171,9 +171,13 @@ test('a range in the URL marks its lines, and a shift-click on a line number mak
   await page.goBack();
   await hashBecomes('#L30');
   assert.deepEqual(await marked(), ['L30']);
-  // A declaration's row links to its anchor.
-  assert.equal(await page.$eval('table.decls a.permalink[href="#Item7"]', (a) => a.getAttribute('aria-label')),
-    'Link to Item7');
+  // A declaration's row links to its anchor while the pointer is on it, and following
+  // the link marks the declaration's line.
+  await page.hover('table.decls a.line-link[href="#L' + itemLine(7) + '"]');
+  const permalink = await page.waitForSelector('table.decls a.permalink[href="#Item7"]');
+  assert.equal(await permalink.evaluate((a) => a.getAttribute('aria-label')), 'Link to Item7');
+  await permalink.click();
+  await expectLanded(page, `L${itemLine(7)}`);
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });
