@@ -345,6 +345,9 @@ constexpr std::string_view kJs = R"js((function () {
   });
 
   // ---- Jumps, marks and ranges --------------------------------------------------------
+  // What the script lays over the page goes into <main>, with the content it is about.
+  function host() { return document.getElementById('main') || document.body; }
+
   // The header's height as drawn, under which a jump must not leave its target: the
   // scroll padding follows it. A header that does not stick (a narrow screen) hides
   // nothing. Measured when a jump needs it, not while the page loads, which it would slow.
@@ -434,7 +437,7 @@ constexpr std::string_view kJs = R"js((function () {
         window.scrollTo(x, y);
       });
       lineLink.addEventListener('mouseleave', function () { lineLink.hidden = true; });
-      document.body.appendChild(lineLink);
+      host().appendChild(lineLink);
     }
     lineOf = +at.line.id.slice(1);
     lineLink.href = '#L' + lineOf;
@@ -505,7 +508,7 @@ constexpr std::string_view kJs = R"js((function () {
       card = document.createElement('div');
       card.id = 'qm-card';
       card.setAttribute('role', 'tooltip');
-      document.body.appendChild(card);
+      host().appendChild(card);
     }
     card.textContent = '';
     var head = document.createElement('div');
