@@ -133,7 +133,7 @@ pre.src .dead, pre.src .dead * { color: var(--muted); font-style: italic; }
   main { padding: .5em; }
 }
 @media print {
-  header, .skip { display: none; }
+  header, .skip, a.ln, #qm-card, a.permalink { display: none; }
   body { font-size: 11pt; }
   pre.src { overflow: visible; white-space: pre-wrap; border: none; }
   .table-wrap { overflow: visible; }
@@ -305,6 +305,10 @@ constexpr std::string_view kJs = R"js((function () {
       }
     });
     input.form.addEventListener('submit', function (ev) { ev.preventDefault(); });
+    // A result followed (to a line of this page too) closes the list.
+    list.addEventListener('click', function (ev) {
+      if (ev.target.closest && ev.target.closest('a')) { clear(); input.blur(); }
+    });
     // A click elsewhere closes the list; a click on a result follows it first.
     document.addEventListener('mousedown', function (ev) {
       if (!input.form.contains(ev.target)) { list.textContent = ''; active = -1; }
