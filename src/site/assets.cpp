@@ -374,7 +374,8 @@ constexpr std::string_view kJs = R"js((function () {
   // an element; marked, its folded designer header opened, and scrolled into view.
   function show(scroll) {
     unmark();
-    var id = decodeURIComponent(window.location.hash.slice(1));
+    var id;
+    try { id = decodeURIComponent(window.location.hash.slice(1)); } catch (e) { return; }
     if (!id) return;
     var first = null;
     var range = /^L(\d+)-L(\d+)$/.exec(id);
@@ -453,6 +454,10 @@ constexpr std::string_view kJs = R"js((function () {
     lineLink.style.height = at.rect.height + 'px';
     lineLink.hidden = false;
   });
+  // A source scrolled sideways moves its numbers from under the link.
+  document.addEventListener('scroll', function (ev) {
+    if (lineLink && ev.target !== document) lineLink.hidden = true;
+  }, true);
   // A declaration's row gets a link to the declaration's anchor (its permalink, "#Name")
   // while the pointer or the focus is in it: one link, moved from row to row.
   var rowLink = null;
