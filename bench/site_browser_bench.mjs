@@ -136,6 +136,8 @@ async function pageLoadFigure(browser, work) {
   const site = writeSite(quillmark, vbp, path.join(work, 'big-site'));
   const member = path.join(site, 'files', 'Big.bas.html');
   if (!fs.existsSync(member)) throw new Error(`the site has no page ${member}`);
+  log(`the member's page: ${fs.statSync(member).size} bytes, the search index: `
+    + `${fs.statSync(path.join(site, 'assets', 'search-index.js')).size} bytes`);
   const plain = path.join(work, 'plain.html');
   fs.writeFileSync(plain, '<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">'
     + `<title>Big.bas</title></head><body><pre>${escapeHtml(text)}</pre></body></html>\n`);
@@ -213,6 +215,7 @@ async function searchFigure(browser, work) {
   log(`writing a project of ${SYMBOLS.toLocaleString('en')} declarations and its site ...`);
   const vbp = writeProject(path.join(work, 'symbols'), 'ManySymbols', symbolModules(SYMBOLS));
   const site = writeSite(quillmark, vbp, path.join(work, 'symbols-site'));
+  log(`  its search index: ${fs.statSync(path.join(site, 'assets', 'search-index.js')).size} bytes`);
   const page = await browser.newPage();
   await page.goto(fileUrl(path.join(site, 'index.html')), { waitUntil: 'load', timeout: 120000 });
   // One letter, short and long prefixes, a full name, and text found only inside names.

@@ -71,9 +71,9 @@ void beginPage(std::string& out, const PageHead& head) {
   };
   out += "<link rel=\"stylesheet\" href=\"";
   shared();
+  // The search index is not loaded here: the script loads it when the search box is
+  // first used (or a hover card needs it), so that a page nobody searches never reads it.
   out += "assets/site.css\">\n<script src=\"";
-  shared();
-  out += "assets/search-index.js\" defer></script>\n<script src=\"";
   shared();
   out += "assets/site.js\" defer></script>\n</head>\n<body data-root=\"";
   out += head.root;

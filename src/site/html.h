@@ -4,7 +4,9 @@
 // The site's page contract (browser tests and other tools rely on it):
 // - OUTDIR/index.html, OUTDIR/files/<member page path>.html (see memberPagePath),
 //   OUTDIR/symbols.html, OUTDIR/references.html, OUTDIR/assets/site.css, site.js and
-//   search-index.js (a script that sets window.QM_SEARCH, so search works from file://),
+//   search-index.js (a script that sets window.QM_SEARCH, so search works from file://;
+//   each entry [name, kind, member, link, project, signature, first line of documentation],
+//   the project "" outside a group and the last two only for declarations),
 //   and OUTDIR/assets/manifest.txt. For a group, OUTDIR/index.html is the group's index
 //   and each project is a site of its own in OUTDIR/<project folder>/, without assets/ of
 //   its own: the stylesheet, the script and the search index are the group's, in
@@ -13,8 +15,10 @@
 //   For a folder, the same, with OUTDIR/index.html listing the projects by folder and the
 //   groups found, and a page per group at OUTDIR/groups/<name>.html.
 // - Every page is HTML5 in UTF-8 with <meta charset="utf-8">, a viewport, a <title> naming
-//   the page and the project, the stylesheet and the two scripts (defer) from assets/ (the
-//   group's for the stylesheet, the search index and site.js of a project in a group); one
+//   the page and the project, the stylesheet and site.js (defer) from assets/ (the group's
+//   for a project in a group); site.js adds the search index's script, from the folder of
+//   data-search-root (else data-root), when the search box is first used or a hover card
+//   needs it, never while the page loads; one
 //   <header> holding <nav aria-label="Breadcrumb"> whose first link is
 //   <a class="home" href=".../index.html"> (project > kind > member) and a
 //   <form role="search"> with <input type="search" id="search" aria-label="Search"> and
@@ -29,7 +33,14 @@
 //   compiled (an "#If False" branch). A declaration's header line starts with an empty
 //   <a id="<name>"></a>, a field of a Type's line with <a id="<Type>.<field>"></a>. The
 //   designer header's lines sit in <details class="designer">, which the script opens
-//   when the location's fragment points into it.
+//   when the location's fragment points into it. A fragment "#L<n>-L<m>" names the lines
+//   n to m; the script marks the lines a fragment names (class "hl", on the line for a
+//   declaration's anchor) and scrolls the first below the sticky header. Line numbers and
+//   a declaration row's permalink (<a class="permalink" href="#<name>">) are links the
+//   script lays where the pointer or the focus is, not markup of the page.
+// - A control of a form's tree is <span class="ctl" id="ctl-<name>[-<index>]"> around its
+//   type, name, index and caption; the first element of an array is inside
+//   <span class="ctl-array" id="ctl-<name>">.
 // - A name of the source that stands for a definition of the project (or of a project of
 //   the group it references) is an <a href> inside its line's span, its text the name as
 //   written (a local or a parameter is one, linked to the line that declares it): to

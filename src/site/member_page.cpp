@@ -291,6 +291,10 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
       if (n > 1 && !codeStarts) out += "</span>";
       out += "<span class=\"ch\">";
     }
+    // The line's number is drawn by the stylesheet, so that copying the code copies no
+    // number, and made a link by the script where the pointer is, as a declaration's row
+    // gets its permalink there: an element more per line or per row makes a long page
+    // much slower to open.
     out += "<span id=\"L";
     appendNumber(out, n);
     // Code that is never compiled is shown as such.

@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/text.h"
 #include "site/html.h"
@@ -219,6 +220,8 @@ struct SearchEntry {
   std::string_view name, kind, tail;
   int line = -1;  // -1: the page itself
   std::string_view project = {};  // the project it lies in, in the search of a group
+  // A declaration's signature and first line of documentation, for the hover card.
+  std::string_view signature = {}, summary = {};
 };
 
 // The tail of the entries of member `member` whose link is `url` (a URL already).
@@ -255,9 +258,19 @@ void writeEntries(std::string& out, const std::vector<SearchEntry>& entries) {
       appendNumber(out, e->line);
     }
     out += '"';
-    if (!e->project.empty()) {
+    // The project is the fifth field; a declaration's card text the sixth and seventh,
+    // the project then "" outside a group.
+    if (!e->project.empty() || !e->signature.empty()) {
       out += ',';
       appendJsonString(out, e->project);
+    }
+    if (!e->signature.empty()) {
+      out += ',';
+      appendJsonString(out, e->signature);
+      if (!e->summary.empty()) {
+        out += ',';
+        appendJsonString(out, e->summary);
+      }
     }
     out += "],\n";
   }
@@ -754,7 +767,8 @@ void addProjectEntries(std::vector<SearchEntry>& entries, std::deque<std::string
   for (const SymbolInfo& s : p.symbols) {
     const auto member = static_cast<std::size_t>(s.member);
     if (p.members[member].page.empty()) continue;
-    entries.push_back({s.name, declKindTitle(s.kind), tails[first + member], s.line, project});
+    entries.push_back({s.name, declKindTitle(s.kind), tails[first + member], s.line, project,
+                       s.signature, s.summary});
   }
   for (std::size_t k = 0; k < p.members.size(); ++k) {
     const MemberInfo& m = p.members[k];
@@ -762,7 +776,10 @@ void addProjectEntries(std::vector<SearchEntry>& entries, std::deque<std::string
     const std::string_view tail = tails[first + k];
     entries.push_back({m.name, vb::kindTitle(m.member->kind), tail, -1, project});
     if (m.fileName != m.name) entries.push_back({m.fileName, "File", tail, -1, project});
-    for (const ControlInfo& c : m.controls) entries.push_back({c.name, c.type, tail, c.line, project});
+    // A control array is one entry, at its first element: its elements share the name.
+    std::unordered_set<std::string> arrays;
+    for (const ControlInfo& c : m.controls)
+      if (arrays.insert(lowerAscii(c.name)).second) entries.push_back({c.name, c.type, tail, c.line, project});
   }
 }
 

@@ -19,6 +19,9 @@ struct SymbolInfo {
   // Its places of use: ProjectInfo::uses[firstUse, firstUse + uses).
   int firstUse = 0;
   int uses = 0;
+  // What a hover card shows of it: its signature and the first line of its documentation.
+  std::string signature;
+  std::string summary;
 };
 
 // A line of code that uses a declaration (several uses on one line are one place).
@@ -77,6 +80,11 @@ std::string_view memberFileName(const vb::Member& member) noexcept;
 std::string_view memberFolder(const vb::Member& member) noexcept;
 std::string_view memberBaseName(const vb::Member& member) noexcept;
 std::string shownName(const vb::Member& member, std::string_view vbName);
+
+// The first line of prose of a declaration's documentation (a banner line of '*', '-',
+// '=' and the like has no letter or digit and is passed over), else its VB_Description;
+// cut at a word's end past `limit` bytes, never inside a character.
+std::string firstProseLine(const vb::Declaration& d, std::size_t limit = 160);
 
 // A declaration kind for readers ("Sub", "Property Get", "Declare", ...).
 const char* declKindTitle(vb::DeclKind kind) noexcept;

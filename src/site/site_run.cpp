@@ -282,7 +282,9 @@ class Run {
             if (module.root) flattenControls(*module.root, m.controls);
             for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
             for (const vb::Declaration& d : module.declarations)
-              r.symbols.push_back({d.name, d.kind, d.scope, d.line, d.lastLine, i});
+              r.symbols.push_back({.name = d.name, .kind = d.kind, .scope = d.scope, .line = d.line,
+                                   .lastLine = d.lastLine, .member = i, .signature = d.signature,
+                                   .summary = firstProseLine(d)});
             r.problems = std::move(module.problems);
             vb::EventNames handled;
             vb::addHandledEvents(vb::wire(module), handled);

@@ -45,11 +45,6 @@ class ControlIds {
   std::unordered_set<std::string> arrays_;
 };
 
-void anchor(std::string& out, const std::string& id) {
-  out += "<a id=\"";
-  appendAttr(out, id);
-  out += "\"></a>";
-}
 
 void handlerList(std::string& out, const std::vector<vb::Handler>& handlers, bool array) {
   if (handlers.empty()) {
@@ -73,8 +68,19 @@ struct TreeWriter {
 
   void write(const vb::Control& c) {
     const vb::ControlWiring& wired = wiring.controls[next++];
-    out += c.isMenu() ? "<li class=\"menu\"><span class=\"ctl-type\">Menu</span> "
-                      : "<li><span class=\"ctl-type\">";
+    // The control's own line (its type, name, index and caption) carries its id, so that
+    // a jump to it marks the control and not what it holds; the first element of an
+    // array also carries the array's, on a span around it.
+    out += c.isMenu() ? "<li class=\"menu\">" : "<li>";
+    const bool array = c.index && ids.firstOfArray(c.name);
+    if (array) {
+      out += "<span class=\"ctl-array\" id=\"";
+      appendAttr(out, ids.claim(c.name, std::nullopt));
+      out += "\">";
+    }
+    out += "<span class=\"ctl\" id=\"";
+    appendAttr(out, ids.claim(c.name, c.index));
+    out += c.isMenu() ? "\"><span class=\"ctl-type\">Menu</span> " : "\"><span class=\"ctl-type\">";
     if (!c.isMenu()) {
       appendText(out, c.type);
       out += "</span> ";
@@ -95,8 +101,7 @@ struct TreeWriter {
       appendText(out, c.captionFile);
       out += ")</span>";
     }
-    if (c.index && ids.firstOfArray(c.name)) anchor(out, ids.claim(c.name, std::nullopt));
-    anchor(out, ids.claim(c.name, c.index));
+    out += array ? "</span></span>" : "</span>";
     if (wiring.wired) handlerList(out, wired.handlers, c.index.has_value());
     if (!c.children.empty()) {
       out += "\n<ul>\n";

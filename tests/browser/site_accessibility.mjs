@@ -35,6 +35,26 @@ const views = [
   { name: 'a group\'s page in a folder', page: 'groups/Ledger.html', ofFolder: true },
   { name: 'a page of a folder with search results naming their projects', page: 'Demo/files/Module1.bas.html',
     typed: 'Po', ofFolder: true },
+  // What the script adds: a marked range of lines, the keys' dialog, a hover card and a
+  // line number's and a row's links.
+  { name: 'a member page with a range marked and the keys shown', page: 'files/Account.cls.html', hash: '#L20-L30',
+    prepare: async (page) => {
+      await page.hover('table.decls a.line-link');
+      await page.keyboard.press('?');
+      await page.waitForSelector('dialog.keys[open]');
+    } },
+  { name: 'a member page with a hover card and a line number\'s link', page: 'files/Gauge.ctl.html',
+    prepare: async (page) => {
+      const name = 'pre.src a[href*="Module1.bas.html#L"]';
+      // Laid out first: the blocks of lines take their size as they come into view.
+      await page.$eval(name, (a) => a.scrollIntoView({ block: 'center' }));
+      await new Promise((r) => setTimeout(r, 100));
+      await page.hover(name);
+      await page.waitForSelector('#qm-card:not([hidden])', { timeout: 5000 });
+      const at = await page.$eval('#L3', (l) => { const r = l.getClientRects()[0]; return { x: r.left + 10, y: r.top + 5 }; });
+      await page.mouse.move(at.x, at.y);
+      await page.waitForSelector('a.ln:not([hidden])');
+    } },
 ];
 
 function describe(violation) {
@@ -52,11 +72,12 @@ for (const scheme of ['light', 'dark']) {
     test(name, async () => {
       const page = await newPage(browser);
       await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-      await page.goto(fileUrl(path.join(view.ofFolder ? folder : site, view.page)));
+      await page.goto(fileUrl(path.join(view.ofFolder ? folder : site, view.page)) + (view.hash ?? ''));
       if (view.typed) {
         await page.type('#search', view.typed);
         await page.waitForSelector('#search-results li a', { timeout: 5000 });
       }
+      if (view.prepare) await view.prepare(page);
       await page.addScriptTag({ path: axe });
       const violations = await page.evaluate(async () => {
         // eslint-disable-next-line no-undef

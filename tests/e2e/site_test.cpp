@@ -415,7 +415,7 @@ const BadSiteInput kBadInputs[] = {
        EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%20_1.bas.html#L2\">Hash</a>"));
        EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%20_1.bas.html\">Odd</a>"));
        const std::string search = readBytes(out / "assets/search-index.js");
-       EXPECT_TRUE(contains(search, "[\"Hash\",\"Sub\",\"Odd\",\"files/Odd%20_1.bas.html#L2\"]"));
+       EXPECT_TRUE(contains(search, "[\"Hash\",\"Sub\",\"Odd\",\"files/Odd%20_1.bas.html#L2\",\"\",\"Public Sub Hash()\"]"));
        EXPECT_TRUE(contains(search, "[\"Odd #1.bas\",\"File\",\"Odd\",\"files/Odd%20_1.bas.html\"]"));
        const std::string m = readBytes(out / "files/M.bas.html");
        EXPECT_TRUE(contains(m, "<a href=\"../files/Odd%20_1.bas.html#L2\">Hash</a>: "

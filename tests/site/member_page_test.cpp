@@ -196,7 +196,7 @@ TEST(MemberPage, AFormShowsItsControlTreeAndFoldsItsDesignerHeader) {
                              "<q>Main &amp; &lt;more&gt;</q>"))
       << tree;
   EXPECT_TRUE(contains(tree, "VB.CommandButton</span> <a class=\"line-link\" href=\"#L4\">cmdGo</a> (2) <q>&amp;Go</q>"));
-  EXPECT_TRUE(contains(tree, "<li class=\"menu\"><span class=\"ctl-type\">Menu</span> "
+  EXPECT_TRUE(contains(tree, "<li class=\"menu\"><span class=\"ctl\" id=\"ctl-mnuFile\"><span class=\"ctl-type\">Menu</span> "
                              "<a class=\"line-link\" href=\"#L8\">mnuFile</a>"));
   EXPECT_LT(page.find("mnuFile"), page.find("mnuOpen"));
 

@@ -293,8 +293,8 @@ TEST(SiteLinks, ProjectsOfAGroupLinkByTheCompiledFileTheyReference) {
   EXPECT_TRUE(contains(index, "<td><a href=\"Core/index.html\">Core</a></td><td><code>App/App.vbp</code>")) << index;
   EXPECT_TRUE(contains(index, "<td><a href=\"App/index.html\">App</a></td><td><code>Core/Core.vbp</code>"));
   const std::string search = readBytes(out / "assets/search-index.js");
-  EXPECT_TRUE(contains(search, "[\"Post\",\"Sub\",\"Account\",\"Core/files/Account.cls.html#L7\",\"Core\"]"));
-  EXPECT_TRUE(contains(search, "[\"Go\",\"Sub\",\"Main\",\"App/files/Main.bas.html#L2\",\"App\"]"));
+  EXPECT_TRUE(contains(search, "[\"Post\",\"Sub\",\"Account\",\"Core/files/Account.cls.html#L7\",\"Core\",\"Public Sub Post(ByVal n As Long)\"]"));
+  EXPECT_TRUE(contains(search, "[\"Go\",\"Sub\",\"Main\",\"App/files/Main.bas.html#L2\",\"App\","));
 }
 
 TEST(SiteLinks, ACompiledFileThatTwoProjectsMakeLinksNeither) {

@@ -100,7 +100,7 @@ TEST(SiteRun, WritesEveryMemberKindAndShowsTheMissingOneWithoutALink) {
 
   const std::string search = readBytes(out / "assets/search-index.js");
   EXPECT_TRUE(search.starts_with("window.QM_SEARCH=["));
-  EXPECT_TRUE(contains(search, "[\"Twice\",\"Function\",\"Util\",\"files/Util.bas.html#L4\"]"));
+  EXPECT_TRUE(contains(search, "[\"Twice\",\"Function\",\"Util\",\"files/Util.bas.html#L4\",\"\","));
   EXPECT_TRUE(contains(search, "[\"lvItems\",\"MSComctlLib.ListView\",\"Main\",\"files/Forms/Main.frm.html#L5\"]"));
   EXPECT_TRUE(contains(search, "[\"Main.frm\",\"File\",\"Main\",\"files/Forms/Main.frm.html\"]"));
 }
@@ -174,7 +174,7 @@ TEST(SiteRun, AMemberWithoutVbNameIsShownByItsFilesBaseNameEverywhere) {
   EXPECT_TRUE(contains(page, "<h1>Util</h1>")) << between(page, "<main", "</h1>");
   EXPECT_TRUE(contains(page, "<span aria-current=\"page\">Util</span></nav>")) << between(page, "<nav", "</nav>");
   const std::string search = readBytes(out / "assets/search-index.js");
-  EXPECT_TRUE(contains(search, "[\"Helper\",\"Sub\",\"Util\",\"files/Tools/Util.bas.html#L1\"]")) << search;
+  EXPECT_TRUE(contains(search, "[\"Helper\",\"Sub\",\"Util\",\"files/Tools/Util.bas.html#L1\",")) << search;
   EXPECT_TRUE(contains(search, "[\"Util\",\"Module\",\"Util\",\"files/Tools/Util.bas.html\"]")) << search;
   EXPECT_TRUE(contains(readBytes(out / "symbols.html"), "<a href=\"files/Tools/Util.bas.html\">Util</a>"));
   EXPECT_TRUE(contains(readBytes(out / "index.html"), "<a href=\"files/Tools/Util.bas.html\">Util.bas</a>"));
@@ -235,10 +235,10 @@ TEST(SiteRun, AGroupIsAnIndexOfItsProjectsEachASiteOfItsOwn) {
   const std::string member = readBytes(out / "P/files/M.bas.html");
   EXPECT_TRUE(contains(member, "href=\"../../assets/site.css\"")) << member.substr(0, 600);
   EXPECT_TRUE(contains(member, "src=\"../../assets/site.js\"")) << member.substr(0, 600);
-  EXPECT_TRUE(contains(member, "src=\"../../assets/search-index.js\""));
+  EXPECT_FALSE(contains(member, "search-index.js"));  // loaded by the script when it is needed
   EXPECT_TRUE(contains(member, "<body data-root=\"../\" data-search-root=\"../../\">"));
   const std::string search = readBytes(out / "assets/search-index.js");
-  EXPECT_TRUE(contains(search, "[\"A\",\"Sub\",\"M\",\"P/files/M.bas.html#L2\",\"P\"]")) << search;
+  EXPECT_TRUE(contains(search, "[\"A\",\"Sub\",\"M\",\"P/files/M.bas.html#L2\",\"P\",")) << search;
   EXPECT_TRUE(contains(search, "[\"C\",\"Class\",\"C\",\"p-2/files/C.cls.html\",\"p\"]")) << search;
   EXPECT_TRUE(contains(search, "[\"p\",\"Project\",\"\",\"p-2/index.html\"]")) << search;
   const std::string index = readBytes(out / "index.html");
@@ -323,8 +323,8 @@ TEST(SiteRun, AFolderIsOneSiteOfEveryProjectAndGroupUnderIt) {
   // One search over everything: projects, groups and every project's declarations.
   const std::string search = readBytes(out / "assets/search-index.js");
   for (const char* entry : {"[\"All\",\"Group\",\"\",\"groups/All.html\"]", "[\"Util\",\"Project\",\"\",\"Util/index.html\"]",
-                            "[\"Tidy\",\"Sub\",\"Text\",\"Util/files/Text.bas.html#L2\",\"Util\"]",
-                            "[\"Count\",\"Sub\",\"Item\",\"Stock/files/Item.cls.html#L7\",\"Stock\"]"})
+                            "[\"Tidy\",\"Sub\",\"Text\",\"Util/files/Text.bas.html#L2\",\"Util\",",
+                            "[\"Count\",\"Sub\",\"Item\",\"Stock/files/Item.cls.html#L7\",\"Stock\","})
     EXPECT_TRUE(contains(search, entry)) << entry;
   EXPECT_FALSE(fs::exists(out / "Util/assets"));
 }
