@@ -126,7 +126,12 @@ test('each link of On this page lands on its section, in view below the header',
     assert.ok(links.includes('#sec-controls') && links.includes('#sec-source') && links.includes('#sec-methods'),
       links.join(' '));
     for (const href of links) {
+      // From the top of the page, where the reader finds the contents.
+      await page.evaluate(() => window.scrollTo(0, 0));
       await page.click(`nav.toc a[href="${href}"]`);
+      // The script scrolls a jump's target again once the lines above it are laid out.
+      await page.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(done)))));
       const where = await page.evaluate((id) => {
         const target = document.getElementById(id).getBoundingClientRect();
         const header = document.querySelector('header');
