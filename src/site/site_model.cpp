@@ -27,32 +27,6 @@ std::string shownName(const vb::Member& member, std::string_view vbName) {
   return std::string(vbName.empty() ? memberBaseName(member) : vbName);
 }
 
-std::string firstProseLine(const vb::Declaration& d, std::size_t limit) {
-  const auto prose = [](std::string_view line) {
-    for (unsigned char c : line)
-      if ((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80) return true;
-    return false;
-  };
-  std::string_view text;
-  for (const std::string& line : d.doc)
-    if (prose(line)) {
-      text = line;
-      break;
-    }
-  if (text.empty()) text = d.description;
-  const std::size_t start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  text.remove_prefix(start);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (text.size() <= limit) return std::string(text);
-  std::size_t cut = text.find(' ', limit);
-  if (cut == std::string_view::npos || cut > limit + 40) {
-    cut = limit;  // no blank near: cut before the character that starts there
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  }
-  return std::string(text.substr(0, cut)) + "…";
-}
-
 const char* declKindTitle(vb::DeclKind kind) noexcept {
   switch (kind) {
     case vb::DeclKind::Sub: return "Sub";

@@ -81,10 +81,6 @@ std::string_view memberFolder(const vb::Member& member) noexcept;
 std::string_view memberBaseName(const vb::Member& member) noexcept;
 std::string shownName(const vb::Member& member, std::string_view vbName);
 
-// The first line of prose of a declaration's documentation (a banner line of '*', '-',
-// '=' and the like has no letter or digit and is passed over), else its VB_Description;
-// cut at a word's end past `limit` bytes, never inside a character.
-std::string firstProseLine(const vb::Declaration& d, std::size_t limit = 160);
 
 // A declaration kind for readers ("Sub", "Property Get", "Declare", ...).
 const char* declKindTitle(vb::DeclKind kind) noexcept;

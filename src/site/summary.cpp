@@ -72,8 +72,9 @@ bool isBannerLine(std::string_view line, std::string_view name, std::string_view
   return !anyWord || hasFrame(line);
 }
 
-std::string summaryOf(const vb::Module& module, std::string_view name, std::string_view fileName) {
-  for (const std::string& line : module.leadingComment) {
+std::string firstProse(const std::vector<std::string>& lines, std::string_view name,
+                       std::string_view fileName) {
+  for (const std::string& line : lines) {
     if (isBannerLine(line, name, fileName)) continue;
     // "* Reads the ledger. *": a frame around the prose (a run of frame characters set off
     // by a blank, or the quotes of a "''" comment) is left off; "..." ending a sentence stays.
@@ -92,9 +93,30 @@ std::string summaryOf(const vb::Module& module, std::string_view name, std::stri
     while (last > first && isBlank(line[last - 1])) --last;
     return line.substr(first, last - first);
   }
+  return {};
+}
+
+std::string summaryOf(const vb::Module& module, std::string_view name, std::string_view fileName) {
+  if (std::string prose = firstProse(module.leadingComment, name, fileName); !prose.empty()) return prose;
   for (const vb::Attribute& a : module.attributes)
     if (a.name == "VB_Description") return a.value;
   return {};
+}
+
+std::string firstProseLine(const vb::Declaration& d, std::size_t limit) {
+  std::string prose = firstProse(d.doc, d.name, {});
+  std::string_view text = prose.empty() ? std::string_view(d.description) : std::string_view(prose);
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  text.remove_prefix(start);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.size() <= limit) return std::string(text);
+  std::size_t cut = text.find(' ', limit);
+  if (cut == std::string_view::npos || cut > limit + 40) {
+    cut = limit;  // no blank near: cut before the character that starts there
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  }
+  return std::string(text.substr(0, cut)) + "…";
 }
 
 }  // namespace qm::site

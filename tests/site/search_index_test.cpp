@@ -10,6 +10,7 @@
 #include "project/memory_view.h"
 #include "site/site_model.h"
 #include "site/site_run.h"
+#include "site/summary.h"
 #include "support/temp_dir.h"
 
 namespace qm::test {
