@@ -1,4 +1,5 @@
 // The site's stylesheet and script, written into assets/ of every site.
+#include <string>
 #include <string_view>
 
 #include "site/project_pages.h"
@@ -233,7 +234,13 @@ constexpr std::string_view kJs = R"js((function () {
 
 }  // namespace
 
-std::string_view siteCss() { return kCss; }
-std::string_view siteJs() { return kJs; }
+std::string_view siteCss() {
+  static const std::string css = std::string(kCss) + std::string(symbolsCss());
+  return css;
+}
+std::string_view siteJs() {
+  static const std::string js = std::string(kJs) + std::string(symbolsJs());
+  return js;
+}
 
 }  // namespace qm::site

@@ -9,6 +9,15 @@
 
 namespace qm::site {
 
+// How code that no line of the project calls is reached all the same.
+enum class Entry : unsigned char {
+  None,
+  Handler,    // VB calls it for an event: a wired handler, Class_Initialize, a WithEvents one
+  Interface,  // it implements a member of an interface ("IFoo_Bar" of "Implements IFoo")
+  Main,       // Sub Main of a module, where a program may start
+  ByName,     // a string given to CallByName names it
+};
+
 struct SymbolInfo {
   std::string name;
   vb::DeclKind kind = vb::DeclKind::Sub;
@@ -19,6 +28,7 @@ struct SymbolInfo {
   // Its places of use: ProjectInfo::uses[firstUse, firstUse + uses).
   int firstUse = 0;
   int uses = 0;
+  Entry entry = Entry::None;
 };
 
 // A line of code that uses a declaration (several uses on one line are one place).
@@ -46,6 +56,7 @@ struct MemberInfo {
   bool documented = false;
   std::vector<ControlInfo> controls;      // flattened, the root left out
   std::vector<std::string> objectGuids;   // of its designer's Object lines
+  bool exposed = false;                   // VB_Exposed = True: other programs may use it
   // Its declarations are ProjectInfo::symbols[firstSymbol, firstSymbol + symbolCount), in
   // file order; ProjectInfo::symbolOf finds one.
   int firstSymbol = 0;
