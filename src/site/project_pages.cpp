@@ -705,16 +705,16 @@ void writeUnusedPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   out += "<h1>Unused code</h1>\n<p class=\"about\">The procedures, properties, declares, variables, "
          "constants, types and enums that no line of the project";
   if (inGroup) out += " or of the projects of its group";
-  out += " names. Left out, because VB or other code reaches them without naming them: ";
-  out += counted(found.handlers, "event handler", "event handlers");
-  out += ", ";
-  out += counted(found.interfaces, "member", "members");
-  out += " of an interface it implements, ";
-  out += counted(found.mains, "Sub Main", "Sub Mains");
-  out += " and ";
-  out += counted(found.byName, "procedure", "procedures");
-  out += " named in a CallByName string; a procedure given to AddressOf is used there. Events "
-         "are not listed; an enum or a type is used when one of its members or fields is.</p>\n";
+  out += " names. Left out, because VB or other code reaches them without naming them: event handlers (";
+  appendNumber(out, found.handlers);
+  out += "), members of an interface the member implements (";
+  appendNumber(out, found.interfaces);
+  out += "), Sub Main (";
+  appendNumber(out, found.mains);
+  out += ") and procedures named in a CallByName string (";
+  appendNumber(out, found.byName);
+  out += "); a procedure given to AddressOf is used where AddressOf names it. Events are not "
+         "listed; an enum or a type is used when one of its members or fields is.</p>\n";
   const DeclRows rows(p);
   out += "<h2 id=\"sec-unused\">Used nowhere</h2>\n";
   if (found.unused.empty()) {
