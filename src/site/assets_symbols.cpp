@@ -41,7 +41,8 @@ constexpr std::string_view kJs = R"js(
         rows[i].hidden = !keep;
         if (keep) shown++;
       }
-      count.textContent = (k || s) ? shown + " of " + rows.length + " shown" : rows.length + " declarations";
+      count.textContent = (k || s) ? shown + " of " + rows.length + " shown"
+          : rows.length + (rows.length === 1 ? " declaration" : " declarations");
     }
     form.hidden = false;
     form.addEventListener("submit", function (e) { e.preventDefault(); });
