@@ -1133,6 +1133,9 @@ void addCallByNameTargets(std::string_view text, std::unordered_set<std::string,
       if (t + 1 >= toks.size() || toks[t].text != "," || toks[t + 1].kind != TokenKind::String) continue;
       std::string_view s = toks[t + 1].text;
       if (s.size() < 2 || s.back() != '"') continue;  // an unclosed string names nothing
+      // A string joined to more ("Say" & n) is a name made at run time.
+      if (t + 2 < toks.size() && toks[t + 2].text != "," && toks[t + 2].text != ")" && toks[t + 2].text != ":")
+        continue;
       s = s.substr(1, s.size() - 2);
       while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
       while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
