@@ -143,7 +143,8 @@ std::vector<Entry> entriesOf(const vb::Module& module, vb::MemberKind kind, cons
     }
   }
   for (const vb::Declaration& d : decls)
-    if (d.kind == vb::DeclKind::Implements) interfaces.push_back(d.name.substr(d.name.find_last_of('.') + 1));
+    if (d.kind == vb::DeclKind::Implements)
+      interfaces.push_back(std::string_view(d.name).substr(d.name.find_last_of('.') + 1));
   const auto startsWith = [](std::string_view name, std::string_view owner) {
     return !owner.empty() && name.size() > owner.size() + 1 && name[owner.size()] == '_' &&
            vb::equalsNoCase(name.substr(0, owner.size()), owner);
