@@ -643,7 +643,7 @@ void writeSymbolsLetterPage(std::string& out, const ProjectInfo& p, bool inGroup
     out += "<td>";
     out += rows.member(s);
     out += "<td>";
-    appendNumber(out, s.uses);
+    appendNumber(out, s.listedUses);
     out += '\n';
   }
   endTable(out);

@@ -28,6 +28,8 @@ struct SymbolInfo {
   // Its places of use: ProjectInfo::uses[firstUse, firstUse + uses).
   int firstUse = 0;
   int uses = 0;
+  // Those of its places whose member has a page: what its "Called from" list shows.
+  int listedUses = 0;
   Entry entry = Entry::None;
 };
 

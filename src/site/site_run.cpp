@@ -566,6 +566,20 @@ class Run {
     pages.push_back({K::Css, "assets/site.css"});
     pages.push_back({K::Js, "assets/site.js"});
   }
+  // Counts each declaration's places of use that its member page lists: those in a member
+  // that has a page. Counted again whenever a member loses its page.
+  static void countListedUses(std::vector<ProjectRun>& runs) {
+    for (ProjectRun& run : runs)
+      for (SymbolInfo& s : run.info.symbols) {
+        s.listedUses = 0;
+        for (int k = s.firstUse; k < s.firstUse + s.uses; ++k) {
+          const UseInfo& u = run.info.uses[static_cast<std::size_t>(k)];
+          const ProjectInfo& at = runs[static_cast<std::size_t>(u.project)].info;
+          if (!at.members[static_cast<std::size_t>(u.member)].page.empty()) ++s.listedUses;
+        }
+      }
+  }
+
   // The declarations that a CallByName string names, in the project that gives it or in
   // one it references (any of that name: the object it is called on is known at run time
   // only), are reached though no line names them.
@@ -694,18 +708,20 @@ class Run {
   }
 
   // A member that loses its page in the last pass leaves links to it, and its places in
-  // "Called from" lists, on the pages written before it, in its own project and in the
-  // others of the group. Every page is then made and written again without them, its
-  // names found again as the second pass found them, and the own pages of a project that
-  // loses a page on the way; until no page is lost.
+  // "Called from" lists and their counts, on the pages written before it, in its own
+  // project and in the others of the group. Every page is then made and written again
+  // without them, its names found again as the second pass found them, and then every
+  // project's own pages; until no page is lost.
   void writeAgainWhereLost(std::vector<ProjectRun>& runs) {
     while (lost_) {
       lost_ = false;
       view_.setStatusText(u"Writing again the pages that link to a page that could not be written");
-      for (std::size_t r = 0; r < runs.size(); ++r)
-        if (writeAgain(runs, static_cast<int>(r))) writeOwnPages(runs[r], SiteOutput::Again::Allowed);
+      for (std::size_t r = 0; r < runs.size(); ++r) writeAgain(runs, static_cast<int>(r));
+      countListedUses(runs);
+      for (ProjectRun& run : runs) writeOwnPages(run, SiteOutput::Again::Allowed);
     }
   }
+
 
  private:
   // One member's step of a pass: the bar moves on, the status names the member by its row.
@@ -1260,6 +1276,7 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   run.findUses(runs);
   for (ProjectRun& r : runs) Run::countUses(r.info);
   Run::markNamedByString(runs);
+  Run::countListedUses(runs);
   for (ProjectRun& r : runs) Run::planOwnPages(r);
 
   run.write(runs);

@@ -152,6 +152,9 @@ TEST(SiteRun, AMemberWhosePageCannotBeWrittenIsLinkedFromNowhere) {
     for (const char* row : {"<tr><td>Work<td>Sub", "<tr><td>Twice<td>Function", "<tr><td>Limit<td>Const",
                             "<tr><td>Counter<td>Variable", "<tr><td>Pair<td>Type"})
       EXPECT_TRUE(contains(symbols, row)) << workers << " " << row;
+    // InA counts the places its "Called from" lists: App's, not the lost member's.
+    EXPECT_TRUE(contains(symbols, ">InA</a><td>Sub<td>Public<td><a href=\"files/A.bas.html\">A</a><td>1\n"))
+        << workers;
     const std::string search = readBytes(out / "Kit/assets/search-index.js");
     for (const char* name : {"\"Work\"", "\"Twice\"", "\"Limit\"", "\"Counter\"", "\"Pair\"", "\"Lost\""})
       EXPECT_FALSE(contains(search, name)) << workers << " " << name;
