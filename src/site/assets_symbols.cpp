@@ -16,6 +16,7 @@ constexpr std::string_view kCss = R"css(
 .symbol-filter output { color: var(--muted); }
 .letter-index { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: .5em 1.25em; }
 .letter-index .count, .letter-index .parts { color: var(--muted); }
+table.unused tr.member th { text-align: left; padding-top: .75em; }
 .letters a[aria-current], .parts a[aria-current] { font-weight: bold; text-decoration: none; }
 )css";
 

@@ -9,7 +9,8 @@
 //   <table class="symbols"> of Name, Kind, Scope, Member and Uses after a
 //   <form class="symbol-filter"> (#filter-kind, #filter-scope, #filter-count) that the
 //   script shows, OUTDIR/unused.html (<h2 id="sec-unused"> and, when there are such,
-//   <h2 id="sec-exported">, each a <table class="unused">; the index links it from
+//   <h2 id="sec-exported">, each a <table class="unused"> of Line, Name, Kind and Scope, a
+//   <tbody> per member headed by a row <tr class="member"> naming it; the index links it from
 //   <p class="unused-count">), OUTDIR/references.html, OUTDIR/assets/site.css, site.js and
 //   search-index.js (a script that sets window.QM_SEARCH, so search works from file://),
 //   and OUTDIR/assets/manifest.txt. For a group, OUTDIR/index.html is the group's index

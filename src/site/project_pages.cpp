@@ -676,14 +676,22 @@ UnusedCode findUnused(const ProjectInfo& p) {
 
 namespace {
 
+// The declarations in project order, each member's under a row of its own that names it:
+// a page of many thousands of rows then names each member once.
 void unusedTable(std::string& out, const ProjectInfo& p, const DeclRows& rows, const std::vector<int>& symbols,
                  std::string_view label) {
-  beginTable(out, "unused", label, {"Member", "Line", "Name", "Kind", "Scope"});
+  beginTable(out, "unused", label, {"Line", "Name", "Kind", "Scope"});
+  int member = -1;
   for (const int i : symbols) {
     const SymbolInfo& s = p.symbols[static_cast<std::size_t>(i)];
+    if (s.member != member) {
+      if (member != -1) out += "</tbody>\n<tbody>\n";
+      member = s.member;
+      out += "<tr class=\"member\"><th colspan=\"4\" scope=\"rowgroup\">";
+      out += rows.member(s);
+      out += '\n';
+    }
     out += "<tr><td>";
-    out += rows.member(s);
-    out += "<td>";
     appendNumber(out, s.line);
     out += "<td>";
     rows.name(out, s);

@@ -92,7 +92,7 @@ test('the index leads to the unused-code page, each entry to its line', async ()
   await page.goto(fileUrl(path.join(site, 'index.html')));
   await Promise.all([page.waitForNavigation(), page.click('.unused-count a')]);
   assert.ok(page.url().endsWith('/unused.html'), page.url());
-  const hrefs = await page.$$eval('table.unused tbody tr td:nth-child(3) a', (as) => as.map((a) => a.href));
+  const hrefs = await page.$$eval('table.unused tbody tr td:nth-child(2) a', (as) => as.map((a) => a.href));
   assert.ok(hrefs.length > 0, 'the example lists nothing unused');
   await page.goto(hrefs[0]);
   const id = hrefs[0].split('#')[1];
