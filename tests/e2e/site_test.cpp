@@ -579,7 +579,7 @@ TEST_P(QuillmarkSiteBadInput, Run) {
 }
 
 #ifndef _WIN32
-// A disk that fills while the unused-code page (6,000 Subs nothing calls) is written over an
+// A disk that fills while the unused-code page (8,000 Subs nothing calls) is written over an
 // earlier site's: the run
 // stops, and the earlier page stays whole under its name, with nothing left beside it.
 TEST(QuillmarkSite, AFullDiskLeavesNoPageCutShort) {
@@ -589,7 +589,7 @@ TEST(QuillmarkSite, AFullDiskLeavesNoPageCutShort) {
     const std::string name = "M" + std::to_string(m);
     vbp += "Module=" + name + "; " + name + ".bas\r\n";
     std::string code = "Attribute VB_Name = \"" + name + "\"\r\n";
-    for (int k = 0; k < 300; ++k) code += "Public Sub " + name + "_S" + std::to_string(k) + "()\r\nEnd Sub\r\n";
+    for (int k = 0; k < 400; ++k) code += "Public Sub " + name + "_S" + std::to_string(k) + "()\r\nEnd Sub\r\n";
     tmp.write("p/" + name + ".bas", code);
   }
   tmp.write("p/P.vbp", vbp);
