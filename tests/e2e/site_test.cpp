@@ -580,8 +580,8 @@ TEST_P(QuillmarkSiteBadInput, Run) {
 
 #ifndef _WIN32
 // A disk that fills while the unused-code page (8,000 Subs nothing calls) is written over an
-// earlier site's: the run
-// stops, and the earlier page stays whole under its name, with nothing left beside it.
+// earlier site's: the run stops, and the earlier page stays whole under its name, with
+// nothing left beside it.
 TEST(QuillmarkSite, AFullDiskLeavesNoPageCutShort) {
   TempDir tmp;
   std::string vbp = "Name=\"P\"\r\n";
