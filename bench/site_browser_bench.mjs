@@ -251,6 +251,23 @@ async function symbolsFigure(browser, work) {
   };
 }
 
+// Shown, not held to a target: the bench's generated code calls little of itself, so that
+// nearly every declaration is on this page, which a real project's is not.
+async function unusedFigure(browser, work) {
+  const site = benchProjectSite(work);
+  const file = path.join(site, 'unused.html');
+  const rows = (fs.readFileSync(file, 'utf8').match(/<tr><td>/g) || []).length;
+  const times = [];
+  for (let i = 0; i < LOADS; ++i) times.push(await loadTime(browser, fileUrl(file)));
+  return {
+    figure: `unused-code page of the bench's project (${rows.toLocaleString('en')} rows,`
+      + ` ${(fs.statSync(file).size / 1e6).toFixed(1)} MB), load event (median of ${LOADS})`,
+    value: ms(median(times)),
+    target: '',
+    met: null,
+  };
+}
+
 async function memberBytesFigure(browser, work) {
   const site = benchProjectSite(work);
   const files = fs.readdirSync(path.join(site, 'files')).filter((f) => f.endsWith('.html')).sort();
@@ -358,7 +375,7 @@ const work = tempDir('browser-bench');
 const browser = await launchBrowser();
 const rows = [];
 try {
-  for (const figure of [pageLoadFigure, symbolsFigure, memberBytesFigure, searchFigure]) {
+  for (const figure of [pageLoadFigure, symbolsFigure, unusedFigure, memberBytesFigure, searchFigure]) {
     try {
       rows.push(await figure(browser, work));
     } catch (e) {
@@ -371,6 +388,7 @@ try {
   await browser.close();
 }
 for (const r of rows) {
-  console.log(`| ${r.figure} | ${r.value} | ${r.target} | ${r.met ? 'yes' : 'NO'} |`);
+  const met = r.met === null ? '' : r.met ? 'yes' : 'NO';
+  console.log(`| ${r.figure} | ${r.value} | ${r.target} | ${met} |`);
 }
-process.exit(rows.every((r) => r.met) ? 0 : 1);
+process.exit(rows.every((r) => r.met !== false) ? 0 : 1);
