@@ -451,7 +451,9 @@ class DeclRows {
     appendText(out, s.name);
     if (hasPage) out += "</a>";
   }
-  const std::string& member(const SymbolInfo& s) const { return memberLinks_[static_cast<std::size_t>(s.member)]; }
+  const std::string& member(const SymbolInfo& s) const {
+    return memberLinks_[static_cast<std::size_t>(s.member)];
+  }
 
  private:
   const ProjectInfo& p_;
@@ -538,7 +540,8 @@ void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup, cons
     const SymbolsPage& first = plan.pages[k];
     std::size_t count = 0;
     std::size_t end = k;
-    for (; end < plan.pages.size() && plan.pages[end].letter == first.letter; ++end) count += plan.pages[end].count;
+    for (; end < plan.pages.size() && plan.pages[end].letter == first.letter; ++end)
+      count += plan.pages[end].count;
     out += "<li id=\"sym-";
     out += first.letter == "Other" ? std::string("other") : first.letter;
     out += "\"><a href=\"";
@@ -612,7 +615,8 @@ void writeSymbolsLetterPage(std::string& out, const ProjectInfo& p, bool inGroup
   std::sort(kinds.begin(), kinds.end());
   std::sort(scopes.begin(), scopes.end());
   out += "<form class=\"symbol-filter\" hidden aria-label=\"Filter the symbols\">";
-  const auto select = [&](const char* id, const char* label, const char* every, const std::vector<std::string_view>& v) {
+  const auto select = [&](const char* id, const char* label, const char* every,
+                          const std::vector<std::string_view>& v) {
     out += "<label>";
     out += label;
     out += " <select id=\"";
@@ -666,7 +670,8 @@ UnusedCode findUnused(const ProjectInfo& p) {
       case Entry::None: break;
     }
     const MemberInfo& m = p.members[static_cast<std::size_t>(s.member)];
-    const bool callable = m.member->kind == vb::MemberKind::Class || m.member->kind == vb::MemberKind::UserControl;
+    const bool callable =
+        m.member->kind == vb::MemberKind::Class || m.member->kind == vb::MemberKind::UserControl;
     const bool exported = callable && (activeX || m.exposed) &&
                           std::string_view(scopeTitle(s.kind, s.scope)) == "Public";
     (exported ? found.exported : found.unused).push_back(static_cast<int>(i));

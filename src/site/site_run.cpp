@@ -116,15 +116,16 @@ std::string compiledFileKey(std::string_view path) {
 }
 
 // How VB itself reaches each of the module's declarations, by their index: the wiring's
-// handlers; in a member without a wired tree, the member's own events ("Class_Initialize")
-// and those of its WithEvents variables, and in a designer of a kind the wiring does not
-// know, a Sub named after one of its controls; the members of an interface it implements;
-// and Sub Main of a standard module.
+// handlers; a class's own events ("Class_Initialize"); in a member without a wired tree,
+// the handlers of its WithEvents variables and, in a designer of a kind the wiring does
+// not know, a Sub named after one of its controls; the members of an interface it
+// implements; and Sub Main of a standard module.
 std::vector<Entry> entriesOf(const vb::Module& module, vb::MemberKind kind, const vb::Wiring& wiring) {
   const std::vector<vb::Declaration>& decls = module.declarations;
   std::vector<Entry> entries(decls.size(), Entry::None);
   const auto mark = [&](const vb::Declaration* d, Entry e) {
-    if (d >= decls.data() && d < decls.data() + decls.size()) entries[static_cast<std::size_t>(d - decls.data())] = e;
+    if (d >= decls.data() && d < decls.data() + decls.size())
+      entries[static_cast<std::size_t>(d - decls.data())] = e;
   };
   for (const vb::ControlWiring& c : wiring.controls)
     for (const vb::Handler& h : c.handlers) mark(h.sub, Entry::Handler);
@@ -133,7 +134,6 @@ std::vector<Entry> entriesOf(const vb::Module& module, vb::MemberKind kind, cons
   // The owners whose events a Sub "<owner>_<event>" may handle where the wiring did not look.
   std::vector<std::string_view> owners, interfaces;
   if (!wiring.wired) {
-    if (kind == vb::MemberKind::Class) owners.push_back("Class");
     for (const vb::Declaration& d : decls)
       if (d.kind == vb::DeclKind::Variable && d.withEvents) owners.push_back(d.name);
     for (const vb::ControlWiring& c : wiring.controls) {
@@ -156,11 +156,15 @@ std::vector<Entry> entriesOf(const vb::Module& module, vb::MemberKind kind, cons
                            d.kind == vb::DeclKind::PropertyGet || d.kind == vb::DeclKind::PropertyLet ||
                            d.kind == vb::DeclKind::PropertySet;
     if (!procedure) continue;
-    for (std::string_view i2 : interfaces)
-      if (startsWith(d.name, i2)) entries[i] = Entry::Interface;
+    for (std::string_view prefix : interfaces)
+      if (startsWith(d.name, prefix)) entries[i] = Entry::Interface;
     if (entries[i] != Entry::None || d.kind != vb::DeclKind::Sub) continue;
     for (std::string_view o : owners)
       if (startsWith(d.name, o)) entries[i] = Entry::Handler;
+    // A class's own events are VB's: Class_Initialize, Class_Terminate, ...
+    if (kind == vb::MemberKind::Class && startsWith(d.name, "Class") &&
+        vb::isIntrinsicEvent(std::string_view(d.name).substr(6)))
+      entries[i] = Entry::Handler;
     if (entries[i] == Entry::None && kind == vb::MemberKind::Module && vb::equalsNoCase(d.name, "Main"))
       entries[i] = Entry::Main;
   }
@@ -365,7 +369,8 @@ class Run {
             const std::vector<Entry> entries = entriesOf(module, member.kind, wiring);
             for (std::size_t d = 0; d < module.declarations.size(); ++d) {
               const vb::Declaration& decl = module.declarations[d];
-              SymbolInfo& s = r.symbols.emplace_back(SymbolInfo{decl.name, decl.kind, decl.scope, decl.line, decl.lastLine, i});
+              SymbolInfo& s = r.symbols.emplace_back(
+                  SymbolInfo{decl.name, decl.kind, decl.scope, decl.line, decl.lastLine, i});
               s.entry = entries[d];
             }
             vb::addCallByNameTargets(b.text, r.byName);
@@ -653,7 +658,8 @@ class Run {
             if (own == 0)
               view_.setStatusText(u"Writing the index, symbols and references of " +
                                   fromUtf8(run.project->name));
-            output_.write(run.info.folder + run.ownPages[static_cast<std::size_t>(own)].path, made.page, SiteOutput::Again::Refused);
+            output_.write(run.info.folder + run.ownPages[static_cast<std::size_t>(own)].path, made.page,
+                          SiteOutput::Again::Refused);
             return true;
           }
           const auto i = static_cast<std::size_t>(index);

@@ -1100,7 +1100,8 @@ void SymbolTable::resolve(int project, int member, std::string_view text,
   Resolver(*this, project, member, text, found).run();
 }
 
-void addCallByNameTargets(std::string_view text, std::unordered_set<std::string, NoCaseHash, NoCaseEqual>& names) {
+void addCallByNameTargets(std::string_view text,
+                          std::unordered_set<std::string, NoCaseHash, NoCaseEqual>& names) {
   // Most texts never name CallByName: one look for the word spares lexing them.
   constexpr std::string_view kWord = "callbyname";
   const auto hit = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(),
