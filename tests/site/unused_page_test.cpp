@@ -66,11 +66,13 @@ const Case kCases[] = {
       {"p/Circle.cls", classFile("Circle", false, {"Implements IShape", "Private WithEvents mSrc As Src",
                                                    "Private Sub Class_Initialize()", "    Set mSrc = New Src",
                                                    "End Sub", "Private Sub IShape_Draw()", "End Sub",
-                                                   "Private Sub mSrc_Changed()", "End Sub"})},
+                                                   "Private Sub mSrc_Changed()", "End Sub",
+                                                   "Private Sub Class_Helper()", "End Sub"})},
       {"p/Start.bas", module("Start", {"Sub Main()", "    Dim s As IShape", "    Set s = New Circle", "End Sub"})}},
      "p/P.vbp", "",
-     // Nothing calls the interface's own Draw: only its implementation is reached.
-     {"Draw"},
+     // Nothing calls the interface's own Draw: only its implementation is reached. A Sub
+     // named after no event of a class is no handler.
+     {"Draw", "Class_Helper"},
      {}},
     {"a procedure given to AddressOf and one named in a CallByName string",
      {{"p/P.vbp", "Type=Exe\r\nModule=Hook; Hook.bas\r\nClass=Doc; Doc.cls\r\nName=\"P\"\r\n"},
