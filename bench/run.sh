@@ -203,7 +203,7 @@ fi
 BROWSER_LINES=""
 if [ -f "$ROOT/bench/site_browser_bench.mjs" ] && command -v node >/dev/null; then
   echo "the site in headless Chromium ..." >&2
-  BROWSER_LINES=$(cd "$ROOT" && node bench/site_browser_bench.mjs "$BIN" | grep '^|' || true)
+  BROWSER_LINES=$(cd "$ROOT" && node bench/site_browser_bench.mjs "$BIN" --project "$WORK/p/Bench.vbp" | grep '^|' || true)
 fi
 
 awk -v mb="$MB" -v tq="$T_Q" -v th="$T_H" -v tf="$T_F" -v kb="$PEAK_KB" -v half="$HALF" \

@@ -580,11 +580,11 @@ constexpr std::string_view kJs = R"js((function () {
 }  // namespace
 
 std::string_view siteCss() {
-  static const std::string css = std::string(kCss) + std::string(pagesCss());
+  static const std::string css = std::string(kCss) + std::string(pagesCss()) + std::string(symbolsCss());
   return css;
 }
 std::string_view siteJs() {
-  static const std::string js = std::string(kJs) + std::string(pagesJs());
+  static const std::string js = std::string(kJs) + std::string(pagesJs()) + std::string(symbolsJs());
   return js;
 }
 

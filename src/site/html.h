@@ -3,7 +3,15 @@
 //
 // The site's page contract (browser tests and other tools rely on it):
 // - OUTDIR/index.html, OUTDIR/files/<member page path>.html (see memberPagePath),
-//   OUTDIR/symbols.html, OUTDIR/references.html, OUTDIR/assets/site.css, site.js and
+//   OUTDIR/symbols.html (the initial letters: <li id="sym-A"> ... <li id="sym-other">, each
+//   linking its letter's first page), OUTDIR/symbols-<letter>[-<n>].html ("symbols-a.html",
+//   "symbols-a-2.html", "symbols-other.html"; lower case, see planSymbolsPages), each a
+//   <table class="symbols"> of Name, Kind, Scope, Member and Uses after a
+//   <form class="symbol-filter"> (#filter-kind, #filter-scope, #filter-count) that the
+//   script shows, OUTDIR/unused.html (<h2 id="sec-unused"> and, when there are such,
+//   <h2 id="sec-exported">, each a <table class="unused"> of Line, Name, Kind and Scope, a
+//   <tbody> per member headed by a row <tr class="member"> naming it; the index links it from
+//   <p class="unused-count">), OUTDIR/references.html, OUTDIR/assets/site.css, site.js and
 //   search-index.js (a script that sets window.QM_SEARCH, so search works from file://;
 //   each entry [name, kind, member, link, project, signature, first line of documentation],
 //   the project "" outside a group and the last two only for declarations),

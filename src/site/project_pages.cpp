@@ -44,6 +44,13 @@ void link(std::string& out, std::string_view href, std::string_view text) {
   out += "</a>";
 }
 
+// "1 event handler", "3 event handlers".
+std::string counted(int n, std::string_view one, std::string_view many) {
+  std::string text = std::to_string(n) + " ";
+  text += n == 1 ? one : many;
+  return text;
+}
+
 void fact(std::string& out, const char* term, std::string_view value) {
   if (value.empty()) return;
   out += "<dt>";
@@ -397,6 +404,18 @@ void writeIndexPage(std::string& out, const ProjectInfo& p, bool inGroup) {
     out += "<h2 id=\"sec-notes\">Notes on the project file</h2>\n";
     appendNotes(out, project.problems);
   }
+  {
+    const UnusedCode unused = findUnused(p);
+    out += "<p class=\"unused-count\">";
+    link(out, "unused.html", counted(static_cast<int>(unused.unused.size()), "declaration", "declarations") +
+                                 " that nothing uses");
+    if (!unused.exported.empty()) {
+      out += " (and ";
+      out += counted(static_cast<int>(unused.exported.size()), "public member", "public members");
+      out += " that other programs may call)";
+    }
+    out += "</p>\n";
+  }
   out += "<p class=\"more\">";
   link(out, "symbols.html", "Every declaration, A–Z");
   out += " · ";
@@ -405,97 +424,342 @@ void writeIndexPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   endPage(out);
 }
 
-void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup) {
+namespace {
+
+// The letter a name is listed under: A-Z without regard to case, '\0' for any other start.
+char letterOf(std::string_view name) {
+  const char c = name.empty() ? '\0' : name[0];
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return c;
+  return '\0';
+}
+
+// The rows of a table of declarations, each name a link to its line. End tags of cells
+// and rows are left out, as HTML allows: such a table may hold thousands of rows.
+class DeclRows {
+ public:
+  explicit DeclRows(const ProjectInfo& p) : p_(p) {
+    // Each member's URL and link, made once: a member declares many of the rows.
+    urls_.reserve(p.members.size());
+    memberLinks_.reserve(p.members.size());
+    for (const MemberInfo& m : p.members) {
+      appendUrl(urls_.emplace_back(), m.page);
+      if (m.page.empty()) {
+        appendText(memberLinks_.emplace_back(), m.name);
+      } else {
+        link(memberLinks_.emplace_back(), m.page, m.name);
+      }
+    }
+  }
+  // A member that lost its page (it could not be read again or written) keeps its rows,
+  // without links.
+  void name(std::string& out, const SymbolInfo& s) const {
+    const auto member = static_cast<std::size_t>(s.member);
+    const bool hasPage = !p_.members[member].page.empty();
+    if (hasPage) {
+      out += "<a href=\"";
+      out += urls_[member];
+      out += "#L";
+      appendNumber(out, s.line);
+      out += "\">";
+    }
+    appendText(out, s.name);
+    if (hasPage) out += "</a>";
+  }
+  const std::string& member(const SymbolInfo& s) const {
+    return memberLinks_[static_cast<std::size_t>(s.member)];
+  }
+
+ private:
+  const ProjectInfo& p_;
+  std::vector<std::string> urls_, memberLinks_;
+};
+
+std::string lowerLetter(const std::string& letter) { return lowerAscii(letter); }
+
+// The letters' nav of the symbols pages, each letter a link to its first page.
+void letterNav(std::string& out, const SymbolsPlan& plan, std::string_view current) {
+  out += "<nav aria-label=\"Initial letters\" class=\"letters\">";
+  for (const SymbolsPage& page : plan.pages) {
+    if (page.part != 1) continue;
+    if (page.letter == current) {
+      out += "<a href=\"";
+      appendUrl(out, page.file);
+      out += "\" aria-current=\"page\">";
+    } else {
+      out += "<a href=\"";
+      appendUrl(out, page.file);
+      out += "\">";
+    }
+    out += page.letter;
+    out += "</a> ";
+  }
+  out += "</nav>\n";
+}
+
+}  // namespace
+
+SymbolsPlan planSymbolsPages(const ProjectInfo& p, std::size_t rowsPerPage) {
+  SymbolsPlan plan;
+  if (rowsPerPage == 0) rowsPerPage = 1;
+  plan.order.reserve(p.symbols.size());
+  for (std::size_t i = 0; i < p.symbols.size(); ++i) plan.order.push_back(static_cast<int>(i));
+  const auto name = [&](int i) -> const std::string& { return p.symbols[static_cast<std::size_t>(i)].name; };
+  // A to Z, then the names that start otherwise.
+  std::stable_sort(plan.order.begin(), plan.order.end(), [&](int a, int b) {
+    const char la = letterOf(name(a)), lb = letterOf(name(b));
+    if ((la == '\0') != (lb == '\0')) return lb == '\0';
+    return lessNoCase(name(a), name(b));
+  });
+  for (std::size_t from = 0; from < plan.order.size();) {
+    const char l = letterOf(name(plan.order[from]));
+    std::size_t to = from;
+    while (to < plan.order.size() && letterOf(name(plan.order[to])) == l) ++to;
+    const std::string letter = l ? std::string(1, l) : std::string("Other");
+    const std::size_t n = to - from;
+    const int parts = static_cast<int>((n + rowsPerPage - 1) / rowsPerPage);
+    for (int part = 1; part <= parts; ++part) {
+      SymbolsPage& page = plan.pages.emplace_back();
+      page.letter = letter;
+      page.file = "symbols-" + lowerLetter(letter);
+      if (part > 1) page.file += "-" + std::to_string(part);
+      page.file += ".html";
+      page.part = part;
+      page.parts = parts;
+      page.first = from + static_cast<std::size_t>(part - 1) * rowsPerPage;
+      page.count = std::min(rowsPerPage, to - page.first);
+    }
+    from = to;
+  }
+  return plan;
+}
+
+void writeSymbolsPage(std::string& out, const ProjectInfo& p, bool inGroup, const SymbolsPlan& plan) {
   out.clear();
   beginPage(out, projectHead(p, inGroup, "symbols.html", "Symbols"));
   out += "<h1>Symbols</h1>\n";
-  std::vector<const SymbolInfo*> symbols;
-  symbols.reserve(p.symbols.size());
-  for (const SymbolInfo& s : p.symbols) symbols.push_back(&s);
-  std::stable_sort(symbols.begin(), symbols.end(), [](const SymbolInfo* a, const SymbolInfo* b) {
-    return lessNoCase(a->name, b->name);
-  });
-  if (symbols.empty()) {
+  if (plan.pages.empty()) {
     out += "<p>The project declares nothing.</p>\n";
     endPage(out);
     return;
   }
-  // A heading per initial letter; names that start otherwise come last, under "Other".
-  auto letterOf = [](const std::string& name) -> char {
-    const char c = name.empty() ? '\0' : name[0];
-    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return c;
-    return '\0';
-  };
-  std::stable_partition(symbols.begin(), symbols.end(),
-                        [&](const SymbolInfo* s) { return letterOf(s->name) != '\0'; });
-  std::string letters;
-  for (const SymbolInfo* s : symbols) {
-    const char l = letterOf(s->name);
-    if (letters.empty() || letters.back() != l) letters += l;
-  }
-  out += "<nav aria-label=\"Initial letters\" class=\"letters\">";
-  for (char l : letters) {
-    out += "<a href=\"#sym-";
-    out += l ? std::string(1, l) : std::string("other");
+  out += "<p>";
+  appendNumber(out, static_cast<long long>(plan.order.size()));
+  out += " declarations by the letter they start with. ";
+  link(out, "unused.html", "Unused code");
+  out += " lists those that nothing uses.</p>\n";
+  // Each letter once, with its count and its pages; "sym-A" is where a letter's
+  // declarations were listed when one page held them all.
+  out += "<ul class=\"letter-index\">\n";
+  for (std::size_t k = 0; k < plan.pages.size();) {
+    const SymbolsPage& first = plan.pages[k];
+    std::size_t count = 0;
+    std::size_t end = k;
+    for (; end < plan.pages.size() && plan.pages[end].letter == first.letter; ++end)
+      count += plan.pages[end].count;
+    out += "<li id=\"sym-";
+    out += first.letter == "Other" ? std::string("other") : first.letter;
+    out += "\"><a href=\"";
+    appendUrl(out, first.file);
     out += "\">";
-    out += l ? std::string(1, l) : std::string("Other");
-    out += "</a> ";
-  }
-  out += "</nav>\n";
-  // Each member's URL and link, made once: a member declares many of the rows.
-  std::vector<std::string> urls, memberLinks;
-  urls.reserve(p.members.size());
-  memberLinks.reserve(p.members.size());
-  for (const MemberInfo& m : p.members) {
-    appendUrl(urls.emplace_back(), m.page);
-    if (m.page.empty()) {
-      appendText(memberLinks.emplace_back(), m.name);
-    } else {
-      link(memberLinks.emplace_back(), m.page, m.name);
+    out += first.letter;
+    out += "</a> <span class=\"count\">";
+    appendNumber(out, static_cast<long long>(count));
+    out += "</span>";
+    if (first.parts > 1) {
+      out += " <span class=\"parts\">pages";
+      for (std::size_t j = k; j < end; ++j) {
+        out += " <a href=\"";
+        appendUrl(out, plan.pages[j].file);
+        out += "\" aria-label=\"";
+        out += first.letter;
+        out += ", page ";
+        appendNumber(out, plan.pages[j].part);
+        out += "\">";
+        appendNumber(out, plan.pages[j].part);
+        out += "</a>";
+      }
+      out += "</span>";
     }
+    out += "</li>\n";
+    k = end;
   }
-  char current = 1;
-  for (const SymbolInfo* s : symbols) {
-    const char l = letterOf(s->name);
-    if (l != current) {
-      if (current != 1) endTable(out);
-      current = l;
-      out += "<h2 id=\"sym-";
-      out += l ? std::string(1, l) : std::string("other");
-      out += "\">";
-      out += l ? std::string(1, l) : std::string("Other");
-      out += "</h2>\n";
-      const std::string label = std::string("Symbols: ") + (l ? std::string(1, l) : "Other");
-      beginTable(out, "symbols", label, {"Name", "Kind", "Scope", "Member", "Uses"});
-    }
-    // End tags of cells and rows are left out, as HTML allows: this page may hold a
-    // hundred thousand rows.
-    // A member that lost its page (it could not be read again or written) keeps its
-    // rows, without links.
-    const auto member = static_cast<std::size_t>(s->member);
-    const bool hasPage = !p.members[member].page.empty();
-    out += "<tr><td>";
-    if (hasPage) {
+  out += "</ul>\n";
+  endPage(out);
+}
+
+void writeSymbolsLetterPage(std::string& out, const ProjectInfo& p, bool inGroup, const SymbolsPlan& plan,
+                            std::size_t k) {
+  const SymbolsPage& page = plan.pages[k];
+  std::string title = "Symbols: " + page.letter;
+  if (page.parts > 1) title += " (" + std::to_string(page.part) + " of " + std::to_string(page.parts) + ")";
+  out.clear();
+  PageHead head = projectHead(p, inGroup, "", title.c_str());
+  head.crumbs.front() = {"Symbols", "symbols.html"};
+  head.crumbs.push_back({page.parts > 1 ? page.letter + " " + std::to_string(page.part) : page.letter, ""});
+  beginPage(out, head);
+  out += "<h1>";
+  appendText(out, title);
+  out += "</h1>\n";
+  letterNav(out, plan, page.letter);
+  if (page.parts > 1) {
+    out += "<nav aria-label=\"Pages of ";
+    out += page.letter;
+    out += "\" class=\"parts\">";
+    for (const SymbolsPage& other : plan.pages) {
+      if (other.letter != page.letter) continue;
       out += "<a href=\"";
-      out += urls[member];
-      out += "#L";
-      appendNumber(out, s->line);
-      out += "\">";
+      appendUrl(out, other.file);
+      out += other.part == page.part ? "\" aria-current=\"page\">" : "\">";
+      appendNumber(out, other.part);
+      out += "</a> ";
     }
-    appendText(out, s->name);
-    if (hasPage) out += "</a>";
+    out += "</nav>\n";
+  }
+  // The filter's choices are the kinds and scopes of this page's rows; the script shows
+  // it and hides the rows it leaves out. Without the script every row is shown.
+  std::vector<std::string_view> kinds, scopes;
+  const auto add = [](std::vector<std::string_view>& v, std::string_view x) {
+    if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+  };
+  for (std::size_t r = page.first; r < page.first + page.count; ++r) {
+    const SymbolInfo& s = p.symbols[static_cast<std::size_t>(plan.order[r])];
+    add(kinds, declKindTitle(s.kind));
+    add(scopes, scopeTitle(s.kind, s.scope));
+  }
+  std::sort(kinds.begin(), kinds.end());
+  std::sort(scopes.begin(), scopes.end());
+  out += "<form class=\"symbol-filter\" hidden aria-label=\"Filter the symbols\">";
+  const auto select = [&](const char* id, const char* label, const char* every,
+                          const std::vector<std::string_view>& v) {
+    out += "<label>";
+    out += label;
+    out += " <select id=\"";
+    out += id;
+    out += "\"><option value=\"\">";
+    out += every;
+    out += "</option>";
+    for (std::string_view x : v) {
+      out += "<option>";
+      appendText(out, x);
+      out += "</option>";
+    }
+    out += "</select></label> ";
+  };
+  select("filter-kind", "Kind", "Every kind", kinds);
+  select("filter-scope", "Scope", "Every scope", scopes);
+  out += "<output id=\"filter-count\" aria-live=\"polite\"></output></form>\n";
+  const DeclRows rows(p);
+  beginTable(out, "symbols", title, {"Name", "Kind", "Scope", "Member", "Uses"});
+  for (std::size_t r = page.first; r < page.first + page.count; ++r) {
+    const SymbolInfo& s = p.symbols[static_cast<std::size_t>(plan.order[r])];
+    out += "<tr><td>";
+    rows.name(out, s);
     out += "<td>";
-    out += declKindTitle(s->kind);
+    out += declKindTitle(s.kind);
     out += "<td>";
-    out += scopeTitle(s->kind, s->scope);
+    out += scopeTitle(s.kind, s.scope);
     out += "<td>";
-    out += memberLinks[member];
+    out += rows.member(s);
     out += "<td>";
-    appendNumber(out, s->uses);
+    appendNumber(out, s.listedUses);
     out += '\n';
   }
   endTable(out);
+  endPage(out);
+}
+
+UnusedCode findUnused(const ProjectInfo& p) {
+  UnusedCode found;
+  const std::string_view type = p.project->type;
+  const bool activeX = vb::equalsNoCase(type, "OleDll") || vb::equalsNoCase(type, "OleExe") ||
+                       vb::equalsNoCase(type, "Control");
+  for (std::size_t i = 0; i < p.symbols.size(); ++i) {
+    const SymbolInfo& s = p.symbols[i];
+    if (s.uses > 0 || s.kind == vb::DeclKind::Event || s.kind == vb::DeclKind::Implements) continue;
+    switch (s.entry) {
+      case Entry::Handler: ++found.handlers; continue;
+      case Entry::Interface: ++found.interfaces; continue;
+      case Entry::Main: ++found.mains; continue;
+      case Entry::ByName: ++found.byName; continue;
+      case Entry::None: break;
+    }
+    const MemberInfo& m = p.members[static_cast<std::size_t>(s.member)];
+    const bool callable =
+        m.member->kind == vb::MemberKind::Class || m.member->kind == vb::MemberKind::UserControl;
+    const bool exported = callable && (activeX || m.exposed) &&
+                          std::string_view(scopeTitle(s.kind, s.scope)) == "Public";
+    (exported ? found.exported : found.unused).push_back(static_cast<int>(i));
+  }
+  return found;
+}
+
+namespace {
+
+// The declarations in project order, each member's under a row of its own that names it:
+// a page of many thousands of rows then names each member once.
+void unusedTable(std::string& out, const ProjectInfo& p, const DeclRows& rows, const std::vector<int>& symbols,
+                 std::string_view label) {
+  beginTable(out, "unused", label, {"Line", "Name", "Kind", "Scope"});
+  int member = -1;
+  for (const int i : symbols) {
+    const SymbolInfo& s = p.symbols[static_cast<std::size_t>(i)];
+    if (s.member != member) {
+      if (member != -1) out += "</tbody>\n<tbody>\n";
+      member = s.member;
+      out += "<tr class=\"member\"><th colspan=\"4\" scope=\"rowgroup\">";
+      out += rows.member(s);
+      out += '\n';
+    }
+    out += "<tr><td>";
+    appendNumber(out, s.line);
+    out += "<td>";
+    rows.name(out, s);
+    out += "<td>";
+    out += declKindTitle(s.kind);
+    out += "<td>";
+    out += scopeTitle(s.kind, s.scope);
+    out += '\n';
+  }
+  endTable(out);
+}
+
+}  // namespace
+
+void writeUnusedPage(std::string& out, const ProjectInfo& p, bool inGroup) {
+  const UnusedCode found = findUnused(p);
+  out.clear();
+  beginPage(out, projectHead(p, inGroup, "unused.html", "Unused code"));
+  out += "<h1>Unused code</h1>\n<p class=\"about\">The procedures, properties, declares, variables, "
+         "constants, types and enums that no line of the project";
+  if (inGroup) out += " or of the projects of its group";
+  out += " names. Left out, because VB or other code reaches them without naming them: event handlers (";
+  appendNumber(out, found.handlers);
+  out += "), members of an interface the member implements (";
+  appendNumber(out, found.interfaces);
+  out += "), Sub Main (";
+  appendNumber(out, found.mains);
+  out += ") and procedures named in a CallByName string (";
+  appendNumber(out, found.byName);
+  out += "); a procedure given to AddressOf is used where AddressOf names it. Events are not "
+         "listed; an enum or a type is used when one of its members or fields is.</p>\n";
+  const DeclRows rows(p);
+  out += "<h2 id=\"sec-unused\">Used nowhere</h2>\n";
+  if (found.unused.empty()) {
+    out += "<p>Everything the project declares is used.</p>\n";
+  } else {
+    out += "<p>";
+    out += counted(static_cast<int>(found.unused.size()), "declaration", "declarations");
+    out += ".</p>\n";
+    unusedTable(out, p, rows, found.unused, "Used nowhere");
+  }
+  if (!found.exported.empty()) {
+    out += "<h2 id=\"sec-exported\">May be called by other programs</h2>\n<p>";
+    out += counted(static_cast<int>(found.exported.size()), "public member", "public members");
+    out += " of classes and user controls that other programs can create";
+    out += ": nothing here uses them, but a program that references the compiled project may.</p>\n";
+    unusedTable(out, p, rows, found.exported, "May be called by other programs");
+  }
   endPage(out);
 }
 

@@ -9,6 +9,15 @@
 
 namespace qm::site {
 
+// How code that no line of the project calls is reached all the same.
+enum class Entry : unsigned char {
+  None,
+  Handler,    // VB calls it for an event: a wired handler, Class_Initialize, a WithEvents one
+  Interface,  // it implements a member of an interface ("IFoo_Bar" of "Implements IFoo")
+  Main,       // Sub Main of a module, where a program may start
+  ByName,     // a string given to CallByName names it
+};
+
 struct SymbolInfo {
   std::string name;
   vb::DeclKind kind = vb::DeclKind::Sub;
@@ -22,6 +31,9 @@ struct SymbolInfo {
   // What a hover card shows of it: its signature and the first line of its documentation.
   std::string signature;
   std::string summary;
+  // Those of its places whose member has a page: what its "Called from" list shows.
+  int listedUses = 0;
+  Entry entry = Entry::None;
 };
 
 // A line of code that uses a declaration (several uses on one line are one place).
@@ -49,6 +61,7 @@ struct MemberInfo {
   bool documented = false;
   std::vector<ControlInfo> controls;      // flattened, the root left out
   std::vector<std::string> objectGuids;   // of its designer's Object lines
+  bool exposed = false;                   // VB_Exposed = True: other programs may use it
   // Its declarations are ProjectInfo::symbols[firstSymbol, firstSymbol + symbolCount), in
   // file order; ProjectInfo::symbolOf finds one.
   int firstSymbol = 0;

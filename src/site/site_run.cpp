@@ -64,7 +64,7 @@ class ProjectFolders {
                   .numbered = [](std::string_view name,
                                  long long n) { return std::string(name) + "-" + std::to_string(n); },
                   .keys = {}}) {
-    for (const char* own : {"assets", "groups", "index.html", "symbols.html", "references.html"})
+    for (const char* own : {"assets", "groups", "index.html", "symbols.html", "unused.html", "references.html"})
       folders_.reserve(own);
   }
 
@@ -106,6 +106,68 @@ std::string compiledFileKey(std::string_view path) {
   while (!path.empty() && (path.front() == ' ' || path.front() == '\t')) path.remove_prefix(1);
   while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.remove_suffix(1);
   return lowerAscii(path);
+}
+
+// How VB itself reaches each of the module's declarations, by their index: the wiring's
+// handlers; a class's own events ("Class_Initialize"); in a member without a wired tree,
+// the handlers of its WithEvents variables and, in a designer of a kind the wiring does
+// not know, a Sub named after one of its controls; the members of an interface it
+// implements; and Sub Main of a standard module.
+std::vector<Entry> entriesOf(const vb::Module& module, vb::MemberKind kind, const vb::Wiring& wiring) {
+  const std::vector<vb::Declaration>& decls = module.declarations;
+  std::vector<Entry> entries(decls.size(), Entry::None);
+  const auto mark = [&](const vb::Declaration* d, Entry e) {
+    if (d >= decls.data() && d < decls.data() + decls.size())
+      entries[static_cast<std::size_t>(d - decls.data())] = e;
+  };
+  for (const vb::ControlWiring& c : wiring.controls)
+    for (const vb::Handler& h : c.handlers) mark(h.sub, Entry::Handler);
+  for (const vb::VariableWiring& v : wiring.variables)
+    for (const vb::Handler& h : v.handlers) mark(h.sub, Entry::Handler);
+  // The owners whose events a Sub "<owner>_<event>" may handle where the wiring did not look.
+  std::vector<std::string_view> owners, interfaces;
+  if (!wiring.wired) {
+    for (const vb::Declaration& d : decls)
+      if (d.kind == vb::DeclKind::Variable && d.withEvents) owners.push_back(d.name);
+    for (const vb::ControlWiring& c : wiring.controls) {
+      std::string_view type = c.control->type;
+      owners.push_back(c.control == &*module.root ? type.substr(type.find_last_of('.') + 1)
+                                                     : std::string_view(c.control->name));
+    }
+  }
+  for (const vb::Declaration& d : decls)
+    if (d.kind == vb::DeclKind::Implements)
+      interfaces.push_back(std::string_view(d.name).substr(d.name.find_last_of('.') + 1));
+  const auto startsWith = [](std::string_view name, std::string_view owner) {
+    return !owner.empty() && name.size() > owner.size() + 1 && name[owner.size()] == '_' &&
+           vb::equalsNoCase(name.substr(0, owner.size()), owner);
+  };
+  for (std::size_t i = 0; i < decls.size(); ++i) {
+    const vb::Declaration& d = decls[i];
+    if (entries[i] != Entry::None) continue;
+    const bool procedure = d.kind == vb::DeclKind::Sub || d.kind == vb::DeclKind::Function ||
+                           d.kind == vb::DeclKind::PropertyGet || d.kind == vb::DeclKind::PropertyLet ||
+                           d.kind == vb::DeclKind::PropertySet;
+    if (!procedure) continue;
+    for (std::string_view prefix : interfaces)
+      if (startsWith(d.name, prefix)) entries[i] = Entry::Interface;
+    if (entries[i] != Entry::None || d.kind != vb::DeclKind::Sub) continue;
+    for (std::string_view o : owners)
+      if (startsWith(d.name, o)) entries[i] = Entry::Handler;
+    // A class's own events are VB's: Class_Initialize, Class_Terminate, ...
+    if (kind == vb::MemberKind::Class && startsWith(d.name, "Class") &&
+        vb::isIntrinsicEvent(std::string_view(d.name).substr(6)))
+      entries[i] = Entry::Handler;
+    if (entries[i] == Entry::None && kind == vb::MemberKind::Module && vb::equalsNoCase(d.name, "Main"))
+      entries[i] = Entry::Main;
+  }
+  return entries;
+}
+
+bool isExposed(const vb::Module& module) {
+  for (const vb::Attribute& a : module.attributes)
+    if (vb::equalsNoCase(a.name, "VB_Exposed")) return vb::equalsNoCase(a.value, "True") || a.value == "-1";
+  return false;
 }
 
 std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n); }
@@ -151,6 +213,14 @@ struct MemberLinks {
   std::vector<Target> definitions;
 };
 
+// A page of a project's own: its index, symbols, unused code, references and the data of
+// its members' tree, and for a lone project the assets a group shares.
+struct OwnPage {
+  enum class Kind { Index, Symbols, SymbolsLetter, Unused, References, Members, SearchIndex, Css, Js } kind;
+  std::string path;        // relative to the project's site
+  std::size_t letter = 0;  // a SymbolsLetter's page of the plan
+};
+
 // A project of the run from its first pass to its last: what its pages need.
 struct ProjectRun {
   vb::Project* project = nullptr;
@@ -165,6 +235,11 @@ struct ProjectRun {
   // projects are linked, what tells its orphans apart: both, and the events the projects
   // it references declare.
   vb::EventNames declaredEvents, handledEvents, events;
+  // The names its code gives CallByName as a string.
+  vb::EventNames byName;
+  // Its own pages, as ownPagesOf plans them once the uses are counted.
+  std::vector<OwnPage> ownPages;
+  SymbolsPlan symbols;
 };
 
 // The run goes over the members three times: it reads every member's declarations into
@@ -258,6 +333,7 @@ class Run {
       std::vector<SymbolInfo> symbols;
       std::vector<std::string> problems;
       std::vector<std::string> handledEvents;
+      vb::EventNames byName;  // the names its code gives CallByName
       std::optional<vb::SymbolTable::MemberEntry> entry;
       std::optional<Error> error;
     };
@@ -281,13 +357,21 @@ class Run {
             m.summary = summaryOf(module, m.name, memberFileName(member));
             if (module.root) flattenControls(*module.root, m.controls);
             for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
-            for (const vb::Declaration& d : module.declarations)
-              r.symbols.push_back({.name = d.name, .kind = d.kind, .scope = d.scope, .line = d.line,
-                                   .lastLine = d.lastLine, .member = i, .signature = d.signature,
-                                   .summary = firstProseLine(d)});
+            m.exposed = isExposed(module);
+            const vb::Wiring wiring = vb::wire(module);
+            const std::vector<Entry> entries = entriesOf(module, member.kind, wiring);
+            for (std::size_t d = 0; d < module.declarations.size(); ++d) {
+              const vb::Declaration& decl = module.declarations[d];
+              SymbolInfo& s = r.symbols.emplace_back(
+                  SymbolInfo{decl.name, decl.kind, decl.scope, decl.line, decl.lastLine, i});
+              s.entry = entries[d];
+              s.signature = decl.signature;
+              s.summary = firstProseLine(decl);
+            }
+            vb::addCallByNameTargets(b.text, r.byName);
             r.problems = std::move(module.problems);
             vb::EventNames handled;
-            vb::addHandledEvents(vb::wire(module), handled);
+            vb::addHandledEvents(wiring, handled);
             r.handledEvents.assign(handled.begin(), handled.end());
             r.entry.emplace(vb::SymbolTable::describeMember(member.kind, m.name, module));
           } catch (const Error& e) {
@@ -318,6 +402,7 @@ class Run {
             for (const SymbolInfo& s : r.symbols)
               if (s.kind == vb::DeclKind::Event) run.declaredEvents.insert(s.name);
             for (std::string& e : r.handledEvents) run.handledEvents.insert(std::move(e));
+            run.byName.insert(r.byName.begin(), r.byName.end());
             std::move(r.symbols.begin(), r.symbols.end(), std::back_inserter(run.info.symbols));
             for (const std::string& p : r.problems) result_.warnings.push_back(warning(member.path, p));
             table_.addMember(number, i, std::move(*r.entry));
@@ -461,6 +546,58 @@ class Run {
     }
   }
 
+  // Plans a project's own pages once its uses are counted: the index, the symbols pages
+  // (the letters, then a page or more per letter), the unused code and the references;
+  // the search index, the stylesheet and the script are the group's for a project of a
+  // group, whose search covers the whole group.
+  static void planOwnPages(ProjectRun& run) {
+    using K = OwnPage::Kind;
+    run.symbols = planSymbolsPages(run.info);
+    std::vector<OwnPage>& pages = run.ownPages;
+    pages.clear();
+    pages.push_back({K::Index, "index.html"});
+    pages.push_back({K::Symbols, "symbols.html"});
+    for (std::size_t k = 0; k < run.symbols.pages.size(); ++k)
+      pages.push_back({K::SymbolsLetter, run.symbols.pages[k].file, k});
+    pages.push_back({K::Unused, "unused.html"});
+    pages.push_back({K::References, "references.html"});
+    pages.push_back({K::Members, "members.js"});
+    if (run.inGroup) return;
+    pages.push_back({K::SearchIndex, "assets/search-index.js"});
+    pages.push_back({K::Css, "assets/site.css"});
+    pages.push_back({K::Js, "assets/site.js"});
+  }
+  // Counts each declaration's places of use that its member page lists: those in a member
+  // that has a page. Counted again whenever a member loses its page.
+  static void countListedUses(std::vector<ProjectRun>& runs) {
+    for (ProjectRun& run : runs)
+      for (SymbolInfo& s : run.info.symbols) {
+        s.listedUses = 0;
+        for (int k = s.firstUse; k < s.firstUse + s.uses; ++k) {
+          const UseInfo& u = run.info.uses[static_cast<std::size_t>(k)];
+          const ProjectInfo& at = runs[static_cast<std::size_t>(u.project)].info;
+          if (!at.members[static_cast<std::size_t>(u.member)].page.empty()) ++s.listedUses;
+        }
+      }
+  }
+
+  // The declarations that a CallByName string names, in the project that gives it or in
+  // one it references (any of that name: the object it is called on is known at run time
+  // only), are reached though no line names them.
+  static void markNamedByString(std::vector<ProjectRun>& runs) {
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      std::vector<const vb::EventNames*> names{&runs[r].byName};
+      for (const ProjectRun& other : runs)
+        if (std::find(other.references.begin(), other.references.end(), static_cast<int>(r)) !=
+            other.references.end())
+          names.push_back(&other.byName);
+      for (SymbolInfo& s : runs[r].info.symbols)
+        if (s.entry == Entry::None)
+          for (const vb::EventNames* n : names)
+            if (n->contains(s.name)) s.entry = Entry::ByName;
+    }
+  }
+
   // The last pass, over every project at once: each project's member pages, then its own
   // pages.
   void write(std::vector<ProjectRun>& runs) {
@@ -517,7 +654,8 @@ class Run {
             if (own == 0)
               view_.setStatusText(u"Writing the index, symbols and references of " +
                                   fromUtf8(run.project->name));
-            output_.write(run.info.folder + kOwnPages[own], made.page, SiteOutput::Again::Refused);
+            output_.write(run.info.folder + run.ownPages[static_cast<std::size_t>(own)].path, made.page,
+                          SiteOutput::Again::Refused);
             return true;
           }
           const auto i = static_cast<std::size_t>(index);
@@ -572,18 +710,20 @@ class Run {
   }
 
   // A member that loses its page in the last pass leaves links to it, and its places in
-  // "Called from" lists, on the pages written before it, in its own project and in the
-  // others of the group. Every page is then made and written again without them, its
-  // names found again as the second pass found them, and the own pages of a project that
-  // loses a page on the way; until no page is lost.
+  // "Called from" lists and their counts, on the pages written before it, in its own
+  // project and in the others of the group. Every page is then made and written again
+  // without them, its names found again as the second pass found them, and then every
+  // project's own pages; until no page is lost.
   void writeAgainWhereLost(std::vector<ProjectRun>& runs) {
     while (lost_) {
       lost_ = false;
       view_.setStatusText(u"Writing again the pages that link to a page that could not be written");
-      for (std::size_t r = 0; r < runs.size(); ++r)
-        if (writeAgain(runs, static_cast<int>(r))) writeOwnPages(runs[r], SiteOutput::Again::Allowed);
+      for (std::size_t r = 0; r < runs.size(); ++r) writeAgain(runs, static_cast<int>(r));
+      countListedUses(runs);
+      for (ProjectRun& run : runs) writeOwnPages(run, SiteOutput::Again::Allowed);
     }
   }
+
 
  private:
   // One member's step of a pass: the bar moves on, the status names the member by its row.
@@ -594,7 +734,7 @@ class Run {
   }
 
   // An item of a pass over every project: member `member` of run `run`, or in the last
-  // pass the run's own page `ownPage` (kOwnPages[ownPage]; its member then -1).
+  // pass the run's own page `ownPage` (ProjectRun::ownPages[ownPage]; its member then -1).
   struct Item {
     int run = 0, member = -1;
     int ownPage = -1;
@@ -744,27 +884,25 @@ class Run {
     return lostHere;
   }
 
-  // A project's own pages; the last three are the group's for a project of a group, whose
-  // search covers the whole group.
-  static constexpr const char* kOwnPages[] = {"index.html",      "symbols.html",           "references.html",
-                                              "members.js",      "assets/search-index.js", "assets/site.css",
-                                              "assets/site.js"};
-  static int ownPageCount(const ProjectRun& run) {
-    constexpr int kSharedPages = 3;  // the search index, the stylesheet and the script
-    return static_cast<int>(std::size(kOwnPages)) - (run.inGroup ? kSharedPages : 0);
-  }
+  static int ownPageCount(const ProjectRun& run) { return static_cast<int>(run.ownPages.size()); }
   static void makeOwnPage(std::string& page, const ProjectRun& run, int k) {
     const ProjectInfo& info = run.info;
-    switch (k) {
-      case 0: writeIndexPage(page, info, run.inGroup); break;
-      case 1: writeSymbolsPage(page, info, run.inGroup); break;
-      case 2: writeReferencesPage(page, info, run.inGroup); break;
-      case 3: writeMembersData(page, info); break;
-      case 4: writeSearchIndex(page, info); break;
-      case 5: page = siteCss(); break;
-      default: page = siteJs(); break;
+    const OwnPage& own = run.ownPages[static_cast<std::size_t>(k)];
+    switch (own.kind) {
+      case OwnPage::Kind::Index: writeIndexPage(page, info, run.inGroup); break;
+      case OwnPage::Kind::Symbols: writeSymbolsPage(page, info, run.inGroup, run.symbols); break;
+      case OwnPage::Kind::SymbolsLetter:
+        writeSymbolsLetterPage(page, info, run.inGroup, run.symbols, own.letter);
+        break;
+      case OwnPage::Kind::Unused: writeUnusedPage(page, info, run.inGroup); break;
+      case OwnPage::Kind::References: writeReferencesPage(page, info, run.inGroup); break;
+      case OwnPage::Kind::Members: writeMembersData(page, info); break;
+      case OwnPage::Kind::SearchIndex: writeSearchIndex(page, info); break;
+      case OwnPage::Kind::Css: page = siteCss(); break;
+      case OwnPage::Kind::Js: page = siteJs(); break;
     }
   }
+
   // The items of the last pass: each run's members, then its own pages.
   static std::vector<Item> lastPassItems(const std::vector<ProjectRun>& runs) {
     std::vector<Item> items;
@@ -791,7 +929,7 @@ class Run {
           return page;
         },
         [&](int k, const std::string& page, bool) {
-          output_.write(info.folder + kOwnPages[k], page, again);
+          output_.write(info.folder + run.ownPages[static_cast<std::size_t>(k)].path, page, again);
           return true;
         });
   }
@@ -1140,6 +1278,9 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   run.linkProjects(runs);
   run.findUses(runs);
   for (ProjectRun& r : runs) Run::countUses(r.info);
+  Run::markNamedByString(runs);
+  Run::countListedUses(runs);
+  for (ProjectRun& r : runs) Run::planOwnPages(r);
 
   run.write(runs);
   run.writeAgainWhereLost(runs);

@@ -1,6 +1,6 @@
 #pragma once
 // The documentation site: reads a project (.vbp), a group (.vbg) or every project and
-// group under a folder, with every member kind, and writes index.html, a page per member under files/, symbols.html, references.html
+// group under a folder, with every member kind, and writes index.html, a page per member under files/, symbols.html and a page per initial letter, unused.html, references.html
 // and assets/ into the output folder. Progress goes through the view as in the classic
 // run: one row per member (its path), set to Writing while it is read and written, then
 // Ok or Error; the bar counts members; the status text names the step.

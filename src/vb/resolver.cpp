@@ -1100,4 +1100,49 @@ void SymbolTable::resolve(int project, int member, std::string_view text,
   Resolver(*this, project, member, text, found).run();
 }
 
+void addCallByNameTargets(std::string_view text,
+                          std::unordered_set<std::string, NoCaseHash, NoCaseEqual>& names) {
+  // Most texts never name CallByName: one look for the word spares lexing them.
+  constexpr std::string_view kWord = "callbyname";
+  const auto hit = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(),
+                               [](char a, char b) { return lowerByte(a) == b; });
+  if (hit == text.end()) return;
+  const SourceLines lines(text);
+  LexState state;
+  std::vector<Token> toks;
+  for (std::size_t i = 0; i < lines.size();) {
+    toks.clear();
+    i = readLogicalLine(
+        lines, i, state,
+        [&](const Token& t, std::size_t) {
+          if (t.kind != TokenKind::Blank && t.kind != TokenKind::Comment) toks.push_back(t);
+        },
+        [](std::size_t) {});
+    for (std::size_t k = 0; k < toks.size(); ++k) {
+      if (toks[k].kind != TokenKind::Identifier || !equalsNoCase(toks[k].text, "CallByName")) continue;
+      // The first argument runs to the first "," outside parentheses; a string follows.
+      int depth = 0;
+      std::size_t t = k + 1;
+      if (t < toks.size() && toks[t].text == "(") ++t;
+      for (; t < toks.size(); ++t) {
+        const std::string_view x = toks[t].text;
+        if (toks[t].kind != TokenKind::Operator) continue;
+        if (x == "(") ++depth;
+        if (x == ")" && --depth < 0) break;
+        if (x == "," && depth == 0) break;
+      }
+      if (t + 1 >= toks.size() || toks[t].text != "," || toks[t + 1].kind != TokenKind::String) continue;
+      std::string_view s = toks[t + 1].text;
+      if (s.size() < 2 || s.back() != '"') continue;  // an unclosed string names nothing
+      // A string joined to more ("Say" & n) is a name made at run time.
+      if (t + 2 < toks.size() && toks[t + 2].text != "," && toks[t + 2].text != ")" && toks[t + 2].text != ":")
+        continue;
+      s = s.substr(1, s.size() - 2);
+      while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+      while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+      if (!s.empty() && s.find('"') == std::string_view::npos) names.emplace(s);
+    }
+  }
+}
+
 }  // namespace qm::vb

@@ -155,6 +155,13 @@ class SymbolTable {
   std::vector<ProjectScope> projects_;
 };
 
+// The procedures a member's code names in a string to CallByName
+// ('CallByName obj, "Refresh", VbMethod' names "Refresh"), each added to `names`: code
+// reaches them by name at run time, which no link shows. Only a string literal as the
+// second argument counts; a name made at run time is beyond any reading.
+void addCallByNameTargets(std::string_view text,
+                          std::unordered_set<std::string, NoCaseHash, NoCaseEqual>& names);
+
 class SymbolTable::MemberEntry {
   friend class SymbolTable;
   // Its definitions, numbered from 0 here and renumbered as the table takes them, with

@@ -30,6 +30,8 @@ const views = [
   { name: 'the index', page: 'index.html' },
   { name: 'a form\'s page', page: 'files/Form1.frm.html' },
   { name: 'the symbols page', page: 'symbols.html' },
+  { name: 'a letter of the symbols', page: 'symbols-a.html' },
+  { name: 'the unused-code page', page: 'unused.html' },
   { name: 'the index with search results', page: 'index.html', typed: 'Gr' },
   { name: 'a folder\'s index', page: 'index.html', ofFolder: true },
   { name: 'a group\'s page in a folder', page: 'groups/Ledger.html', ofFolder: true },

@@ -350,7 +350,7 @@ const BadSiteInput kBadInputs[] = {
          EXPECT_EQ(lineText(readBytes(out / page), 3), "    InB") << page;
          EXPECT_FALSE(contains(readBytes(out / page), "B.bas.html")) << page;
        }
-       EXPECT_TRUE(contains(readBytes(out / "symbols.html"), "<tr><td>InB<td>Sub<td>Public<td>B<td>2\n"));
+       EXPECT_TRUE(contains(readSymbolsPages(out), "<tr><td>InB<td>Sub<td>Public<td>B<td>2\n"));
        EXPECT_FALSE(contains(readBytes(out / "assets/search-index.js"), "InB"));
        EXPECT_TRUE(contains(readBytes(out / "index.html"), "<li class=\"missing\"><span class=\"file\">B.bas</span>"));
      }},
@@ -411,7 +411,7 @@ const BadSiteInput kBadInputs[] = {
      [](const fs::path& out) {
        EXPECT_TRUE(fs::is_regular_file(out / "files/Odd _1.bas.html"));
        EXPECT_TRUE(contains(readBytes(out / "index.html"), "<a href=\"files/Odd%20_1.bas.html\">Odd #1.bas</a>"));
-       const std::string symbols = readBytes(out / "symbols.html");
+       const std::string symbols = readSymbolsPages(out);
        EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%20_1.bas.html#L2\">Hash</a>"));
        EXPECT_TRUE(contains(symbols, "<a href=\"files/Odd%20_1.bas.html\">Odd</a>"));
        const std::string search = readBytes(out / "assets/search-index.js");
@@ -579,8 +579,9 @@ TEST_P(QuillmarkSiteBadInput, Run) {
 }
 
 #ifndef _WIN32
-// A disk that fills while the symbols page is written over an earlier site's: the run
-// stops, and the earlier page stays whole under its name, with nothing left beside it.
+// A disk that fills while the unused-code page (8,000 Subs nothing calls) is written over an
+// earlier site's: the run stops, and the earlier page stays whole under its name, with
+// nothing left beside it.
 TEST(QuillmarkSite, AFullDiskLeavesNoPageCutShort) {
   TempDir tmp;
   std::string vbp = "Name=\"P\"\r\n";
@@ -588,20 +589,20 @@ TEST(QuillmarkSite, AFullDiskLeavesNoPageCutShort) {
     const std::string name = "M" + std::to_string(m);
     vbp += "Module=" + name + "; " + name + ".bas\r\n";
     std::string code = "Attribute VB_Name = \"" + name + "\"\r\n";
-    for (int k = 0; k < 300; ++k) code += "Public Sub " + name + "_S" + std::to_string(k) + "()\r\nEnd Sub\r\n";
+    for (int k = 0; k < 400; ++k) code += "Public Sub " + name + "_S" + std::to_string(k) + "()\r\nEnd Sub\r\n";
     tmp.write("p/" + name + ".bas", code);
   }
   tmp.write("p/P.vbp", vbp);
   const fs::path out = tmp.file("site");
   ASSERT_EQ(runQuillmark({"--site", tmp.file("p/P.vbp").string(), out.string()}).exitCode, 0);
-  const std::string before = readBytes(out / "symbols.html");
+  const std::string before = readBytes(out / "unused.html");
   constexpr long long kLimit = 512 * 1024;
   ASSERT_GT(before.size(), static_cast<std::size_t>(kLimit));
 
   const ProcessResult r = runQuillmark({"--site", tmp.file("p/P.vbp").string(), out.string()}, kLimit);
   EXPECT_EQ(r.exitCode, 2) << r.err;
-  EXPECT_TRUE(contains(r.err, "symbols.html")) << r.err;
-  EXPECT_EQ(readBytes(out / "symbols.html"), before);
+  EXPECT_TRUE(contains(r.err, "unused.html")) << r.err;
+  EXPECT_EQ(readBytes(out / "unused.html"), before);
   for (const auto& [name, bytes] : snapshot(out)) EXPECT_FALSE(name.ends_with(".part")) << name;
 }
 #endif

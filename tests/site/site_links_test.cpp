@@ -89,7 +89,7 @@ TEST(SiteLinks, EachDeclarationListsTheLinesThatUseItAndTheSymbolsPageCountsThem
   EXPECT_EQ(std::regex_replace(between(main, "<span id=\"L11\">", "\n"), std::regex("<a href=\"#ctl-cmdGo\">cmdGo</a>"), ""),
             "<span id=\"L11\">    .Caption = <span class=s>\"Beep\"</span> <span class=c>' Beep</span></span>");
 
-  const std::string symbols = readBytes(out / "symbols.html");
+  const std::string symbols = readSymbolsPages(out);
   EXPECT_TRUE(contains(symbols, "\">Beep</a><td>Sub<td>Public<td><a href=\"files/Util.bas.html\">Util</a><td>3\n"));
   EXPECT_TRUE(contains(symbols, "\">Quiet</a><td>Sub<td>Private<td><a href=\"files/Util.bas.html\">Util</a><td>0\n"));
 }
@@ -236,7 +236,7 @@ TEST(SiteLinks, LocalsFieldsAccessorsAndDeadCodeLinkWithinTheirPage) {
   const std::string row = between(page, "<a class=\"line-link\" href=\"#L15\">Level</a>", "</tr>");
   EXPECT_TRUE(contains(row, "<summary>Read in 1 place</summary>")) << row;
   EXPECT_TRUE(contains(row, "<summary>Written in 1 place</summary>")) << row;
-  EXPECT_FALSE(contains(readBytes(out / "symbols.html"), ">Const<"));
+  EXPECT_FALSE(contains(readSymbolsPages(out), ">Const<"));
 }
 
 // Two projects of a group that reference each other by the compiled file each makes, as

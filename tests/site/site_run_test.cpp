@@ -89,7 +89,7 @@ TEST(SiteRun, WritesEveryMemberKindAndShowsTheMissingOneWithoutALink) {
   EXPECT_TRUE(contains(index, "A test project"));
   EXPECT_TRUE(contains(index, "href=\"symbols.html\""));
 
-  const std::string symbols = readBytes(out / "symbols.html");
+  const std::string symbols = readSymbolsPages(out);
   EXPECT_LT(symbols.find(">Answer</a>"), symbols.find(">Balance</a>"));
   EXPECT_LT(symbols.find(">Balance</a>"), symbols.find(">GetTickCount</a>"));
   EXPECT_TRUE(contains(symbols, "<a href=\"files/Util.bas.html#L4\">Twice</a>"));
@@ -148,10 +148,13 @@ TEST(SiteRun, AMemberWhosePageCannotBeWrittenIsLinkedFromNowhere) {
     }
     // The lost member's five declarations keep their rows, without links, and are out of
     // the search.
-    const std::string symbols = readBytes(out / "Kit/symbols.html");
+    const std::string symbols = readSymbolsPages(out / "Kit");
     for (const char* row : {"<tr><td>Work<td>Sub", "<tr><td>Twice<td>Function", "<tr><td>Limit<td>Const",
                             "<tr><td>Counter<td>Variable", "<tr><td>Pair<td>Type"})
       EXPECT_TRUE(contains(symbols, row)) << workers << " " << row;
+    // InA counts the places its "Called from" lists: App's, not the lost member's.
+    EXPECT_TRUE(contains(symbols, ">InA</a><td>Sub<td>Public<td><a href=\"files/A.bas.html\">A</a><td>1\n"))
+        << workers;
     const std::string search = readBytes(out / "Kit/assets/search-index.js");
     for (const char* name : {"\"Work\"", "\"Twice\"", "\"Limit\"", "\"Counter\"", "\"Pair\"", "\"Lost\""})
       EXPECT_FALSE(contains(search, name)) << workers << " " << name;
@@ -176,7 +179,7 @@ TEST(SiteRun, AMemberWithoutVbNameIsShownByItsFilesBaseNameEverywhere) {
   const std::string search = readBytes(out / "assets/search-index.js");
   EXPECT_TRUE(contains(search, "[\"Helper\",\"Sub\",\"Util\",\"files/Tools/Util.bas.html#L1\",")) << search;
   EXPECT_TRUE(contains(search, "[\"Util\",\"Module\",\"Util\",\"files/Tools/Util.bas.html\"]")) << search;
-  EXPECT_TRUE(contains(readBytes(out / "symbols.html"), "<a href=\"files/Tools/Util.bas.html\">Util</a>"));
+  EXPECT_TRUE(contains(readSymbolsPages(out), "<a href=\"files/Tools/Util.bas.html\">Util</a>"));
   EXPECT_TRUE(contains(readBytes(out / "index.html"), "<a href=\"files/Tools/Util.bas.html\">Util.bas</a>"));
 }
 

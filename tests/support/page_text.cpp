@@ -1,5 +1,9 @@
 #include "support/page_text.h"
 
+#include <set>
+
+#include "support/temp_dir.h"
+
 namespace qm::test {
 
 std::string textContent(const std::string& page, std::size_t open) {
@@ -55,6 +59,19 @@ std::vector<std::string> idsOf(const std::string& page) {
     ids.push_back(page.substr(start, page.find('"', start) - start));
   }
   return ids;
+}
+
+std::string readSymbolsPages(const std::filesystem::path& site) {
+  std::string all = readBytes(site / "symbols.html");
+  const std::string letters = all;
+  std::set<std::string> read;
+  const std::string kHref = "href=\"symbols-";
+  for (std::size_t at = letters.find(kHref); at != std::string::npos; at = letters.find(kHref, at + 1)) {
+    const std::size_t from = at + 6;
+    const std::string file = letters.substr(from, letters.find('"', from) - from);
+    if (read.insert(file).second) all += readBytes(site / file);
+  }
+  return all;
 }
 
 }  // namespace qm::test

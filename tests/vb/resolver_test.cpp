@@ -2,7 +2,9 @@
 // stands for, or none where the answer is not certain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "vb/module_parser.h"
@@ -544,6 +546,31 @@ TEST(Resolver, ReachesThePublicNamesOfAReferencedProjectAfterItsOwn) {
             "L3 Strings -> P1/Strings:5\nL3 Strings -> P1/Strings:5\nL4 s -> local:3\n"
             "L4 Repeat -> P1/Strings:7\nL4 t -> local:3\nL4 Repeat -> P1/Strings:7\nL4 h -> local:3\n"
             "L4 Helper -> Helpers:4\n");
+}
+
+// The names a CallByName string gives: a literal second argument alone, wherever the call
+// stands and however its first argument is written.
+TEST(CallByNameTargets, TakesTheLiteralSecondArgumentOnly) {
+  const struct {
+    const char* text;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"CallByName obj, \"Refresh\", VbMethod\r\n", {"Refresh"}},
+      {"x = CALLBYNAME(GetObj(a, b), \"Total\", VbGet)\r\n", {"Total"}},
+      {"Call CallByName(Me, _\r\n    \"Apply\", VbMethod)\r\n", {"Apply"}},
+      {"CallByName obj, name, VbMethod\r\n", {}},
+      {"CallByName obj, \"Say\" & n, VbMethod\r\n", {}},
+      {"' CallByName obj, \"Nope\", VbMethod\r\nMsgBox \"CallByName x, \"\"No\"\"\"\r\n", {}},
+      {"If a Then CallByName o, \"One\", VbLet, 1: CallByName o, \"Two\", VbMethod\r\n", {"One", "Two"}},
+      {"CallByName obj, \"Unclosed\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    std::unordered_set<std::string, NoCaseHash, NoCaseEqual> found;
+    addCallByNameTargets(c.text, found);
+    std::vector<std::string> names(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << c.text;
+  }
 }
 
 }  // namespace
