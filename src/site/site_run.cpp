@@ -362,11 +362,10 @@ class Run {
             const std::vector<Entry> entries = entriesOf(module, member.kind, wiring);
             for (std::size_t d = 0; d < module.declarations.size(); ++d) {
               const vb::Declaration& decl = module.declarations[d];
-              SymbolInfo& s = r.symbols.emplace_back(
-                  SymbolInfo{decl.name, decl.kind, decl.scope, decl.line, decl.lastLine, i});
-              s.entry = entries[d];
-              s.signature = decl.signature;
-              s.summary = firstProseLine(decl);
+              r.symbols.push_back({.name = decl.name, .kind = decl.kind, .scope = decl.scope,
+                                   .line = decl.line, .lastLine = decl.lastLine, .member = i,
+                                   .signature = decl.signature, .summary = firstProseLine(decl),
+                                   .entry = entries[d]});
             }
             vb::addCallByNameTargets(b.text, r.byName);
             r.problems = std::move(module.problems);
