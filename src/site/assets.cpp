@@ -116,7 +116,8 @@ pre.src > .ch { display: block; content-visibility: auto;
 .ch > span::before { content: counter(ln); display: inline-block; width: 4.5em;
   padding-right: 1em; margin-right: .5em; text-align: right; color: var(--muted);
   border-right: 1px solid var(--line); user-select: none; -webkit-user-select: none; cursor: pointer; }
-.ch > span:target, .ch > span:has(> a:target), .ch > span.hl { background: var(--target); }
+.ch > span:target, .ch > span:has(:target), .ch > span.hl { background: var(--target); }
+.ch .decl:target, .ch .decl.hl { outline: 1px solid var(--muted); }
 .ch > span.hl::before { color: var(--fg); }
 a.ln { position: absolute; z-index: 1; box-sizing: border-box; padding-right: 1em; text-align: right;
   font: 13px/1.45 ui-monospace, "Cascadia Mono", Consolas, "DejaVu Sans Mono", monospace;
@@ -394,9 +395,10 @@ constexpr std::string_view kJs = R"js((function () {
     } else {
       var target = document.getElementById(id);
       if (!target) return;
-      // A declaration's anchor is an empty link at the start of its line: the line is marked.
-      var holder = target.tagName === 'A' && !target.firstChild && target.parentNode.id ? target.parentNode : target;
+      // A declaration's anchor is on its name in the source: its line is marked too.
+      var holder = (target.closest && target.closest('pre.src > .ch > span')) || target;
       mark(holder);
+      if (holder !== target) mark(target);
       first = holder;
       var own = /^L(\d+)$/.exec(holder.id);
       anchorLine = own ? +own[1] : 0;
@@ -468,7 +470,11 @@ constexpr std::string_view kJs = R"js((function () {
     if (!row || (rowLink && row.contains(rowLink))) return;
     var to = row.querySelector('td:first-child > a.line-link');
     var line = to && document.getElementById(to.getAttribute('href').slice(1));
-    var anchor = line && line.querySelector(':scope > a[id]');
+    // The anchor on the row's name in its line (a line may declare several names).
+    var anchors = line ? line.querySelectorAll('.decl[id], a[id]') : [], anchor = null;
+    for (var i = 0; i < anchors.length && !anchor; i++)
+      if (anchors[i].textContent.toLowerCase() === to.textContent.toLowerCase()) anchor = anchors[i];
+    anchor = anchor || anchors[0];
     if (!anchor) return;
     if (!rowLink) {
       rowLink = document.createElement('a');

@@ -38,12 +38,14 @@
 //   line n being <span id="L<n>">text of line n</span> and "\n", its text content the
 //   decoded line as written (control characters HTML cannot carry left out, no line
 //   number: CSS counts the lines), with class "dead" on the lines of code that is never
-//   compiled (an "#If False" branch). A declaration's header line starts with an empty
-//   <a id="<name>"></a>, a field of a Type's line with <a id="<Type>.<field>"></a>. The
+//   compiled (an "#If False" branch). A declaration's name on its header line is
+//   <span class="decl" id="<name>">, a field's name on its line in a Type
+//   <span class="decl" id="<Type>.<field>"> (an empty <a id> ends the line where a damaged
+//   model names what the line does not hold). The
 //   designer header's lines sit in <details class="designer">, which the script opens
 //   when the location's fragment points into it. A fragment "#L<n>-L<m>" names the lines
-//   n to m; the script marks the lines a fragment names (class "hl", on the line for a
-//   declaration's anchor) and scrolls the first below the sticky header. Line numbers and
+//   n to m; the script marks the lines a fragment names (class "hl", on the line and
+//   the name for a declaration's anchor) and scrolls the first below the sticky header. Line numbers and
 //   a declaration row's permalink (<a class="permalink" href="#<name>">) are links the
 //   script lays where the pointer or the focus is, not markup of the page.
 // - A control of a form's tree is <span class="ctl" id="ctl-<name>[-<index>]"> around its

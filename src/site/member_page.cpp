@@ -258,10 +258,25 @@ constexpr int kLinesPerBlock = 200;
 // member of many megabytes is then never held whole.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
+// The id of a declaration or a field in the source: on the name where its line declares it.
+struct Anchor {
+  int line = 0;
+  std::string id;
+  std::string_view name;  // as declared
+};
+
+// Whether a token of the source is the name an anchor stands for ("Name$" is "Name").
+bool namesAnchor(std::string_view token, std::string_view name) {
+  const auto bare = [](std::string_view w) {
+    if (!w.empty() && std::string_view("%&!#@$").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
+    return w;
+  };
+  return vb::equalsNoCase(bare(token), bare(name));
+}
+
 // The source, a span per line, the designer header folded away in its own block.
 void sourceLines(std::string& out, std::string_view text, int headerLastLine,
-                 const std::vector<std::pair<int, std::string>>& anchors,
-                 const MemberPageInput& in, const PagePiece& piece) {
+                 const std::vector<Anchor>& anchors, const MemberPageInput& in, const PagePiece& piece) {
   const vb::SourceLines lines(text);
   const int count = static_cast<int>(lines.size());
   const int header = std::min(headerLastLine, count);
@@ -308,12 +323,13 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
       appendNumber(out, n - 1);
     }
     out += "\">";
-    while (anchor != anchors.end() && anchor->first < n) ++anchor;
-    for (; anchor != anchors.end() && anchor->first == n; ++anchor) {
-      out += "<a id=\"";
-      appendAttr(out, anchor->second);
-      out += "\"></a>";
-    }
+    // The line's anchors, each put on the first word of the line that is its name; one
+    // whose name the line does not hold (a damaged model) ends the line, empty.
+    while (anchor != anchors.end() && anchor->line < n) ++anchor;
+    auto lineAnchors = anchor;
+    while (anchor != anchors.end() && anchor->line == n) ++anchor;
+    std::size_t placed = 0;  // how many of the line's anchors are placed, in order
+    const std::size_t lineAnchorCount = static_cast<std::size_t>(anchor - lineAnchors);
     // As written, a byte order mark included: the links' columns count from the line's
     // first byte.
     const std::string_view lineText = lines.raw(static_cast<std::size_t>(n - 1));
@@ -346,6 +362,16 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
         appendText(out, blank);
       }
       blank = {};
+      const bool named = placed < lineAnchorCount &&
+                         (t.kind == vb::TokenKind::Identifier || t.kind == vb::TokenKind::Keyword) &&
+                         namesAnchor(t.text, lineAnchors[static_cast<std::ptrdiff_t>(placed)].name);
+      if (named) {
+        out += "<span class=\"decl\" id=\"";
+        appendAttr(out, lineAnchors[static_cast<std::ptrdiff_t>(placed)].id);
+        out += "\">";
+        ++placed;
+      }
+      const char* const close = named ? "</span>" : "";
       const auto column = t.text.data() - lineText.data();
       while (link != linkList.end() && link->line == n && link->column < column) ++link;
       if (link != linkList.end() && link->line == n && t.kind == vb::TokenKind::Identifier &&
@@ -359,13 +385,20 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
           out += "\">";
           appendText(out, t.text);
           out += "</a>";
+          out += close;
           continue;
         }
       }
       appendText(out, t.text);
+      out += close;
     }
     if (open) out += "</span>";
     appendText(out, blank);
+    for (; placed < lineAnchorCount; ++placed) {
+      out += "<a id=\"";
+      appendAttr(out, lineAnchors[static_cast<std::ptrdiff_t>(placed)].id);
+      out += "\"></a>";
+    }
     out += "</span>\n";
   }
   if (count > 0) out += "</span>";
@@ -495,16 +528,16 @@ void writeMemberPage(std::string& out, const MemberPageInput& in, const PagePiec
   for (const Section& g : kSections) ids.claim(g.id);
   for (const char* reserved : {"sec-attributes", "sec-notes", "sec-controls", "sec-withevents", "sec-orphans"})
     ids.claim(reserved);
-  std::vector<std::pair<int, std::string>> anchors;
+  std::vector<Anchor> anchors;
   anchors.reserve(module.declarations.size());
   for (const vb::Declaration& d : module.declarations) {
-    anchors.emplace_back(d.line, ids.claim(d.name));
+    anchors.push_back({d.line, ids.claim(d.name), d.name});
     // A Type's fields have anchors of their own ("Type.Field"), as declarations do.
     if (d.kind == DeclKind::Type)
-      for (const vb::Field& f : d.fields) anchors.emplace_back(f.line, ids.claim(d.name + "." + f.name));
+      for (const vb::Field& f : d.fields) anchors.push_back({f.line, ids.claim(d.name + "." + f.name), f.name});
   }
   std::stable_sort(anchors.begin(), anchors.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const Anchor& a, const Anchor& b) { return a.line < b.line; });
 
   out += "<h2 id=\"sec-source\">Source</h2>\n";
   sourceLines(out, in.text, module.headerLastLine, anchors, in, piece);

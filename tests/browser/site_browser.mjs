@@ -181,7 +181,7 @@ for (const { project, member, from, name, lands, header } of definitions) {
     // The procedure's own lines: from its header's anchor to the next header's.
     const selector = await page.evaluate((from, name) => {
       const spans = [...document.querySelectorAll('pre.src span[id^="L"]')];
-      const first = spans.findIndex((s) => s.querySelector(`a[id="${from}"]`));
+      const first = spans.findIndex((s) => s.querySelector(`[id="${from}"]`));
       for (const s of spans.slice(first + 1)) {
         const a = [...s.querySelectorAll('a[href]')].find((l) => l.textContent === name);
         if (a) {

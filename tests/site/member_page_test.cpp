@@ -157,8 +157,8 @@ TEST(MemberPage, DeclarationsAreGroupedAndLinkedToTheirLines) {
 
   // Every name links to a line that carries the declaration's anchor; ids stay unique,
   // a name that looks like a line's id too.
-  EXPECT_TRUE(contains(page, "<span id=\"L14\"><a id=\"Deposit\"></a>"));
-  EXPECT_TRUE(contains(page, "<span id=\"L21\"><a id=\"L5-2\"></a>"));
+  EXPECT_TRUE(contains(between(page, "<span id=\"L14\"", "\n"), "<span class=\"decl\" id=\"Deposit\">Deposit</span>"));
+  EXPECT_TRUE(contains(between(page, "<span id=\"L21\"", "\n"), "<span class=\"decl\" id=\"L5-2\">L5</span>"));
   const auto ids = idsOf(page);
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
   const std::set<std::string> idSet(ids.begin(), ids.end());
@@ -237,8 +237,8 @@ TEST(MemberPage, EachDeclarationsAnchorIsAnIdOfItsOwn) {
                              "Attribute VB_Name = \"F\"\r\n" + std::string(c.code) + "\r\n";
     const std::string page = pageOf(memberOf(vb::MemberKind::Form, "F.frm"), text, "files/F.frm.html");
     for (const auto& [line, anchor] : c.anchors)
-      EXPECT_TRUE(contains(between(page, "<span id=\"L" + std::to_string(line) + "\"", "</span>"),
-                           "><a id=\"" + anchor + "\"></a>"))
+      EXPECT_TRUE(contains(between(page, "<span id=\"L" + std::to_string(line) + "\"", "\n"),
+                           " id=\"" + anchor + "\""))
           << anchor;
     const auto ids = idsOf(page);
     const std::set<std::string> idSet(ids.begin(), ids.end());

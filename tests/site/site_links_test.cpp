@@ -231,7 +231,7 @@ TEST(SiteLinks, LocalsFieldsAccessorsAndDeadCodeLinkWithinTheirPage) {
   // The dead constant is shown as such, declares nothing and links nowhere.
   EXPECT_EQ(between(page, "<span id=\"L13\"", "\n"),
             "<span id=\"L13\" class=\"dead\"><span class=k>Const</span> mdFast = <span class=n>0</span></span>");
-  EXPECT_TRUE(contains(page, "<a id=\"TPair.Low\"></a>"));
+  EXPECT_TRUE(contains(page, "<span class=\"decl\" id=\"TPair.Low\">Low</span>"));
   // The property's row counts its reads at its Get and its writes at its Let.
   const std::string row = between(page, "<a class=\"line-link\" href=\"#L15\">Level</a>", "</tr>");
   EXPECT_TRUE(contains(row, "<summary>Read in 1 place</summary>")) << row;
