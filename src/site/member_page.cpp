@@ -371,7 +371,7 @@ void sourceLines(std::string& out, std::string_view text, int headerLastLine,
         out += "\">";
         ++placed;
       }
-      const char* const close = named ? "</span>" : "";
+      const std::string_view close = named ? std::string_view("</span>") : std::string_view();
       const auto column = t.text.data() - lineText.data();
       while (link != linkList.end() && link->line == n && link->column < column) ++link;
       if (link != linkList.end() && link->line == n && t.kind == vb::TokenKind::Identifier &&

@@ -1,6 +1,7 @@
 #include "vb/resolver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 
@@ -1100,13 +1101,36 @@ void SymbolTable::resolve(int project, int member, std::string_view text,
   Resolver(*this, project, member, text, found).run();
 }
 
+namespace {
+
+// Whether `text` holds `word` (lower case) in any letter case: a skip by the byte under
+// the word's last place, as one search over a whole member's text wants it.
+bool containsNoCase(std::string_view text, std::string_view word) {
+  const std::size_t n = word.size();
+  if (n == 0 || text.size() < n) return n == 0;
+  std::array<std::size_t, 256> skip;
+  skip.fill(n);
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    const auto c = static_cast<unsigned char>(word[k]);
+    skip[c] = n - 1 - k;
+    if (c >= 'a' && c <= 'z') skip[c - 'a' + 'A'] = n - 1 - k;
+  }
+  for (std::size_t at = 0; at + n <= text.size();) {
+    std::size_t k = n;
+    while (k > 0 && lowerByte(text[at + k - 1]) == word[k - 1]) --k;
+    if (k == 0) return true;
+    at += skip[static_cast<unsigned char>(text[at + n - 1])];
+  }
+  return false;
+}
+
+}  // namespace
+
 void addCallByNameTargets(std::string_view text,
                           std::unordered_set<std::string, NoCaseHash, NoCaseEqual>& names) {
   // Most texts never name CallByName: one look for the word spares lexing them.
   constexpr std::string_view kWord = "callbyname";
-  const auto hit = std::search(text.begin(), text.end(), kWord.begin(), kWord.end(),
-                               [](char a, char b) { return lowerByte(a) == b; });
-  if (hit == text.end()) return;
+  if (!containsNoCase(text, kWord)) return;
   const SourceLines lines(text);
   LexState state;
   std::vector<Token> toks;
