@@ -25,6 +25,18 @@ std::vector<Crumb> siteLinks(bool inGroup, const char* self) {
   return links;
 }
 
+// The members of one kind as the index lists them: by folder, then by file name.
+std::vector<const MemberInfo*> membersOfKind(const ProjectInfo& p, vb::MemberKind kind) {
+  std::vector<const MemberInfo*> members;
+  for (const MemberInfo& m : p.members)
+    if (m.member->kind == kind) members.push_back(&m);
+  std::stable_sort(members.begin(), members.end(), [](const MemberInfo* a, const MemberInfo* b) {
+    if (!vb::equalsNoCase(a->folder, b->folder)) return lessNoCase(a->folder, b->folder);
+    return lessNoCase(a->fileName, b->fileName);
+  });
+  return members;
+}
+
 PageHead projectHead(const ProjectInfo& p, bool inGroup, const char* page, const char* title) {
   PageHead head;
   head.inGroup = inGroup;
@@ -350,14 +362,8 @@ void writeIndexPage(std::string& out, const ProjectInfo& p, bool inGroup) {
   out += "<h2 id=\"sec-members\">Members</h2>\n";
   if (p.members.empty()) out += "<p>The project lists no members.</p>\n";
   for (vb::MemberKind kind : kKinds) {
-    std::vector<const MemberInfo*> members;
-    for (const MemberInfo& m : p.members)
-      if (m.member->kind == kind) members.push_back(&m);
+    const std::vector<const MemberInfo*> members = membersOfKind(p, kind);
     if (members.empty()) continue;
-    std::stable_sort(members.begin(), members.end(), [](const MemberInfo* a, const MemberInfo* b) {
-      if (!vb::equalsNoCase(a->folder, b->folder)) return lessNoCase(a->folder, b->folder);
-      return lessNoCase(a->fileName, b->fileName);
-    });
     out += "<h3 id=\"kind-";
     out += lowerAscii(vb::kindKey(kind));
     out += "\">";
@@ -1054,15 +1060,9 @@ void writeMembersData(std::string& out, const ProjectInfo& p) {
   out += "window.QM_MEMBERS=[";
   bool firstKind = true;
   for (vb::MemberKind kind : kKinds) {
-    std::vector<const MemberInfo*> members;
-    for (const MemberInfo& m : p.members)
-      if (m.member->kind == kind) members.push_back(&m);
+    // As the index lists them.
+    const std::vector<const MemberInfo*> members = membersOfKind(p, kind);
     if (members.empty()) continue;
-    // As the index lists them: by folder, then by name.
-    std::stable_sort(members.begin(), members.end(), [](const MemberInfo* a, const MemberInfo* b) {
-      if (!vb::equalsNoCase(a->folder, b->folder)) return lessNoCase(a->folder, b->folder);
-      return lessNoCase(a->name, b->name);
-    });
     if (!firstKind) out += ',';
     firstKind = false;
     out += "\n[";
