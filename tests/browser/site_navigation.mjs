@@ -160,7 +160,15 @@ test('a range in the URL marks its lines, and a shift-click on a line number mak
     await page.mouse.click(box.x, box.y);
     if (shift) await page.keyboard.up('Shift');
   };
-  const hashBecomes = (hash) => page.waitForFunction((h) => window.location.hash === h, { timeout: 5000 }, hash);
+  // The hash changes at once; the page marks its lines when its hashchange comes.
+  const hashBecomes = async (hash) => {
+    await page.waitForFunction((h) => window.location.hash === h, { timeout: 5000 }, hash);
+    const m = /^#L(\d+)(?:-L(\d+))?$/.exec(hash);
+    const ids = [];
+    for (let n = +m[1]; n <= +(m[2] || m[1]); n++) ids.push(`L${n}`);
+    await page.waitForFunction((want) => [...document.querySelectorAll('pre.src .hl')].map((e) => e.id).join() === want,
+      { timeout: 5000 }, ids.join()).catch(() => {});
+  };
   await clickNumber(30, false);
   await hashBecomes('#L30');
   assert.deepEqual(await marked(), ['L30']);
