@@ -267,11 +267,7 @@ struct Anchor {
 
 // Whether a token of the source is the name an anchor stands for ("Name$" is "Name").
 bool namesAnchor(std::string_view token, std::string_view name) {
-  const auto bare = [](std::string_view w) {
-    if (!w.empty() && std::string_view("%&!#@$").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
-    return w;
-  };
-  return vb::equalsNoCase(bare(token), bare(name));
+  return vb::equalsNoCase(vb::withoutTypeSuffix(token), vb::withoutTypeSuffix(name));
 }
 
 // The source, a span per line, the designer header folded away in its own block.

@@ -137,7 +137,7 @@ std::vector<Entry> entriesOf(const vb::Module& module, vb::MemberKind kind, cons
   }
   for (const vb::Declaration& d : decls)
     if (d.kind == vb::DeclKind::Implements)
-      interfaces.push_back(std::string_view(d.name).substr(d.name.find_last_of('.') + 1));
+      interfaces.push_back(vb::interfacePrefix(d.name));
   const auto startsWith = [](std::string_view name, std::string_view owner) {
     return !owner.empty() && name.size() > owner.size() + 1 && name[owner.size()] == '_' &&
            vb::equalsNoCase(name.substr(0, owner.size()), owner);
@@ -145,10 +145,7 @@ std::vector<Entry> entriesOf(const vb::Module& module, vb::MemberKind kind, cons
   for (std::size_t i = 0; i < decls.size(); ++i) {
     const vb::Declaration& d = decls[i];
     if (entries[i] != Entry::None) continue;
-    const bool procedure = d.kind == vb::DeclKind::Sub || d.kind == vb::DeclKind::Function ||
-                           d.kind == vb::DeclKind::PropertyGet || d.kind == vb::DeclKind::PropertyLet ||
-                           d.kind == vb::DeclKind::PropertySet;
-    if (!procedure) continue;
+    if (!vb::isProcedure(d.kind)) continue;
     for (std::string_view prefix : interfaces)
       if (startsWith(d.name, prefix)) entries[i] = Entry::Interface;
     if (entries[i] != Entry::None || d.kind != vb::DeclKind::Sub) continue;
@@ -162,12 +159,6 @@ std::vector<Entry> entriesOf(const vb::Module& module, vb::MemberKind kind, cons
       entries[i] = Entry::Main;
   }
   return entries;
-}
-
-bool isExposed(const vb::Module& module) {
-  for (const vb::Attribute& a : module.attributes)
-    if (vb::equalsNoCase(a.name, "VB_Exposed")) return vb::equalsNoCase(a.value, "True") || a.value == "-1";
-  return false;
 }
 
 std::u16string ofCount(int i, int n) { return decimal(i) + u" of " + decimal(n); }
@@ -357,7 +348,7 @@ class Run {
             m.summary = summaryOf(module, m.name, memberFileName(member));
             if (module.root) flattenControls(*module.root, m.controls);
             for (const vb::ObjectLine& o : module.objects) m.objectGuids.push_back(o.guid);
-            m.exposed = isExposed(module);
+            m.exposed = vb::isExposed(module);
             const vb::Wiring wiring = vb::wire(module);
             const std::vector<Entry> entries = entriesOf(module, member.kind, wiring);
             for (std::size_t d = 0; d < module.declarations.size(); ++d) {

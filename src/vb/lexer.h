@@ -56,6 +56,15 @@ class LineLexer {
 // True when `word` is a reserved word, compared without regard to case.
 bool isKeyword(std::string_view word) noexcept;
 
+// A name without its type suffix ("Name$" and "Name" are one name).
+inline std::string_view withoutTypeSuffix(std::string_view name) noexcept {
+  if (!name.empty()) {
+    const char c = name.back();
+    if (c == '%' || c == '&' || c == '!' || c == '#' || c == '@' || c == '$') name.remove_suffix(1);
+  }
+  return name;
+}
+
 // ASCII lower case of one byte.
 inline char lowerByte(char c) noexcept {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -4,6 +4,20 @@
 
 namespace qm::vb {
 
+bool isProcedure(DeclKind kind) noexcept {
+  return kind == DeclKind::Sub || kind == DeclKind::Function || isProperty(kind);
+}
+
+bool isProperty(DeclKind kind) noexcept {
+  return kind == DeclKind::PropertyGet || kind == DeclKind::PropertyLet || kind == DeclKind::PropertySet;
+}
+
+bool isExposed(const Module& module) {
+  for (const Attribute& a : module.attributes)
+    if (equalsNoCase(a.name, "VB_Exposed")) return equalsNoCase(a.value, "True") || a.value == "-1";
+  return false;
+}
+
 const char* kindKey(MemberKind kind) noexcept {
   switch (kind) {
     case MemberKind::Form: return "Form";

@@ -46,6 +46,10 @@ struct Attribute {
   int line = 0;
 };
 
+// Sub, Function and the Property Get, Let and Set; the three of a property.
+bool isProcedure(DeclKind kind) noexcept;
+bool isProperty(DeclKind kind) noexcept;
+
 // A member of an Enum or a field of a Type.
 struct Field {
   std::string name;
@@ -102,6 +106,11 @@ struct LineRange {
   int first = 0;
   int last = 0;
 };
+
+struct Module;
+// Whether the module says "Attribute VB_Exposed = True" (or -1): other programs may create
+// it when its project is compiled.
+bool isExposed(const Module& module);
 
 struct Module {
   std::string name;                 // VB_Name, else "" (the caller falls back to the file name)

@@ -498,11 +498,6 @@ class Parser {
     return next;
   }
 
-  static bool isProcedure(DeclKind k) {
-    return k == DeclKind::Sub || k == DeclKind::Function || k == DeclKind::PropertyGet ||
-           k == DeclKind::PropertyLet || k == DeclKind::PropertySet;
-  }
-
   // The comment block gathered so far ends without a declaration under it.
   void endComments() {
     if (!comments_.empty() && commentsAtModuleLevel_ && !firstBlockSeen_) {

@@ -14,22 +14,7 @@ namespace qm::vb {
 namespace {
 
 // A name without its type suffix: "Name$" and "Name" are one name.
-std::string_view bare(std::string_view name) noexcept {
-  if (!name.empty()) {
-    const char c = name.back();
-    if (c == '%' || c == '&' || c == '!' || c == '#' || c == '@' || c == '$') name.remove_suffix(1);
-  }
-  return name;
-}
-
-bool isProcedure(DeclKind k) noexcept {
-  return k == DeclKind::Sub || k == DeclKind::Function || k == DeclKind::PropertyGet ||
-         k == DeclKind::PropertyLet || k == DeclKind::PropertySet;
-}
-
-bool isProperty(DeclKind k) noexcept {
-  return k == DeclKind::PropertyGet || k == DeclKind::PropertyLet || k == DeclKind::PropertySet;
-}
+std::string_view bare(std::string_view name) noexcept { return withoutTypeSuffix(name); }
 
 // Whether code outside the member may use the declaration.
 bool isPublic(const Declaration& d) noexcept {
@@ -40,12 +25,6 @@ bool isPublic(const Declaration& d) noexcept {
     case DeclKind::Implements: return false;
     default: return d.scope != Scope::Private;
   }
-}
-
-bool exposed(const Module& module) {
-  for (const Attribute& a : module.attributes)
-    if (equalsNoCase(a.name, "VB_Exposed")) return equalsNoCase(a.value, "True");
-  return false;
 }
 
 int nameLine(const Module& module) {
@@ -321,8 +300,8 @@ SymbolTable::MemberEntry SymbolTable::describeMember(MemberKind kind, std::strin
   self.name = std::string(name);
   s.self = define(std::move(self));
   entry.globals_.push_back(s.self);
-  const bool isExposed = exposed(module);
-  if (isExposed && (kind == MemberKind::Class || kind == MemberKind::UserControl))
+  const bool exposedHere = isExposed(module);
+  if (exposedHere && (kind == MemberKind::Class || kind == MemberKind::UserControl))
     entry.exported_.push_back(s.self);
 
   for (std::size_t i = 0; i < module.declarations.size(); ++i) {

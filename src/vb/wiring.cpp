@@ -40,11 +40,14 @@ bool firstParameterIsIndex(std::string_view signature) {
   return equalsNoCase(word, "Index");
 }
 
-// The name a Sub implementing an interface starts with: "IFoo" of "Implements Lib.IFoo".
+}  // namespace
+
 std::string_view interfacePrefix(std::string_view implemented) {
   const std::size_t dot = implemented.find_last_of('.');
   return dot == std::string_view::npos ? implemented : implemented.substr(dot + 1);
 }
+
+namespace {
 
 // What a name may own, by the name in any letter case: the candidates of one length that
 // "<owner>_<event>" can start with, in the order the longest-owner rule takes them.

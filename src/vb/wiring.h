@@ -76,6 +76,10 @@ struct OrphanRule {
   std::function<bool(const Declaration&)> isCalled;
 };
 
+// The name a procedure implementing an interface starts with: "IFoo" of "Implements
+// Lib.IFoo".
+std::string_view interfacePrefix(std::string_view implemented);
+
 // The module's wiring; empty for a module without a designer root, the controls alone for
 // a root of no kind memberPrefix knows.
 Wiring wire(const Module& module, const OrphanRule& rule = {});
