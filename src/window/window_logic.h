@@ -12,6 +12,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "docgen/folder_chooser.h"
@@ -50,14 +52,14 @@ CommandText commandText(Command command);
 
 // One row of the list.
 struct Row {
-  std::u16string path;       // as the reader lists it, what the runs read
-  std::u16string shownPath;  // relative to its project's folder where it lies inside it
-  std::u16string kind;       // "Form", "Module", "Class", "User control", ...
-  std::u16string project;    // the project's name, in a group or folder; else empty
+  std::u16string path = {};       // as the reader lists it, what the runs read
+  std::u16string shownPath = {};  // relative to its project's folder where it lies inside it
+  std::u16string kind = {};       // "Form", "Module", "Class", "User control", ...
+  std::u16string project = {};    // the project's name, in a group or folder; else empty
   FileStatus status = FileStatus::Listed;
-  std::u16string reason;     // why the row is an Error ("file not found", ...)
+  std::u16string reason = {};     // why the row is an Error ("file not found", ...)
   bool siteOnly = false;     // a member the classic pages do not document
-  std::u16string page;       // the page the last run wrote for it; empty: none
+  std::u16string page = {};       // the page the last run wrote for it; empty: none
 };
 
 // The Status column: "Listed" ("Site only" for a member the classic pages leave out),
@@ -66,8 +68,8 @@ std::u16string statusWord(const Row& row);
 
 // A Yes/No question.
 struct Question {
-  std::u16string text;
-  std::u16string details;
+  std::u16string text = {};
+  std::u16string details = {};
   MessageKind kind = MessageKind::Question;
   bool yesByDefault = true;
 };
@@ -174,7 +176,6 @@ class WindowLogic final : public MainView {
   RowChanges takeRowChanges();
   // A group or folder is open: the rows come from several projects.
   bool manyProjects() const { return manyProjects_; }
-  const std::u16string& caption() const override { return caption_; }
   const std::u16string& statusText() const { return statusText_; }
   // The summary panel: empty before a run, "Running…" during one, then how it ended.
   const std::u16string& summary() const { return summary_; }
@@ -185,6 +186,8 @@ class WindowLogic final : public MainView {
   double progressMax() const { return progressMax_; }
   double progressValue() const { return progressValue_; }
   bool running() const { return running_; }
+  // The row the run set last, which the view keeps in sight; -1 for none.
+  int rowAtWork() const { return running_ ? rowAtWork_ : -1; }
   bool stopping() const { return stopRequested_; }
   std::vector<std::u16string> recentProjects() const;
   const std::u16string& lastIndex() const { return lastIndex_; }
@@ -202,7 +205,7 @@ class WindowLogic final : public MainView {
   void setProgressMax(double value) override { progressMax_ = value; }
   void setProgressValue(double value) override { progressValue_ = value; }
   void setStatusText(const std::u16string& text) override { statusText_ = text; }
-  std::u16string caption() override { return caption_; }
+  std::u16string caption() const override { return caption_; }
   void setCaption(const std::u16string& text) override { caption_ = text; }
   void setBusy(bool busy) override { view_.setBusy(busy); }
   void showMessage(const std::u16string& text) override;
@@ -248,6 +251,9 @@ class WindowLogic final : public MainView {
   // During a site run the run's rows (by its 1-based number) are these rows of the list.
   Listing listing_ = Listing::Rows;
   std::vector<int> siteRows_;
+  // The list's rows of each file, and how many of them the site run took so far.
+  std::unordered_map<std::u16string, std::pair<std::vector<int>, std::size_t>> siteSlots_;
+  int rowAtWork_ = -1;
   int currentRow_ = -1;
   bool manyProjects_ = false;
 
