@@ -7,7 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
-#include <memory>
+#include <string_view>
 
 #include "platform/memory.h"
 #include "ui/dialogs.h"
@@ -45,6 +45,17 @@ void setNames() {
   QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
 }
 
+bool asksForHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
+        arg == "--version")
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,16 +65,12 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   qm::keepFreedMemory();
-  {
-    // Read without a window system first: help, the version and usage errors need none.
+  if (asksForHelpOrVersion(argc, argv)) {
+    // Answered without a window system: help and the version need no display.
     QCoreApplication plain(argc, argv);
     setNames();
     Options options;
-    options.parser.process(plain);  // prints --help, --version or the error, and exits
-    if (options.parser.positionalArguments().size() > 1) {
-      std::fputs("source-quillmark: give one project file at most\n", stderr);
-      return 2;
-    }
+    options.parser.process(plain);  // prints the help or the version, and exits
   }
 
   QApplication app(argc, argv);
@@ -73,6 +80,10 @@ int main(int argc, char** argv) {
   Options options;
   options.parser.process(app);
   const QStringList projects = options.parser.positionalArguments();
+  if (projects.size() > 1) {
+    std::fputs("source-quillmark: give one project file at most\n", stderr);
+    return 2;
+  }
 
   qm::SystemDialogs dialogs;
   qm::MainWindow window(dialogs);

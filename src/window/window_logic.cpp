@@ -33,8 +33,6 @@ const std::u16string kOutputKey = u"output/folders";
 constexpr std::size_t kRecentCount = 8;
 constexpr std::size_t kOutputCount = 50;
 constexpr char kDefaultCodePage[] = "windows-1252";
-// The view is brought up to date at most this often during a run: some 25 frames a second.
-constexpr auto kFrame = std::chrono::milliseconds(40);
 
 std::u16string plural(long long n, std::u16string_view one, std::u16string_view many) {
   return decimal(n) + u" " + std::u16string(n == 1 ? one : many);
@@ -175,9 +173,9 @@ class WindowLogic::Running {
       row.page.clear();
     }
     logic_.changes_.reset = true;
+    logic_.show();
     // The run's first yield shows its first row.
     logic_.lastFrame_ = {};
-    logic_.show();
   }
   ~Running() {
     logic_.running_ = false;
@@ -842,7 +840,7 @@ void WindowLogic::showMessage(const std::u16string& text) {
 }
 
 void WindowLogic::yieldToEvents() {
-  if (std::chrono::steady_clock::now() - lastFrame_ < kFrame) return;
+  if (std::chrono::steady_clock::now() - lastFrame_ < frame_) return;
   show();
   view_.processEvents();
 }

@@ -158,6 +158,10 @@ class WindowLogic final : public MainView {
   // stop it and closes once the run has stopped.
   bool closeRequested();
 
+  // How often a run brings the view up to date and lets it answer its events: 40 ms, some
+  // 25 frames a second, unless set (0: at every file).
+  void setFrameInterval(std::chrono::milliseconds interval) { frame_ = interval; }
+
   // The folder every project opened from now on may be read in (--root); empty: the
   // checkout that holds the project, if any.
   void setReadRoot(const std::u16string& folder) { givenRoot_ = folder; }
@@ -269,6 +273,7 @@ class WindowLogic final : public MainView {
   bool stopRequested_ = false;
   bool closeAfterRun_ = false;
   std::chrono::steady_clock::time_point lastFrame_{};
+  std::chrono::milliseconds frame_{40};
 
   // What Open took: the project or group file, or the folder; what Make Site documents.
   std::u16string input_;
