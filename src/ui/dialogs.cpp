@@ -63,23 +63,36 @@ QString SystemDialogs::openFolder(QWidget* owner) {
 
 std::u16string SystemDialogs::chooseFolder(QWidget* owner, const std::u16string& title,
                                            const FolderLocation& initial,
-                                           const FolderLocation& root) {
-  return browseForFolder(owner, title, initial, root);
+                                           const FolderLocation& root,
+                                           const std::u16string& suggestedName) {
+  return browseForFolder(owner, title, initial, root, suggestedName);
 }
 
-void SystemDialogs::message(QWidget* owner, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdU16String(kAppTitle), text,
-                  QMessageBox::Ok, owner);
+namespace {
+QMessageBox::Icon iconOf(window::MessageKind kind) {
+  switch (kind) {
+    case window::MessageKind::Information: return QMessageBox::Information;
+    case window::MessageKind::Warning: return QMessageBox::Warning;
+    case window::MessageKind::Error: return QMessageBox::Critical;
+    case window::MessageKind::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+}  // namespace
+
+void SystemDialogs::message(QWidget* owner, const QString& text, window::MessageKind kind) {
+  QMessageBox box(iconOf(kind), QString::fromStdU16String(kAppTitle), text, QMessageBox::Ok, owner);
   box.setObjectName(QStringLiteral("message"));
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }
 
-bool SystemDialogs::question(QWidget* owner, const QString& text, const QString& details) {
-  QMessageBox box(QMessageBox::Question, QString::fromStdU16String(kAppTitle), text,
+bool SystemDialogs::question(QWidget* owner, const QString& text, const QString& details,
+                             window::MessageKind kind, bool yesByDefault) {
+  QMessageBox box(iconOf(kind), QString::fromStdU16String(kAppTitle), text,
                   QMessageBox::Yes | QMessageBox::No, owner);
   box.setObjectName(QStringLiteral("question"));
-  box.setDefaultButton(QMessageBox::Yes);
+  box.setDefaultButton(yesByDefault ? QMessageBox::Yes : QMessageBox::No);
   if (!details.isEmpty()) box.setDetailedText(details);
   box.setWindowModality(Qt::ApplicationModal);
   return box.exec() == QMessageBox::Yes;

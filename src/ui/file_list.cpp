@@ -21,17 +21,6 @@ bool isStatus(FileStatus status) {
   return status >= FileStatus::Listed && status <= FileStatus::Error;
 }
 
-// The Status column of the rows the main window keeps in the model for now.
-std::u16string ownStatusWord(const window::Row& row) {
-  switch (row.status) {
-    case FileStatus::Listed: break;
-    case FileStatus::Writing: return u"Writing";
-    case FileStatus::Ok: return u"Documented";
-    case FileStatus::Error: return row.reason.empty() ? u"Error" : u"Error: " + row.reason;
-  }
-  return row.siteOnly ? u"Site only" : u"Listed";
-}
-
 // The full path, and why the row failed on an Error row.
 QString pathAndReason(const window::Row& row) {
   QString text = toQ(row.path);
@@ -47,9 +36,6 @@ FileListModel::FileListModel(StatusText statusText, QObject* parent)
   for (int i = 0; i < 4; ++i)
     icons_[static_cast<size_t>(i)] = icons::statusIcon(static_cast<FileStatus>(i + 1));
 }
-
-FileListModel::FileListModel(const std::array<QIcon, 4>& images, QObject* parent)
-    : QAbstractTableModel(parent), statusText_(ownStatusWord), icons_(images), rows_(&own_) {}
 
 void FileListModel::setRows(const std::vector<window::Row>* rows) {
   beginResetModel();
@@ -92,7 +78,7 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 
 int FileListModel::columnCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return rows_ == &own_ ? 1 : ColumnCount;  // the main window's list has the name alone
+  return ColumnCount;
 }
 
 QString FileListModel::statusOf(const window::Row& row) const {
@@ -149,7 +135,6 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  if (rows_ == &own_) return section == 0 ? QStringLiteral("File Name") : QVariant();
   switch (section) {
     case NameColumn: return QStringLiteral("Name");
     case KindColumn: return QStringLiteral("Kind");
@@ -157,52 +142,6 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     case StatusColumn: return QStringLiteral("Status");
     default: return {};
   }
-}
-
-// The rows the main window keeps here for now.
-
-QString FileListModel::path(int row) const { return toQ(own_[static_cast<size_t>(row)].path); }
-
-QString FileListModel::problem(int row) const {
-  return toQ(own_[static_cast<size_t>(row)].reason);
-}
-
-void FileListModel::clear() {
-  beginResetModel();
-  own_.clear();
-  shown_ = 0;
-  ownChanges_ = {};
-  endResetModel();
-}
-
-void FileListModel::append(const QString& path) {
-  window::Row row;
-  row.path = row.shownPath = path.toStdU16String();
-  own_.push_back(std::move(row));
-}
-
-void FileListModel::setStatus(int row, FileStatus status) {
-  window::Row& r = own_[static_cast<size_t>(row)];
-  r.status = status;
-  if (status != FileStatus::Error) r.reason.clear();
-  touch(row);
-}
-
-void FileListModel::setProblem(int row, const QString& problem) {
-  own_[static_cast<size_t>(row)].reason = problem.toStdU16String();
-  touch(row);
-}
-
-void FileListModel::touch(int row) {
-  if (row >= shown_) return;  // the view hears of it with the rows added
-  ownChanges_.firstChanged =
-      ownChanges_.firstChanged < 0 ? row : std::min(ownChanges_.firstChanged, row);
-  ownChanges_.lastChanged = std::max(ownChanges_.lastChanged, row);
-}
-
-void FileListModel::push() {
-  push(ownChanges_);
-  ownChanges_ = {};
 }
 
 // The view.

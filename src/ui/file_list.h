@@ -15,32 +15,10 @@
 #include <vector>
 
 #include "project/project_state.h"
+#include "window/window_logic.h"
 
 class QSortFilterProxyModel;
 
-// For now the rows' types as window/window_logic.h declares them, word for word: that
-// header does not build yet (its WindowLogic overrides MainView functions that
-// project/main_view.h lacks). Once it builds, include it here instead of these.
-namespace qm::window {
-
-struct Row {
-  std::u16string path;       // as the reader lists it, what the runs read
-  std::u16string shownPath;  // relative to its project's folder where it lies inside it
-  std::u16string kind;       // "Form", "Module", "Class", "User control", ...
-  std::u16string project;    // the project's name, in a group or folder; else empty
-  FileStatus status = FileStatus::Listed;
-  std::u16string reason;     // why the row is an Error ("file not found", ...)
-  bool siteOnly = false;     // a member the classic pages do not document
-  std::u16string page;       // the page the last run wrote for it; empty: none
-};
-
-struct RowChanges {
-  bool reset = false;       // the rows were replaced: show them all anew
-  int firstChanged = -1;    // 0-based, -1 for none
-  int lastChanged = -1;
-};
-
-}  // namespace qm::window
 
 namespace qm {
 
@@ -77,34 +55,14 @@ class FileListModel final : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  // Until the main window reads its rows from the window logic, it keeps them here: the
-  // model then owns its rows and the window changes them one at a time.
-  FileListModel(const std::array<QIcon, 4>& images, QObject* parent = nullptr);
-  int size() const { return static_cast<int>(own_.size()); }
-  QString path(int row) const;
-  FileStatus status(int row) const { return own_[static_cast<size_t>(row)].status; }
-  QString problem(int row) const;
-  void clear();
-  void append(const QString& path);
-  // A status other than Error forgets why the row failed before.
-  void setStatus(int row, FileStatus status);
-  void setProblem(int row, const QString& problem);
-  void push();
-  using QAbstractTableModel::index;
-  QModelIndex index(int row) const { return index(row, NameColumn); }
-
  private:
   QString statusOf(const window::Row& row) const;
-  void touch(int row);
 
   StatusText statusText_;
   std::array<QIcon, 4> icons_;  // by FileStatus value - 1
   const std::vector<window::Row>* rows_ = nullptr;
   int shown_ = 0;  // the rows the view knows of
 
-  // The rows the main window keeps here for now, and what changed since its last push.
-  std::vector<window::Row> own_;
-  window::RowChanges ownChanges_;
 };
 
 // The list of members: sortable by any column on a header click, unsorted (the project's

@@ -109,7 +109,8 @@ QString folderForLocation(const FolderLocation& location) {
 }
 
 std::u16string browseForFolder(QWidget* owner, const std::u16string& title,
-                               const FolderLocation& initial, const FolderLocation& root) {
+                               const FolderLocation& initial, const FolderLocation& root,
+                               const std::u16string& suggestedName) {
   const FolderLocation& start = initial.kind == FolderLocation::Kind::Missing ? root : initial;
   QFileDialog dialog(owner, QString::fromStdU16String(title),
                      folderForLocation(start));
@@ -118,6 +119,7 @@ std::u16string browseForFolder(QWidget* owner, const std::u16string& title,
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setWindowModality(Qt::ApplicationModal);
+  if (!suggestedName.empty()) dialog.selectFile(QString::fromStdU16String(suggestedName));
   if (dialog.exec() != QDialog::Accepted) return {};
 
   // Only a folder of the file system can take the pages; a place of another kind (a

@@ -16,7 +16,8 @@ namespace qm {
 // text when the user cancels or picks an item that has no path in the file system.
 std::u16string browseForFolder(QWidget* owner, const std::u16string& title,
                                const FolderLocation& initial = FolderLocation::missing(),
-                               const FolderLocation& root = FolderLocation::missing());
+                               const FolderLocation& root = FolderLocation::missing(),
+                               const std::u16string& suggestedName = {});
 
 // The existing folder the dialog opens in for a location:
 // - a missing location: the desktop;

@@ -1,27 +1,27 @@
 #pragma once
-// MainWindow, the tool's only window: menus, a toolbar that carries the progress bar, the file
-// list with a status icon per row, and the status bar. It carries out the view operations
-// of the logic on these widgets and starts the commands.
+// MainWindow, the tool's only window: menus, a toolbar that carries the progress bar and
+// a Stop button, the list of members with their kind and state, the problems of the last
+// run and the status bar. It draws what the window logic holds and hands it the user's
+// commands; the logic decides, the window shows.
 //
-// The view operations store what they are told; the widgets are brought up to date at
-// most once a frame (yieldToEvents), and at once after every command and before every
-// message, so that a run of thousands of rows is not held up by repainting each of them.
-#include <QElapsedTimer>
+// The logic asks for a refresh at most once a frame during a run, and at once after every
+// command and before every message, so that a run of thousands of rows is not held up by
+// repainting each of them.
 #include <QIcon>
 #include <QMainWindow>
 #include <QStringList>
 
-#include <array>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "docgen/folder_chooser.h"
-#include "docgen/session.h"
-#include "project/main_view.h"
+#include "window/window_logic.h"
 
 class QAction;
 class QActionGroup;
 class QCloseEvent;
+class QShowEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -29,15 +29,17 @@ class QMenu;
 class QMimeData;
 class QProgressBar;
 class QToolBar;
-class QTreeView;
 class QWidget;
 
 namespace qm {
 
 class Dialogs;
 class FileListModel;
+class FileListView;
+class ProblemsPanel;
+class QtSettings;
 
-class MainWindow : public QMainWindow, public MainView, public DialogOwner {
+class MainWindow : public QMainWindow, public window::WindowView {
   Q_OBJECT
 
  public:
@@ -45,170 +47,108 @@ class MainWindow : public QMainWindow, public MainView, public DialogOwner {
   explicit MainWindow(Dialogs& dialogs, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // View operations.
-  void clearFiles() override;
-  void addFile(const std::u16string& text) override;
-  int fileCount() const override;
-  std::u16string fileText(int row) const override;
-  void setFileStatus(int row, FileStatus status) override;
-  void setFileProblem(int row, const std::u16string& description) override;
-  void setProgressMin(double value) override;
-  void setProgressMax(double value) override;
-  double progressMin() const override;
-  void setProgressValue(double value) override;
-  void setStatusText(const std::u16string& text) override;
-  std::u16string caption() const override;
-  void setCaption(const std::u16string& text) override;
-  void setBusy(bool busy) override;
-  void showMessage(const std::u16string& text) override;
-  // Brings the widgets up to date and answers the window's events when a frame's time
-  // (40 ms) has passed since the last; returns at once otherwise.
-  void yieldToEvents() override;
+  // The decisions behind the window, and the core's view of it during a run.
+  window::WindowLogic& logic() { return *logic_; }
+  const window::WindowLogic& logic() const { return *logic_; }
 
-  // Brings the widgets up to date with what the view operations stored, at once.
-  void showStoredState();
-
-  // Commands.
-  void newCommand();
-  void openCommand();
-  // File > Open Folder: every project and group under the folder chosen, which Make Site
-  // then documents as one site; the list shows their members.
-  void openFolderCommand();
-  void exitCommand();
-  void documentCommand();
-  // Make Site: asks for the output folder and writes the documentation site of the open
-  // project or group, with every member as a row, then offers to open its index.html.
-  void siteCommand();
-  // Document > Open in Browser: the index.html the last run wrote.
-  void browseCommand();
-  void aboutCommand();
+  // Commands, as the menus and the toolbar give them.
+  void newCommand() { logic_->run(window::Command::New); }
+  void openCommand() { logic_->run(window::Command::Open); }
+  void openFolderCommand() { logic_->run(window::Command::OpenFolder); }
+  void exitCommand() { logic_->run(window::Command::Exit); }
+  void documentCommand() { logic_->run(window::Command::Document); }
+  void siteCommand() { logic_->run(window::Command::MakeSite); }
+  void stopCommand() { logic_->run(window::Command::Stop); }
+  void browseCommand() { logic_->run(window::Command::Browse); }
+  void aboutCommand() { logic_->run(window::Command::About); }
   // A toolbar button by its 1-based index: 1 New, 2 Open, 3 Document, 4 Make Site; others
   // do nothing.
   void toolbarButtonClick(int index);
-  // Takes a project file as the Open command takes the file chosen in its dialog: the
-  // extension becomes the project type, and a Visual Basic project is read. A project or
-  // a group (.vbg) is what Make Site documents.
   void openProjectFile(const QString& path);
-  // Takes a folder as Open Folder takes the one chosen in its dialog.
   void openFolder(const QString& path);
-  // A file named on the command line: a project or a group opens, a folder opens as Open
-  // Folder takes it, anything else is answered with a message.
+  // A file or folder named on the command line.
   void openFromCommandLine(const QString& path);
-  // The folder every project opened from now on may be read in (--root on the command
-  // line); empty: the checkout that holds the project, if any.
-  void setReadRoot(const QString& folder) { givenRoot_ = folder; }
+  void setReadRoot(const QString& folder);
 
-  // The open project's record, the word lists and the colour slots that the window's
-  // commands share, from the window's start to its end.
-  Session& session() { return session_; }
-  const Session& session() const { return session_; }
-
-  // The code page that Make Site decodes the sources from, as the converter names it;
-  // chosen in Document > Code Page and kept between sessions.
-  const std::string& codePage() const { return codePage_; }
-
-  // True while the Document or Make Site command runs; menus, toolbar and drops are off
-  // meanwhile.
-  bool commandRunning() const { return running_; }
-
-  // The projects and groups opened last, newest first, as File > Recent Projects lists them.
+  // What the logic holds, for the screenshot program and tests.
+  int fileCount() const { return static_cast<int>(logic_->rows().size()); }
+  std::u16string fileText(int row) const;
+  FileStatus fileStatus(int row) const;
+  std::u16string caption() const { return logic_->caption(); }
+  std::u16string statusText() const { return logic_->statusText(); }
+  double progressMin() const { return logic_->progressMin(); }
+  double progressMax() const { return logic_->progressMax(); }
+  double progressValue() const { return logic_->progressValue(); }
+  bool commandRunning() const { return logic_->running(); }
+  const std::string& codePage() const { return logic_->codePage(); }
+  Session& session() { return logic_->session(); }
   QStringList recentProjects() const;
 
-  // What the view operations stored, for the screenshot program and tests.
-  FileStatus fileStatus(int row) const;
-  double progressMax() const { return progressMax_; }
-  double progressValue() const { return progressValue_; }
-  std::u16string statusText() const { return statusText_; }
-  // ImageList2: the row icons, by FileStatus value - 1.
-  const std::array<QIcon, 4>& statusImages() const { return imageList2_; }
+  // Brings the widgets up to date with the logic, at once.
+  void showStoredState();
+
+  // WindowView.
+  std::u16string askProjectFile() override;
+  std::u16string askFolderToOpen() override;
+  std::u16string askOutputFolder(const window::FolderRequest& request) override;
+  void tell(window::MessageKind kind, const std::u16string& text) override;
+  bool ask(const window::Question& question) override;
+  bool openFile(const std::u16string& path) override;
+  bool openFolder(const std::u16string& path) override;
+  void copyText(const std::u16string& text) override;
+  void refresh() override { showStoredState(); }
+  void processEvents() override;
+  void setBusy(bool busy) override;
+  void quit() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  QAction* addCommand(QMenu* menu, window::Command command, const char* objectName);
   void createMenus();
   void createToolbar();
   void createList();
   void createStatusBar();
   void placeOnScreen();
-  void load();
-  // Holds the commands off for as long as it lives: New or Open during a run's yields
-  // would change the rows the run is about to read.
-  class RunningCommand;
-  friend class RunningCommand;
-
   void createCodePageMenu();
-  void chooseCodePage(const std::string& name);
   void updateCommands();
-  void rememberProject(const QString& path);
   void fillRecentMenu();
-  void openRecent(const QString& path);
-  void putBackClassicRows();
-  int classicRowCount() const;
   void showProgress();
-  void showRunSummary();
-  void clearRunSummary();
-  bool openIndexInBrowser();
-  std::u16string startFolder(const FolderLocation& initial) const;
-  QString droppedProject(const QMimeData* data) const;
+  void showRowMenu(int row, const QPoint& where);
+  QString droppedProject(QDropEvent* event) const;
 
   Dialogs& dialogs_;
-  Session session_;
-  std::array<QIcon, 4> imageList1_;
-  std::array<QIcon, 4> imageList2_;
+  std::unique_ptr<QtSettings> settings_;
+  std::unique_ptr<window::WindowLogic> logic_;
 
+  std::map<window::Command, QAction*> commands_;
   QMenu* mnuFile_ = nullptr;
   QMenu* mnuRecent_ = nullptr;
   QMenu* mnuDoc_ = nullptr;
   QMenu* mnuHelp_ = nullptr;
-  QAction* mnuNew_ = nullptr;
-  QAction* mnuOpen_ = nullptr;
-  QAction* mnuOpenFolder_ = nullptr;
-  QAction* mnuExit_ = nullptr;
-  QAction* mnudo_ = nullptr;
-  QAction* mnuSite_ = nullptr;
-  QAction* mnuBrowse_ = nullptr;
-  QAction* mnuAbout_ = nullptr;
   QMenu* mnuCodePage_ = nullptr;
+  QMenu* rowMenu_ = nullptr;
   QActionGroup* codePages_ = nullptr;
   QToolBar* toolbar_ = nullptr;
-  std::array<QAction*, 4> buttons_{};
+  std::vector<QAction*> buttons_;
+  QAction* stopButton_ = nullptr;
   QWidget* picture_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   FileListModel* rows_ = nullptr;
-  QTreeView* list_ = nullptr;
+  FileListView* list_ = nullptr;
+  ProblemsPanel* problems_ = nullptr;
   QLabel* statusTitle_ = nullptr;
   QLabel* statusPanel_ = nullptr;
   QLabel* summaryPanel_ = nullptr;
-
-  // What the view operations stored, shown by showStoredState. The progress indicator's
-  // range and position are kept as the logic set them; the bar shows them as far as its
-  // whole-number range allows.
-  double progressMin_ = 0;
-  double progressMax_ = 100;
-  double progressValue_ = 0;
-  std::u16string statusText_ = u"Idle";
-  std::u16string caption_;
-  // The row a run set last, kept in sight while it runs; -1 for none.
-  int currentRow_ = -1;
-  QElapsedTimer frameClock_;
-  bool running_ = false;
-
-  // The file Open took last, of any kind: its folder is where the output folder chooser
-  // starts.
-  QString opened_;
-  // What Make Site documents: the project or group file Open took last, if of either kind.
-  QString siteInput_;
-  QString givenRoot_;
-  std::string codePage_;
-  // A site run lists every member; Do it now documents the rows the project reader
-  // listed, so those are kept while the site's rows are shown.
-  bool siteRows_ = false;
-  std::vector<std::u16string> classicRows_;
-  // The index.html the last run wrote, in native form; empty before.
-  QString lastIndex_;
+  std::vector<std::u16string> recentShown_;
+  bool closing_ = false;
+  bool centreWhenShown_ = false;
+  bool inRecentItem_ = false;
+  int rowInSight_ = -1;  // the row a run showed last
 };
 
 }  // namespace qm

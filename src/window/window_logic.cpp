@@ -172,12 +172,14 @@ class WindowLogic::Running {
       row.reason.clear();
       row.page.clear();
     }
-    logic_.changes_.reset = true;
+    logic_.touchAll();
     logic_.show();
     // The run's first yield shows its first row.
     logic_.lastFrame_ = {};
   }
   ~Running() {
+    // The last frame of the run keeps its last row in sight too.
+    logic_.show();
     logic_.running_ = false;
     logic_.listing_ = Listing::Rows;
     logic_.show();
@@ -333,7 +335,8 @@ void WindowLogic::openPath(const std::u16string& path) {
 
 void WindowLogic::openProject(const std::u16string& path) {
   if (running_) return;
-  const std::u16string type = toLower(splitPath(path, PathPart::Extension));
+  // The name's last extension tells a project from a group ("my.project.vbp" is a project).
+  const std::u16string type = toLower(pathText(nativePath(path).extension()));
   if (type != u".vbp" && type != u".vbg") {
     view_.tell(MessageKind::Warning,
                u"Only Visual Basic projects (.vbp) and project groups (.vbg) can be opened; "
@@ -377,7 +380,15 @@ void WindowLogic::openProject(const std::u16string& path) {
   inputIsFolder_ = false;
   if (type == u".vbp") {
     // The classic rows first, as the project reader lists them: Do it now documents those.
-    readProject(*this, path, session_.project);
+    // A project the reader cannot read (it said why) opens nothing.
+    if (!readProject(*this, path, session_.project)) {
+      resetRows();
+      input_.clear();
+      session_.project.projectType.clear();
+      view_.setBusy(false);
+      show();
+      return;
+    }
     // The reader adds every name it meets to the caption; the window names the project.
     if (caption_ != kAppTitle) caption_ = std::u16string(kAppTitle) + u" - " + session_.project.projectName;
     classicRows_ = static_cast<int>(rows_.size());
@@ -588,7 +599,7 @@ void WindowLogic::documentClassic() {
       if (row.reason.empty()) row.reason = rowFileProblem(row.path);
       problems_.push_back({row.path, 0, Severity::Error, row.reason});
     }
-    changes_.reset = true;
+    touchAll();
     const std::u16string index = pathText(nativePath(session_.project.outputFolder) / u"index.html");
     if (ran && isFile(index)) lastIndex_ = pathText(nativePath(index).lexically_normal());
     endRun(ran ? u"" : u"failed", classicRows_);
@@ -633,7 +644,7 @@ void WindowLogic::makeSite() {
     }
     problems_.insert(problems_.end(), result.problems.begin(), result.problems.end());
     problems_.insert(problems_.end(), result.warnings.begin(), result.warnings.end());
-    changes_.reset = true;
+    touchAll();
     if (!stopped && !failed) lastIndex_ = result.indexPath;
     endRun(failed ? u"failed" : u"", static_cast<int>(siteRows_.size()));
   }
@@ -652,8 +663,11 @@ void WindowLogic::endRun(const std::u16string& what, int total) {
     documented += row.status == FileStatus::Ok;
     errors += row.status == FileStatus::Error;
   }
-  const std::u16string counts = plural(documented, u"member", u"members") + u" documented, " +
-                                decimal(errors) + u" with errors";
+  int warnings = 0;
+  for (const Problem& p : problems_) warnings += p.severity == Severity::Warning;
+  std::u16string counts = plural(documented, u"member", u"members") + u" documented, " +
+                          decimal(errors) + u" with errors";
+  if (warnings > 0) counts += u", " + plural(warnings, u"warning", u"warnings");
   if (stopRequested_) {
     summary_ = u"Stopped: " + counts;
     statusText_ = u"Stopped after " + decimal(documented + errors) + u" of " + decimal(total) +
@@ -750,6 +764,12 @@ std::u16string WindowLogic::problemsText() const {
   return text;
 }
 
+void WindowLogic::touchAll() {
+  if (rows_.empty()) return;
+  changes_.firstChanged = 0;
+  changes_.lastChanged = static_cast<int>(rows_.size()) - 1;
+}
+
 RowChanges WindowLogic::takeRowChanges() {
   RowChanges taken = changes_;
   changes_ = {};
@@ -769,7 +789,10 @@ void WindowLogic::clearFiles() {
     for (auto& slot : siteSlots_) slot.second.second = 0;
     return;
   }
-  if (listing_ == Listing::Rows) resetRows();
+  if (listing_ != Listing::Rows) return;
+  resetRows();
+  // At once: no row the logic removed stays on screen.
+  show();
 }
 
 void WindowLogic::addFile(const std::u16string& text) {
@@ -783,7 +806,6 @@ void WindowLogic::addFile(const std::u16string& text) {
     }
     rows_.push_back({.path = text, .shownPath = text, .kind = kindOfFile(text), .siteOnly = true});
     siteRows_.push_back(static_cast<int>(rows_.size()) - 1);
-    changes_.reset = true;
     return;
   }
   if (listing_ == Listing::Classic) return;

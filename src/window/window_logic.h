@@ -243,6 +243,8 @@ class WindowLogic final : public MainView {
   void forget(const std::u16string& path);
   void endRun(const std::u16string& what, int total);
   void show();
+  // Every row changed (their states or reasons), the rows themselves the same.
+  void touchAll();
   Row* rowAt(int row);
 
   WindowView& view_;

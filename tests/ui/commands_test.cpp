@@ -89,7 +89,7 @@ void CommandsTest::openReadsTheExample() {
   action(form, "mnuOpen")->trigger();
   QCOMPARE(w.dialogs.openCalls, 1);
   QCOMPARE(rowTexts(form), exampleRows());
-  for (int row = 1; row <= 3; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Listed);
+  for (int row = 1; row <= 5; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Listed);
   QCOMPARE(form.caption(), u"Source Quillmark - Demo");
   QCOMPARE(form.statusText(), u"3 Files in Project");
   QCOMPARE(form.progressValue(), form.progressMin());
@@ -100,7 +100,7 @@ void CommandsTest::openReadsTheExample() {
   QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
   // Open shows what it read at once.
   form.show();
-  QCOMPARE(form.findChild<QTreeView*>(QStringLiteral("ListView1"))->model()->rowCount(), 3);
+  QCOMPARE(form.findChild<QTreeView*>(QStringLiteral("ListView1"))->model()->rowCount(), 5);
   QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
            QStringLiteral("3 Files in Project"));
 
@@ -120,8 +120,8 @@ void CommandsTest::captionNamesTheProjectReadLast_data() {
                                                      << "Source Quillmark - ";
   QTest::newRow("two name lines: the last") << QByteArray("Name=\"A\"\r\nName=\"B\"\r\n")
                                             << "Source Quillmark - B";
-  QTest::newRow("no name line: the caption stays") << QByteArray("Form=A.frm\r\n")
-                                                   << "Source Quillmark - First";
+  QTest::newRow("no name line: the plain title") << QByteArray("Form=A.frm\r\n")
+                                                 << "Source Quillmark";
 }
 
 void CommandsTest::captionNamesTheProjectReadLast() {
@@ -164,22 +164,21 @@ void CommandsTest::openCancelledChangesNothing() {
 
 void CommandsTest::theExtensionDecidesWhatIsRead_data() {
   QTest::addColumn<QString>("fileName");
-  QTest::addColumn<QString>("projectType");
-  QTest::addColumn<bool>("read");
-  QTest::newRow("capitals are read") << "DEMO.VBP" << ".vbp" << true;
-  QTest::newRow("a second dot is not a project") << "my.project.vbp" << ".project" << false;
-  QTest::newRow("a Delphi project") << "Legacy.dpr" << ".dpr" << false;
-  QTest::newRow("a Visual C++ workspace") << "Tools.dsw" << ".dsw" << false;
-  QTest::newRow("a project group") << "Demo.VBG" << ".vbg" << false;
+  QTest::addColumn<QString>("opened");  // "project", "group" or "refused"
+  QTest::newRow("capitals are read") << "DEMO.VBP" << "project";
+  QTest::newRow("a second dot: the last extension counts") << "my.project.vbp" << "project";
+  QTest::newRow("a Delphi project") << "Legacy.dpr" << "refused";
+  QTest::newRow("a Visual C++ workspace") << "Tools.dsw" << "refused";
+  QTest::newRow("a project group") << "Demo.VBG" << "group";
 }
 
 void CommandsTest::theExtensionDecidesWhatIsRead() {
   QFETCH(QString, fileName);
-  QFETCH(QString, projectType);
-  QFETCH(bool, read);
+  QFETCH(QString, opened);
   QTemporaryDir dir;
-  const QString chosen = dir.filePath(fileName);
-  QVERIFY(writeFile(chosen, "Form=Other.frm\r\nName=\"Other\"\r\nMajorVer=4\r\n"));
+  const QString chosen = QDir::toNativeSeparators(dir.filePath(fileName));
+  QVERIFY(writeFile(chosen, opened == "group" ? QByteArray("VBGROUP 5.0\r\n")
+                                               : QByteArray("Form=Other.frm\r\nName=\"Other\"\r\nMajorVer=4\r\n")));
 
   test::WindowFixture w;
   MainWindow& form = *w.form;
@@ -187,20 +186,28 @@ void CommandsTest::theExtensionDecidesWhatIsRead() {
   action(form, "mnuOpen")->trigger();
   action(form, "mnuOpen")->trigger();
 
-  QCOMPARE(toQ(form.session().project.projectType), projectType);
-  if (read) {
+  if (opened == "project") {
     QCOMPARE(rowTexts(form), QStringList{dir.filePath("Other.frm")});
     QCOMPARE(form.caption(), u"Source Quillmark - Other");
     QCOMPARE(form.session().project.majorVersion, u"4");
+    QCOMPARE(form.session().project.projectType, u".vbp");
+    QVERIFY(w.dialogs.messages.isEmpty());
+  } else if (opened == "group") {
+    // A group opens as one: its projects' members (here none), its name in the caption.
+    QCOMPARE(form.fileCount(), 0);
+    QCOMPARE(toQ(form.caption()), "Source Quillmark - " + fileName);
+    QVERIFY(w.dialogs.messages.isEmpty());
   } else {
-    // Another kind of file leaves the project that was read as it is.
+    // Another kind of file is refused with a word, and the project that was read stays.
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QVERIFY(w.dialogs.messages[0].contains(chosen));
     QCOMPARE(rowTexts(form), exampleRows());
     QCOMPARE(form.caption(), u"Source Quillmark - Demo");
     QCOMPARE(form.session().project.projectName, u"Demo");
     QCOMPARE(form.statusText(), u"3 Files in Project");
+    QVERIFY(!form.recentProjects().contains(chosen));
   }
   QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
-  QVERIFY(w.dialogs.messages.isEmpty());
 }
 
 void CommandsTest::anUnreadableProjectIsReported() {
@@ -224,7 +231,7 @@ void CommandsTest::newEmptiesTheProject() {
   w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
   form.session().project.outputFolder = u"/out/";
-  form.setProgressValue(2);
+  form.logic().setProgressValue(2);
 
   action(form, "mnuNew")->trigger();
   QCOMPARE(form.fileCount(), 0);
@@ -250,42 +257,26 @@ void CommandsTest::exitClosesTheWindow() {
 }
 
 void CommandsTest::documentOfAnotherKindWritesNothing() {
-  QTemporaryDir dir;
-  const QString delphi = dir.filePath("Legacy.dpr");
-  QVERIFY(writeFile(delphi, "program Legacy;\r\n"));
-  const QString out = dir.filePath("out");
-  QVERIFY(QDir().mkpath(out));
-
+  // Do it now asks for the folder beside the project, offering a new one named after it;
+  // cancelled, nothing is written and nothing changes.
   test::WindowFixture w;
   MainWindow& form = *w.form;
-  w.dialogs.openAnswers = {exampleProject(), delphi};
+  w.dialogs.openAnswers = {exampleProject()};
   action(form, "mnuOpen")->trigger();
-  action(form, "mnuOpen")->trigger();
-  w.dialogs.folderAnswers = {QDir::toNativeSeparators(out)};
   action(form, "mnudo")->trigger();
-
-  // The folder is asked for and recorded, and then nothing is written.
   QCOMPARE(w.dialogs.folderCalls.size(), size_t(1));
   const auto& call = w.dialogs.folderCalls.front();
   QCOMPARE(call.owner, static_cast<QWidget*>(&form));
   QCOMPARE(call.title, u"Select a Folder to Write to");
   QCOMPARE(call.initial.kind, FolderLocation::Kind::Path);
-#ifdef _WIN32
-  QCOMPARE(call.initial.path, u"c:\\");
-#else
-  // Without drive letters "c:\" is the folder of the file opened last, not the root.
-  QCOMPARE(toQ(call.initial.path), QDir::toNativeSeparators(dir.path()));
-#endif
+  QCOMPARE(toQ(call.initial.path), QDir::toNativeSeparators(QFileInfo(exampleProject()).absolutePath()));
+  QCOMPARE(call.suggestedName, u"Demo docs");
   QCOMPARE(call.root.kind, FolderLocation::Kind::Missing);
-  QCOMPARE(toQ(form.session().project.outputFolder), QDir::toNativeSeparators(out) + u'\\');
-  QVERIFY(QDir(out).isEmpty());
+  QVERIFY(form.session().project.outputFolder.empty());
   QCOMPARE(form.statusText(), u"3 Files in Project");
-  for (int row = 1; row <= 3; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Listed);
+  for (int row = 1; row <= 5; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Listed);
   QVERIFY(w.dialogs.messages.isEmpty());
-  // All on but Make Site, which has no project or group to document.
-  QList<bool> on = kAllOn;
-  on[4] = on[14] = false;
-  QCOMPARE(commandsOn(form), on);
+  QCOMPARE(commandsOn(form), kAllOn);
 }
 
 void CommandsTest::documentWithoutRowsOrFolderDoesNothing() {
@@ -368,19 +359,20 @@ void CommandsTest::documentWritesEveryPage() {
   QCOMPARE(form.fileStatus(1), FileStatus::Ok);
   QCOMPARE(form.fileStatus(2), FileStatus::Error);
   QCOMPARE(form.fileStatus(3), FileStatus::Ok);
-  QCOMPARE(test::shownIcon(form, 2), form.statusImages()[3].cacheKey());
+  QCOMPARE(test::shownIcon(form, 2), test::statusImage(FileStatus::Error));
   // The failed row says why, as the command line does; the others show their path.
   QCOMPARE(test::shown(form, 2, Qt::ToolTipRole).toString(),
            dir.filePath("proj/Missing.frm") + QStringLiteral(": file not found"));
   QCOMPARE(test::shown(form, 1, Qt::ToolTipRole).toString(), dir.filePath("proj/Form1.frm"));
   auto* summary = form.findChild<QLabel*>(QStringLiteral("StatusPanel3"));
-  QCOMPARE(summary->text(), QStringLiteral("2 files documented, 1 with errors"));
+  QCOMPARE(summary->text(), QStringLiteral("2 members documented, 1 with errors"));
   QVERIFY(!summary->isHidden());
-  QCOMPARE(form.statusText(), u"Done");
+  QCOMPARE(form.statusText(), u"Done, 1 error");
   QCOMPARE(form.progressMin(), 1.0);
   QCOMPARE(form.progressMax(), 3.0);
-  QCOMPARE(form.progressValue(), 1.0);
-  QCOMPARE(form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 1);
+  // The bar stays full once the run is over.
+  QCOMPARE(form.progressValue(), 3.0);
+  QCOMPARE(form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 3);
 
   for (const char* page : {"index.html", "Form1.html", "Form1src.html", "Module1.html",
                            "Module1src.html"})
@@ -407,7 +399,7 @@ void CommandsTest::documentWritesEveryPage() {
   action(form, "mnudo")->trigger();
   QCOMPARE(form.fileStatus(2), FileStatus::Ok);
   QCOMPARE(test::shown(form, 2, Qt::ToolTipRole).toString(), dir.filePath("proj/Missing.frm"));
-  QCOMPARE(summary->text(), QStringLiteral("3 files documented, 0 with errors"));
+  QCOMPARE(summary->text(), QStringLiteral("3 members documented, 0 with errors"));
   action(form, "mnuNew")->trigger();
   QVERIFY(summary->isHidden());
 }
@@ -432,7 +424,7 @@ void CommandsTest::toolbarButtonsDoWhatTheMenusDo() {
 
   form.toolbarButtonClick(0);  // no such button
   form.toolbarButtonClick(5);
-  QCOMPARE(form.fileCount(), 3);
+  QCOMPARE(form.fileCount(), 5);
   QCOMPARE(w.dialogs.openCalls, 1);
   QCOMPARE(w.dialogs.folderCalls.size(), size_t(1));
 
@@ -477,10 +469,11 @@ void CommandsTest::commandsWaitForTheRun() {
   action(form, "mnudo")->trigger();
 
   QCOMPARE(statusDuringRun, u"Finishing File 1 of 3");
-  QCOMPARE(whileChoosing, kAllOff);
-  QCOMPARE(duringRun, kAllOff);
+  // The chooser is modal: the commands wait for it as they are.
+  QCOMPARE(whileChoosing, kAllOn);
+  QCOMPARE(duringRun, kRunning);
   QVERIFY(!browseDuringRun);
-  QCOMPARE(rowsAfterTries, 3);
+  QCOMPARE(rowsAfterTries, 5);
   QCOMPARE(w.dialogs.openCalls, 1);
   QCOMPARE(form.statusText(), u"Done");
   for (int row = 1; row <= 3; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Ok);
@@ -568,10 +561,11 @@ void CommandsTest::droppedProjectOpens() {
   QCOMPARE(form.session().project.projectType, u".vbp");
   QCOMPARE(form.caption(), u"Source Quillmark - Demo");
 
-  // A project group opens too, and lists nothing: the rows stay as they were.
+  // A project group opens too, as a group: its projects' members.
   QVERIFY(drop(inExampleFolder("Demo.vbg")));
   QCOMPARE(form.session().project.projectType, u".vbg");
-  QCOMPARE(rowTexts(form), exampleRows());
+  QCOMPARE(form.caption(), u"Source Quillmark - Demo.vbg");
+  QVERIFY(form.fileCount() > 5);
   QCOMPARE(w.dialogs.openCalls, 0);
   QVERIFY(w.dialogs.messages.isEmpty());
 }
@@ -590,7 +584,7 @@ void CommandsTest::commandLineFile() {
   QFETCH(QString, projectType);
   QTemporaryDir dir;
   const QString path = dir.filePath(name);
-  QVERIFY(writeFile(path, "Name=\"Given\"\r\n"));
+  QVERIFY(writeFile(path, projectType == ".vbg" ? "VBGROUP 5.0\r\n" : "Name=\"Given\"\r\n"));
   test::WindowFixture w;
   MainWindow& form = *w.form;
   form.openFromCommandLine(path);
@@ -598,7 +592,7 @@ void CommandsTest::commandLineFile() {
   if (projectType.isEmpty()) {
     QCOMPARE(w.dialogs.messages,
              QStringList{QStringLiteral("Only Visual Basic projects (.vbp) and project groups "
-                                        "(.vbg) can be opened: ") +
+                                        "(.vbg) can be opened; nothing was opened: ") +
                          QDir::toNativeSeparators(path)});
     QVERIFY(!action(form, "mnuSite")->isEnabled());
   } else {
@@ -653,17 +647,18 @@ void CommandsTest::aLongRunShowsFewFramesAndEndsOnTheFinalState() {
   QVERIFY(counter.paints < kRows / 4);
   QVERIFY(counter.paints >= 1);
 
-  // Then the window shows exactly where the run ended: every row's icon, Done, the bar
-  // back at its minimum, the list scrolled to the last row.
+  // Then the window shows exactly where the run ended: every row's icon, how many failed,
+  // the bar full, the list scrolled to the last row.
   QApplication::processEvents();
   for (int row = 1; row <= kRows; ++row) {
     const FileStatus status = row % 5 == 0 ? FileStatus::Error : FileStatus::Ok;
     QCOMPARE(form.fileStatus(row), status);
-    QCOMPARE(test::shownIcon(form, row), form.statusImages()[size_t(status) - 1].cacheKey());
+    QCOMPARE(test::shownIcon(form, row), test::statusImage(status));
   }
-  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(), QStringLiteral("Done"));
+  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
+           QStringLiteral("Done, %1 errors").arg(kRows / 5));
   auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-  QCOMPARE(bar->value(), bar->minimum());
+  QCOMPARE(bar->value(), bar->maximum());
   QCOMPARE(bar->minimum(), 1);
   QCOMPARE(bar->maximum(), kRows);
   QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(kRows - 1, 0))));

@@ -176,11 +176,11 @@ void DialogsTest::messageBox() {
     owned = box->parentWidget() == &owner;
     box->button(QMessageBox::Ok)->click();
   });
-  dialogs.message(&owner, QStringLiteral("Path not found: /x/index.html"));
+  dialogs.message(&owner, QStringLiteral("Path not found: /x/index.html"), window::MessageKind::Error);
   QVERIFY(ok.opened());
   QCOMPARE(title, QStringLiteral("Source Quillmark"));
   QCOMPARE(text, QStringLiteral("Path not found: /x/index.html"));
-  QCOMPARE(icon, QMessageBox::NoIcon);
+  QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QVERIFY(modal);
   QVERIFY(owned);
@@ -203,7 +203,8 @@ void DialogsTest::questionBox() {
       box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
     QCOMPARE(dialogs.question(&owner, QStringLiteral("Open it?"),
-                              yes ? QStringLiteral("Error: A.frm: file not found") : QString()),
+                              yes ? QStringLiteral("Error: A.frm: file not found") : QString(),
+                              window::MessageKind::Question, true),
              yes);
     QVERIFY(answer.opened());
     QCOMPARE(title, QStringLiteral("Source Quillmark"));

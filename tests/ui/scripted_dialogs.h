@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QMenu>
 #include <QSettings>
@@ -28,6 +30,7 @@
 #include "docgen/folder_chooser.h"
 #include "project/project_state.h"
 #include "ui/dialogs.h"
+#include "ui/icons.h"
 #include "ui/main_window.h"
 
 namespace qm::test {
@@ -39,6 +42,7 @@ class ScriptedDialogs final : public Dialogs {
     std::u16string title;
     FolderLocation initial;
     FolderLocation root;
+    std::u16string suggestedName;
   };
 
   // The next answers of the Open dialog and the folder chooser; empty text, or none left,
@@ -54,8 +58,11 @@ class ScriptedDialogs final : public Dialogs {
   int openCalls = 0;
   std::vector<FolderCall> folderCalls;
   QStringList messages;
+  std::vector<window::MessageKind> messageKinds;
   QStringList questions;
   QStringList questionDetails;
+  std::vector<window::MessageKind> questionKinds;
+  std::vector<bool> questionDefaults;
   // The files the window asked the browser to open; whether the browser starts.
   QStringList openedInBrowser;
   bool browserStarts = true;
@@ -68,17 +75,24 @@ class ScriptedDialogs final : public Dialogs {
   QString openFolder(QWidget*) override { return next(openFolderAnswers); }
 
   std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
-                              const FolderLocation& initial, const FolderLocation& root) override {
-    folderCalls.push_back({owner, title, initial, root});
+                              const FolderLocation& initial, const FolderLocation& root,
+                              const std::u16string& suggestedName) override {
+    folderCalls.push_back({owner, title, initial, root, suggestedName});
     if (whileChoosing) whileChoosing();
     return next(folderAnswers).toStdU16String();
   }
 
-  void message(QWidget*, const QString& text) override { messages << text; }
+  void message(QWidget*, const QString& text, window::MessageKind kind) override {
+    messages << text;
+    messageKinds.push_back(kind);
+  }
 
-  bool question(QWidget*, const QString& text, const QString& details) override {
+  bool question(QWidget*, const QString& text, const QString& details, window::MessageKind kind,
+                bool yesByDefault) override {
     questions << text;
     questionDetails << details;
+    questionKinds.push_back(kind);
+    questionDefaults.push_back(yesByDefault);
     if (questionAnswers.empty()) return false;
     const bool yes = questionAnswers.front();
     questionAnswers.pop_front();
@@ -146,10 +160,12 @@ inline QStringList rowTexts(const MainWindow& form) {
   return rows;
 }
 
-// The rows Open lists for the example: its forms, user controls and modules.
+// The rows Open lists for the example: its forms, user controls and modules, which Do it
+// now documents, then the members only the site documents.
 inline QStringList exampleRows() {
   return {inExampleFolder("Form1.frm"), inExampleFolder("Module1.bas"),
-          inExampleFolder("Gauge.ctl")};
+          inExampleFolder("Gauge.ctl"), inExampleFolder("Account.cls"),
+          inExampleFolder("GaugePage.pag")};
 }
 
 // Every command a user can reach but Open in Browser (on once a run wrote pages), with
@@ -165,7 +181,9 @@ inline QList<bool> commandsOn(MainWindow& form) {
 }
 
 inline const QList<bool> kAllOn(15, true);
-inline const QList<bool> kAllOff(15, false);
+// During a run: Exit and About, and the menus that hold them.
+inline const QList<bool> kRunning = {false, false, true, false, false, true, true, true,
+                                     false, false, true, false, false, false, false};
 
 // What the list shows for a row (1-based) in a role.
 inline QVariant shown(MainWindow& form, int row, int role) {
@@ -173,8 +191,12 @@ inline QVariant shown(MainWindow& form, int row, int role) {
   return list->data(list->index(row - 1, 0), role);
 }
 
-inline qint64 shownIcon(MainWindow& form, int row) {
-  return shown(form, row, Qt::DecorationRole).value<QIcon>().cacheKey();
+// The picture a row shows, and a state's own picture, at the list's size.
+inline QImage shownIcon(MainWindow& form, int row) {
+  return shown(form, row, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+}
+inline QImage statusImage(FileStatus status) {
+  return icons::statusIcon(status).pixmap(16, 16).toImage();
 }
 
 }  // namespace qm::test

@@ -103,9 +103,10 @@ void SessionTest::sizeAndPlaceAreKept() {
   test::WindowFixture w;
   w.form->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-  w.form->resize(620, 410);
-  w.form->move(40, 30);
-  QTRY_COMPARE(w.form->size(), QSize(620, 410));
+  // Small enough for the screen at every scale factor the suite runs at.
+  w.form->resize(380, 270);
+  w.form->move(4, 3);
+  QTRY_COMPARE(w.form->size(), QSize(380, 270));
   const QPoint place = w.form->pos();
   action(*w.form, "mnuExit")->trigger();
   w.form.reset();
@@ -113,8 +114,18 @@ void SessionTest::sizeAndPlaceAreKept() {
   MainWindow next(w.dialogs);
   next.show();
   QVERIFY(QTest::qWaitForWindowExposed(&next));
-  QCOMPARE(next.size(), QSize(620, 410));
+  QCOMPARE(next.size(), QSize(380, 270));
   QCOMPARE(next.pos(), place);
+  next.close();
+
+  // A place kept on a larger screen (or at a smaller scale factor) is brought onto this one.
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "Source Quillmark", "source-quillmark")
+      .setValue("window/place", QRect(5000, 4000, 9000, 7000));
+  MainWindow moved(w.dialogs);
+  moved.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&moved));
+  const QRect free = moved.screen()->availableGeometry();
+  QVERIFY(free.contains(QRect(moved.pos(), moved.size())));
 }
 
 void SessionTest::aboutTellsTheVersion() {

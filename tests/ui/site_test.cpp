@@ -14,7 +14,11 @@ using namespace qm::test;
 
 namespace {
 
-const QString kQuestion = QStringLiteral("The site is written. Open it in the browser?");
+// The question after a site run, naming its folder.
+QString question(const QString& folder) {
+  return QStringLiteral("The site is written in ") + QDir::toNativeSeparators(folder) +
+         QStringLiteral(". Open it in the browser?");
+}
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -85,23 +89,21 @@ void SiteTest::makeSiteWritesEveryMember() {
   const auto& call = w.dialogs.folderCalls.front();
   QCOMPARE(call.owner, static_cast<QWidget*>(&form));
   QCOMPARE(call.title, u"Choose the Folder for the Site");
-  // Where Do it now's chooser starts: "c:\", which without drive letters is the project's
-  // folder.
+  // The chooser starts in the project's folder and offers a new folder beside it.
   QCOMPARE(call.initial.kind, FolderLocation::Kind::Path);
-#ifdef _WIN32
-  QCOMPARE(call.initial.path, u"c:\\");
-#else
   QCOMPARE(toQ(call.initial.path), native(QFileInfo(exampleProject()).absolutePath()));
-#endif
+  QCOMPARE(call.suggestedName, u"Demo site");
   QCOMPARE(call.root.kind, FolderLocation::Kind::Missing);
-  QCOMPARE(whileChoosing, kAllOff);
-  QCOMPARE(duringRun, kAllOff);
+  QCOMPARE(whileChoosing, kAllOn);
+  QCOMPARE(duringRun, kRunning);
 
   QVERIFY(QFileInfo(dir.filePath("site/index.html")).isFile());
   QVERIFY2(rowsAreMembers(form, kExampleMembers), qPrintable(rowTexts(form).join('\n')));
   for (int row = 1; row <= form.fileCount(); ++row) QCOMPARE(form.fileStatus(row), FileStatus::Ok);
-  QCOMPARE(form.statusText(), u"Site: 5 members documented");
-  QCOMPARE(w.dialogs.questions, QStringList{kQuestion});
+  QCOMPARE(form.statusText(), u"Done");
+  QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->text(),
+           QStringLiteral("5 members documented, 0 with errors"));
+  QCOMPARE(w.dialogs.questions, QStringList{question(out)});
   QCOMPARE(form.caption(), u"Source Quillmark - Demo");  // the caption is the Open command's
   QCOMPARE(commandsOn(form), kAllOn);
   QVERIFY(!form.commandRunning());
@@ -142,7 +144,7 @@ void SiteTest::theClosingQuestion() {
   action(form, "mnuSite")->trigger();
 
   const QString index = native(dir.filePath("index.html"));
-  QCOMPARE(w.dialogs.questions, QStringList{kQuestion});
+  QCOMPARE(w.dialogs.questions, QStringList{question(dir.path())});
   QCOMPARE(w.dialogs.openedInBrowser, opened ? QStringList{index} : QStringList());
   QCOMPARE(w.dialogs.messages.size(), messages);
   if (messages)
@@ -173,18 +175,18 @@ void SiteTest::aMissingMemberIsAnErrorRow() {
   QVERIFY(rowsAreMembers(form, {"Here.bas", "Gone.cls"}));
   QCOMPARE(form.fileStatus(1), FileStatus::Ok);
   QCOMPARE(form.fileStatus(2), FileStatus::Error);
-  QCOMPARE(test::shownIcon(form, 2), form.statusImages()[3].cacheKey());
+  QCOMPARE(test::shownIcon(form, 2), test::statusImage(FileStatus::Error));
   // The row says why, in the run's own words.
   const QString tip = test::shown(form, 2, Qt::ToolTipRole).toString();
   QVERIFY2(tip.startsWith(toQ(form.fileText(2)) + QStringLiteral(": ")) &&
                tip.contains(QStringLiteral("not found")),
            qPrintable(tip));
   QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->text(),
-           QStringLiteral("1 file documented, 1 with errors"));
-  QCOMPARE(form.statusText(), u"Site: 1 member documented, 1 with errors");
+           QStringLiteral("1 member documented, 1 with errors"));
+  QCOMPARE(form.statusText(), u"Done, 1 error");
   // The site is still written, and the question says what went wrong.
   QVERIFY(QFileInfo(dir.filePath("site/index.html")).isFile());
-  QCOMPARE(w.dialogs.questions, QStringList{kQuestion});
+  QCOMPARE(w.dialogs.questions, QStringList{question(dir.filePath("site"))});
   QVERIFY2(w.dialogs.questionDetails[0].startsWith(QStringLiteral("Error: ")) &&
                w.dialogs.questionDetails[0].contains(QStringLiteral("Gone.cls")),
            qPrintable(w.dialogs.questionDetails[0]));
@@ -282,7 +284,7 @@ void SiteTest::cancellingTheChooserWritesNothing() {
 void SiteTest::nothingToDocument_data() {
   QTest::addColumn<QString>("opened");
   QTest::newRow("nothing opened") << QString();
-  QTest::newRow("a Delphi project") << "Legacy.dpr";
+  QTest::newRow("a Delphi project, refused") << "Legacy.dpr";
 }
 
 void SiteTest::nothingToDocument() {
@@ -296,15 +298,22 @@ void SiteTest::nothingToDocument() {
     action(form, "mnuOpen")->trigger();
     action(form, "mnuOpen")->trigger();
   }
-  // Make Site is off; given anyway (its toolbar button's number), it says what it needs.
+  if (!opened.isEmpty()) {
+    // The other file is refused: the project opened before stays, and so does Make Site.
+    QCOMPARE(w.dialogs.messages.size(), 1);
+    QVERIFY(action(form, "mnuSite")->isEnabled());
+    QVERIFY(action(form, "mnudo")->isEnabled());
+    return;
+  }
+  // Make Site is off and says what it needs; given anyway (its toolbar button's number), it
+  // does nothing.
   QVERIFY(!action(form, "mnuSite")->isEnabled());
   QVERIFY(!button(form, 4)->isEnabled());
+  QVERIFY(button(form, 4)->toolTip().contains(QStringLiteral("Open a project, a group or a folder first")));
   form.toolbarButtonClick(4);
   QVERIFY(w.dialogs.folderCalls.empty());
-  QCOMPARE(form.statusText(), u"Open a project or a project group first");
   QVERIFY(w.dialogs.messages.isEmpty());
-  // Do it now stays on for the rows a project listed before the other file.
-  QCOMPARE(action(form, "mnudo")->isEnabled(), !opened.isEmpty());
+  QVERIFY(!action(form, "mnudo")->isEnabled());
 }
 
 void SiteTest::theCodePageIsRemembered() {
@@ -362,11 +371,13 @@ void SiteTest::aGroupIsDocumented() {
   MainWindow& form = *w.form;
   w.dialogs.openAnswers = {inExampleFolder("Demo.vbg")};
   action(form, "mnuOpen")->trigger();
-  // Nothing is listed or read for the classic pages.
-  QCOMPARE(form.fileCount(), 0);
+  // The group's projects' members are listed, each with its project; nothing is read for
+  // the classic pages.
+  QVERIFY2(rowsAreMembers(form, kExampleMembers + QStringList{"Strings.cls"}),
+           qPrintable(rowTexts(form).join('\n')));
   QCOMPARE(form.session().project.projectType, u".vbg");
-  QCOMPARE(form.caption(), u"Source Quillmark");
-  // An empty list does not hold Make Site back from a group; Do it now has nothing to do.
+  QCOMPARE(form.caption(), u"Source Quillmark - Demo.vbg");
+  // Make Site documents the group; Do it now documents one project.
   QVERIFY(action(form, "mnuSite")->isEnabled());
   QVERIFY(!action(form, "mnudo")->isEnabled());
 
@@ -378,12 +389,12 @@ void SiteTest::aGroupIsDocumented() {
   QVERIFY2(rowsAreMembers(form, kExampleMembers + QStringList{"Strings.cls"}),
            qPrintable(rowTexts(form).join('\n')));
   for (int row = 1; row <= form.fileCount(); ++row) QCOMPARE(form.fileStatus(row), FileStatus::Ok);
-  QCOMPARE(form.statusText(), u"Site: 6 members documented");
+  QCOMPARE(form.statusText(), u"Done");
 
-  // Do it now on a group lists nothing, as before, and asks for no folder.
+  // Do it now on a group does nothing and asks for no folder.
   QVERIFY(!action(form, "mnudo")->isEnabled());
   form.toolbarButtonClick(3);
-  QCOMPARE(form.fileCount(), 0);
+  QCOMPARE(form.fileCount(), 6);
   QCOMPARE(w.dialogs.folderCalls.size(), size_t(1));
 }
 
@@ -411,16 +422,16 @@ void SiteTest::aFolderIsDocumented() {
   for (const char* page : {"index.html", "groups/Demo.html", "Demo/index.html", "DemoTools/index.html"})
     QVERIFY2(QFileInfo(dir.filePath(page)).isFile(), page);
   for (int row = 1; row <= form.fileCount(); ++row) QCOMPARE(form.fileStatus(row), FileStatus::Ok);
-  QCOMPARE(form.statusText(), u"Site: 6 members documented");
+  QCOMPARE(form.statusText(), u"Done");
 
-  // A folder without a project says so, and leaves nothing to make a site of.
+  // A folder without a project says so, and what was open stays open.
   QTemporaryDir empty;
   w.dialogs.openFolderAnswers = {empty.path()};
   action(form, "mnuOpenFolder")->trigger();
   QCOMPARE(w.dialogs.messages.size(), 1);
   QVERIFY2(w.dialogs.messages[0].contains("no project (.vbp) or group (.vbg)"), qPrintable(w.dialogs.messages[0]));
-  QCOMPARE(form.fileCount(), 0);
-  QVERIFY(!action(form, "mnuSite")->isEnabled());
+  QCOMPARE(form.fileCount(), 6);
+  QVERIFY(action(form, "mnuSite")->isEnabled());
 }
 
 void SiteTest::doItNowAfterMakeSiteDocumentsTheClassicRows() {
@@ -438,6 +449,8 @@ void SiteTest::doItNowAfterMakeSiteDocumentsTheClassicRows() {
   QVERIFY2(w.dialogs.messages.isEmpty(), qPrintable(w.dialogs.messages.join('\n')));
   QCOMPARE(rowTexts(form), exampleRows());
   for (int row = 1; row <= 3; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Ok);
+  // Only the classic rows: the site's own members are left unmarked.
+  for (int row = 4; row <= 5; ++row) QCOMPARE(form.fileStatus(row), FileStatus::Listed);
   QCOMPARE(form.statusText(), u"Done");
   QCOMPARE(form.caption(), u"Source Quillmark - Demo");
   QCOMPARE(toQ(form.session().project.outputFolder), native(dir.filePath("classic")) + u'\\');

@@ -56,6 +56,14 @@ int coveredPixels(const QImage& mask) {
 // Waits out the rest of the window's frame, without answering events meanwhile.
 void waitAFrame() { std::this_thread::sleep_for(std::chrono::milliseconds(45)); }
 
+// The width of the list's columns shown.
+int shownWidth(const QTreeView* list) {
+  int width = 0;
+  for (int c = 0; c < list->header()->count(); ++c)
+    if (!list->isColumnHidden(c)) width += list->header()->sectionSize(c);
+  return width;
+}
+
 int differingPixels(const QImage& a, const QImage& b) {
   int n = 0;
   for (int y = 0; y < a.height(); ++y)
@@ -105,8 +113,8 @@ void WindowTest::startState() {
 
   auto* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
   QVERIFY(list);
-  QCOMPARE(list->model()->columnCount(), 1);
-  QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File Name"));
+  QCOMPARE(list->model()->columnCount(), 4);
+  QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
   QCOMPARE(list->model()->rowCount(), 0);
   QCOMPARE(form.fileCount(), 0);
 
@@ -139,34 +147,35 @@ void WindowTest::menusAndToolbar() {
   MainWindow& form = *w.form;
 
   const QList<QAction*> menus = form.menuBar()->actions();
-  QCOMPARE(texts(menus), (QStringList{"File", "Document", "Help"}));
+  QCOMPARE(texts(menus), (QStringList{"&File", "&Document", "&Help"}));
   QCOMPARE(menus[0]->menu()->objectName(), QStringLiteral("mnuFile"));
   QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("mnuDoc"));
 
   const QList<QAction*> file = menus[0]->menu()->actions();
-  QCOMPARE(texts(file), (QStringList{"New", "Open", "Open Folder…", "Recent Projects", "-", "Exit"}));
+  QCOMPARE(texts(file), (QStringList{"&New", "&Open…", "Open &Folder…", "&Recent Projects", "-", "E&xit"}));
   QStringList names;
   for (const QAction* a : file) names << a->objectName();
   QCOMPARE(names, (QStringList{"mnuNew", "mnuOpen", "mnuOpenFolder", "", "mnuzz1", "mnuExit"}));
   QCOMPARE(file[3]->menu()->objectName(), QStringLiteral("mnuRecent"));
   const QList<QAction*> doc = menus[1]->menu()->actions();
   QCOMPARE(texts(doc),
-           (QStringList{"Do it now", "Make Site…", "Open in Browser", "-", "Code Page"}));
+           (QStringList{"&Do it now…", "Make &Site…", "S&top", "Open in &Browser", "-", "&Code Page"}));
   QCOMPARE(doc[0]->objectName(), QStringLiteral("mnudo"));
   QCOMPARE(doc[1]->objectName(), QStringLiteral("mnuSite"));
-  QCOMPARE(doc[2]->objectName(), QStringLiteral("mnuBrowse"));
-  QCOMPARE(doc[4]->menu()->objectName(), QStringLiteral("mnuCodePage"));
+  QCOMPARE(doc[2]->objectName(), QStringLiteral("mnuStop"));
+  QCOMPARE(doc[3]->objectName(), QStringLiteral("mnuBrowse"));
+  QCOMPARE(doc[5]->menu()->objectName(), QStringLiteral("mnuCodePage"));
   const QList<QAction*> help = menus[2]->menu()->actions();
-  QCOMPARE(texts(help), QStringList{"About Source Quillmark"});
+  QCOMPARE(texts(help), QStringList{"&About Source Quillmark"});
   QCOMPARE(help[0]->objectName(), QStringLiteral("mnuAbout"));
 
   // At start nothing is open: nothing to document, no pages to browse, no recent projects.
-  for (const char* off : {"mnudo", "mnuSite", "mnuBrowse"})
+  for (const char* off : {"mnudo", "mnuSite", "mnuStop", "mnuBrowse"})
     QVERIFY2(!test::action(form, off)->isEnabled(), off);
   QVERIFY(!file[3]->isEnabled());
 
   // The code pages, one checked at a time, Western first and checked at start.
-  const QList<QAction*> pages = doc[4]->menu()->actions();
+  const QList<QAction*> pages = doc[5]->menu()->actions();
   QCOMPARE(texts(pages),
            (QStringList{"Western (windows-1252)", "Central European (windows-1250)",
                         "Cyrillic (windows-1251)", "Greek (windows-1253)", "Turkish (windows-1254)",
@@ -186,14 +195,19 @@ void WindowTest::menusAndToolbar() {
   QVERIFY(toolbar);
   QCOMPARE(form.toolBarArea(toolbar), Qt::TopToolBarArea);
   QList<QAction*> buttons = toolbar->actions();
-  QCOMPARE(buttons.size(), 5);  // four buttons, then the picture box with the progress bar
-  QCOMPARE(toolbar->widgetForAction(buttons[4])->objectName(), QStringLiteral("Picture1"));
+  // Four buttons, Stop (shown during a run), then the picture box with the progress bar.
+  QCOMPARE(buttons.size(), 6);
+  QCOMPARE(toolbar->widgetForAction(buttons[5])->objectName(), QStringLiteral("Picture1"));
+  QCOMPARE(buttons[4]->objectName(), QStringLiteral("Toolbar1Stop"));
+  QVERIFY(!buttons[4]->isVisible());
+  buttons.removeLast();
   buttons.removeLast();
   QCOMPARE(texts(buttons), (QStringList{"New", "Open", "Document", "Make Site"}));
   for (int i = 0; i < buttons.size(); ++i) {
     QAction* b = buttons[i];
     QCOMPARE(b->objectName(), QStringLiteral("Toolbar1Button%1").arg(i + 1));
-    QCOMPARE(b->toolTip(), b->text());
+    // An off button says why in its tool tip.
+    QVERIFY(b->toolTip().startsWith(b->text()));
     QVERIFY(!b->icon().isNull());
     QVERIFY(qobject_cast<QToolButton*>(toolbar->widgetForAction(b)));
     QCOMPARE(b->isEnabled(), i < 2);  // Document and Make Site wait for a project
@@ -211,12 +225,17 @@ void WindowTest::sizeAndPlace() {
   QCOMPARE(form.height() - form.menuBar()->height(), 449);
   const QRect screen = form.screen()->availableGeometry();
   QVERIFY(qAbs(form.frameGeometry().center().x() - screen.center().x()) <= 1);
-  QVERIFY(qAbs(form.frameGeometry().center().y() - screen.center().y()) <= 1);
+  QVERIFY2(qAbs(form.frameGeometry().center().y() - screen.center().y()) <= 1,
+           qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                          .arg(form.frameGeometry().x()).arg(form.frameGeometry().y())
+                          .arg(form.frameGeometry().width()).arg(form.frameGeometry().height())
+                          .arg(screen.width()).arg(screen.height())));
 }
 
 void WindowTest::rowImagesDifferInShape() {
   test::WindowFixture w;
-  const auto& images = w.form->statusImages();
+  std::array<QIcon, 4> images;
+  for (int i = 0; i < 4; ++i) images[static_cast<size_t>(i)] = icons::statusIcon(FileStatus(i + 1));
   // Drawn, not merely named: an icon whose picture cannot be read shows nothing.
   for (const QIcon& icon : images) {
     QVERIFY(!icon.isNull());
@@ -260,18 +279,17 @@ void WindowTest::rowsAreNumberedFromOne() {
   test::WindowFixture w;
   MainWindow& form = *w.form;
   QAbstractItemModel* list = form.findChild<QTreeView*>(QStringLiteral("ListView1"))->model();
-  const auto& images = form.statusImages();
-  // What the list shows, once the window has shown what was stored.
+  // What the list shows, once the window has shown what was stored: the state's own
+  // picture.
   auto shows = [&](int row, FileStatus status) {
     form.showStoredState();
     const QModelIndex at = list->index(row - 1, 0);
-    return list->data(at, Qt::DecorationRole).value<QIcon>().cacheKey() ==
-               images[static_cast<size_t>(status) - 1].cacheKey() &&
+    return test::shownIcon(form, row) == test::statusImage(status) &&
            list->data(at, FileListModel::StatusRole).toInt() == static_cast<int>(status) &&
            form.fileStatus(row) == status;
   };
 
-  for (const char16_t* name : {u"/p/A.frm", u"/p/B.bas", u"/p/C.ctl"}) form.addFile(name);
+  for (const char16_t* name : {u"/p/A.frm", u"/p/B.bas", u"/p/C.ctl"}) form.logic().addFile(name);
   QCOMPARE(form.fileCount(), 3);
   QCOMPARE(form.fileText(1), u"/p/A.frm");
   QCOMPARE(form.fileText(3), u"/p/C.ctl");
@@ -285,20 +303,20 @@ void WindowTest::rowsAreNumberedFromOne() {
 
   for (const FileStatus status :
        {FileStatus::Writing, FileStatus::Ok, FileStatus::Error, FileStatus::Listed}) {
-    form.setFileStatus(2, status);
+    form.logic().setFileStatus(2, status);
     QVERIFY(shows(2, status));
     QVERIFY(shows(1, FileStatus::Listed));
     QVERIFY(shows(3, FileStatus::Listed));
   }
-  form.setFileStatus(3, FileStatus::Error);
-  form.setFileStatus(0, FileStatus::Ok);  // outside the list: nothing happens
-  form.setFileStatus(4, FileStatus::Ok);
+  form.logic().setFileStatus(3, FileStatus::Error);
+  form.logic().setFileStatus(0, FileStatus::Ok);  // outside the list: nothing happens
+  form.logic().setFileStatus(4, FileStatus::Ok);
   QVERIFY(shows(3, FileStatus::Error));
 
-  form.clearFiles();
+  form.logic().clearFiles();
   QCOMPARE(form.fileCount(), 0);
   QCOMPARE(list->rowCount(), 0);  // at once: no row the logic removed stays on screen
-  form.addFile(u"/q/Next.frm");
+  form.logic().addFile(u"/q/Next.frm");
   QCOMPARE(form.fileText(1), u"/q/Next.frm");
   QVERIFY(shows(1, FileStatus::Listed));
 }
@@ -330,9 +348,9 @@ void WindowTest::progressKeepsTheLogicalRange() {
   MainWindow& form = *w.form;
   auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
 
-  form.setProgressMin(low);
-  form.setProgressMax(high);
-  form.setProgressValue(value);
+  form.logic().setProgressMin(low);
+  form.logic().setProgressMax(high);
+  form.logic().setProgressValue(value);
   form.showStoredState();
   QCOMPARE(form.progressMin(), low);
   QCOMPARE(form.progressMax(), high);
@@ -349,7 +367,8 @@ void WindowTest::captionShowsAsGiven() {
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   for (const char16_t* caption :
        {u"Source Quillmark - Demo", u"Source Quillmark - Draft [*]", u"Source Quillmark - "}) {
-    form.setCaption(caption);
+    form.logic().setCaption(caption);
+    form.showStoredState();
     QCOMPARE(form.caption(), caption);
     QCOMPARE(form.windowHandle()->title(), toQ(caption));
   }
@@ -358,10 +377,10 @@ void WindowTest::captionShowsAsGiven() {
 void WindowTest::busyPointer() {
   test::WindowFixture w;
   MainWindow& form = *w.form;
-  form.setBusy(true);
+  form.logic().setBusy(true);
   QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
   QCOMPARE(form.centralWidget()->cursor().shape(), Qt::WaitCursor);
-  form.setBusy(false);
+  form.logic().setBusy(false);
   QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
   QCOMPARE(form.centralWidget()->cursor().shape(), Qt::ArrowCursor);
 }
@@ -372,9 +391,9 @@ void WindowTest::messagesAndYield() {
   auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
 
   // A message shows over what was stored before it.
-  form.setStatusText(u"Reading Line 7");
+  form.logic().setStatusText(u"Reading Line 7");
   QCOMPARE(panel->text(), QStringLiteral("Idle"));
-  form.showMessage(u"File not found: /nowhere/Demo.vbp");
+  form.logic().showMessage(u"File not found: /nowhere/Demo.vbp");
   QCOMPARE(w.dialogs.messages, QStringList{"File not found: /nowhere/Demo.vbp"});
   QCOMPARE(panel->text(), QStringLiteral("Reading Line 7"));
   QCOMPARE(form.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
@@ -384,12 +403,12 @@ void WindowTest::messagesAndYield() {
   // stored and answers the events.
   bool ran = false;
   QTimer::singleShot(0, &form, [&] { ran = true; });
-  form.setStatusText(u"Finishing File 1 of 3");
-  form.yieldToEvents();
+  form.logic().setStatusText(u"Finishing File 1 of 3");
+  form.logic().yieldToEvents();
   QVERIFY(!ran);
   QCOMPARE(panel->text(), QStringLiteral("Reading Line 7"));
   waitAFrame();
-  form.yieldToEvents();
+  form.logic().yieldToEvents();
   QVERIFY(ran);
   QCOMPARE(panel->text(), QStringLiteral("Finishing File 1 of 3"));
 }
@@ -397,7 +416,7 @@ void WindowTest::messagesAndYield() {
 void WindowTest::storedChangesReachTheScreen() {
   test::WindowFixture w;
   MainWindow& form = *w.form;
-  for (const char16_t* name : {u"/p/A.frm", u"/p/B.bas", u"/p/C.ctl"}) form.addFile(name);
+  for (const char16_t* name : {u"/p/A.frm", u"/p/B.bas", u"/p/C.ctl"}) form.logic().addFile(name);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   form.showStoredState();
@@ -407,9 +426,9 @@ void WindowTest::storedChangesReachTheScreen() {
   // Each change alone, once the window has shown what was stored: the screen changed, and
   // it shows what a full repaint draws.
   const std::pair<const char*, std::function<void()>> changes[] = {
-      {"a row's icon", [&] { form.setFileStatus(2, FileStatus::Error); }},
-      {"the bar", [&] { form.setProgressValue(60); }},
-      {"the status text", [&] { form.setStatusText(u"Finishing File 2 of 3"); }},
+      {"a row's icon", [&] { form.logic().setFileStatus(2, FileStatus::Error); }},
+      {"the bar", [&] { form.logic().setProgressValue(60); }},
+      {"the status text", [&] { form.logic().setStatusText(u"Finishing File 2 of 3"); }},
   };
   for (const auto& [what, change] : changes) {
     const QImage before = screen->grabWindow(form.winId()).toImage();
@@ -432,7 +451,7 @@ void WindowTest::listFillsTheRoomBetweenToolbarAndStatusBar() {
   auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
   auto* picture = form.findChild<QWidget*>(QStringLiteral("Picture1"));
   auto* bar = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-  form.addFile(u"/p/A.frm");
+  form.logic().addFile(u"/p/A.frm");
   form.showStoredState();
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -442,7 +461,7 @@ void WindowTest::listFillsTheRoomBetweenToolbarAndStatusBar() {
            list->y() == toolbar->geometry().bottom() + 1 &&
            list->geometry().bottom() + 1 == form.statusBar()->y() &&
            form.statusBar()->geometry().bottom() + 1 == form.height() &&
-           list->header()->sectionSize(0) == list->viewport()->width();
+           shownWidth(list) == list->viewport()->width();
   };
   QTRY_VERIFY(laidOut());
   const int barWidth = bar->width();
