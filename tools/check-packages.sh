@@ -7,10 +7,11 @@
 # source-quillmark-*-windows-x64.zip in dist/).
 #
 # The Debian package: lintian finds no error (its warnings are listed), every file is
-# root's, the desktop entry is valid and the manual pages read without warnings; then,
-# unpacked into a scratch root, the installed quillmark prints its version and documents
-# examples/Demo (the classic pages and the site), and the installed source-quillmark
-# prints its version (offscreen), both without LD_LIBRARY_PATH.
+# root's, the desktop entry is valid, the manual pages read without warnings and name
+# every option of the programs' --help; then, unpacked into a scratch root, the installed
+# quillmark prints its version and documents examples/Demo (the classic pages and the
+# site), and the installed source-quillmark prints its version (offscreen), both without
+# LD_LIBRARY_PATH.
 #
 # The Windows zip: unpacked into a scratch folder, its quillmark.exe runs under Wine in a
 # fresh prefix with nothing else installed, prints its version and writes the example's
@@ -103,6 +104,16 @@ for page in quillmark source-quillmark; do
                 "$INSTALLED/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || true)"
   [ -z "$warnings" ] || fail "the manual page $page.1 has warnings:
 $warnings"
+done
+# Every option that a program's --help lists is in its manual page.
+for exe in quillmark source-quillmark; do
+  helpText="$(env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK" \
+                "$INSTALLED/usr/bin/$exe" --help 2>/dev/null)"
+  page="$(zcat "$INSTALLED/usr/share/man/man1/$exe.1.gz" | sed 's/\\-/-/g')"
+  for option in $(grep -oE '(^|[ ,])--[a-z][a-z-]*' <<<"$helpText" | tr -d ' ,' | sort -u); do
+    grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$page" \
+      || fail "the manual page $exe.1 does not describe $option, which $exe --help lists"
+  done
 done
 for exe in quillmark source-quillmark; do
   missing="$(env -u LD_LIBRARY_PATH ldd "$INSTALLED/usr/bin/$exe" | grep 'not found' || true)"
