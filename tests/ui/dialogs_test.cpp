@@ -20,25 +20,54 @@ using qm::test::writeFile;
 
 namespace {
 
-// Answers the next modal dialog of type T from inside its event loop. If no such dialog
-// opens, the answer never runs; opened() says whether it did.
+// How long a step of a dialog may take: it opens, is answered and closes well within it.
+constexpr int kStepMs = 5000;
+
+// Answers the next modal dialog of type T from inside its event loop; opened() says
+// whether it opened. A step never waits forever: when the dialog has not opened, or is
+// still open, kStepMs after this was made, the test fails with the step's name and every
+// modal dialog is closed, so that the call under test returns.
 template <typename T>
 class WhenOpens {
  public:
-  explicit WhenOpens(std::function<void(T*)> answer) {
-    QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
-      if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-        timer_.stop();
+  // `dialog` names the dialog ("the Open dialog"), `step` what the answer does to it
+  // ("accept() with Demo.vbp typed"), for the failure's message.
+  WhenOpens(QString dialog, QString step, std::function<void(T*)> answer)
+      : dialog_(std::move(dialog)), step_(std::move(step)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this, answer] {
+      if (auto* open = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        poll_.stop();
         opened_ = true;
-        answer(dialog);
+        shown_ = open;
+        answer(open);
       }
     });
-    timer_.start(5);
+    poll_.start(5);
+    deadline_.setSingleShot(true);
+    QObject::connect(&deadline_, &QTimer::timeout, [this] { giveUp(); });
+    deadline_.start(kStepMs);
   }
   bool opened() const { return opened_; }
 
  private:
-  QTimer timer_;
+  void giveUp() {
+    const bool stillOpen = shown_ && shown_->isVisible();
+    if (opened_ && !stillOpen) return;
+    poll_.stop();
+    const QString what = !opened_ ? dialog_ + " did not open (before: " + step_ + ")"
+                                  : dialog_ + " did not close after " + step_;
+    QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+    // Close the innermost first: a warning the dialog opened over itself, then the dialog.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+      else modal->close();
+      if (QApplication::activeModalWidget() == modal) modal->hide();
+    }
+  }
+
+  QString dialog_, step_;
+  QTimer poll_, deadline_;
+  QPointer<T> shown_;
   bool opened_ = false;
 };
 
@@ -49,7 +78,7 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 // system activates the dialog.
 void typeFileName(QFileDialog* dialog, const QString& name) {
   auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  QVERIFY(edit);
+  QVERIFY2(edit, "the file dialog has no name box: a native dialog of the platform theme?");
   edit->setText(name);
 }
 
@@ -83,6 +112,10 @@ void DialogsTest::initTestCase() {
   QVERIFY(QDir(home_.path()).mkpath("Documents"));
   QVERIFY(QDir(home_.path()).mkpath("Work/Projects"));
   test::settingsIn(home_.path() + "/settings");
+  // The tests drive Qt's own dialogs. A platform theme may give native ones instead (GTK's,
+  // with qt6ct set to its dialogs or QT_QPA_PLATFORMTHEME=gtk3 on a desktop), which have no
+  // name box to type into and which accept() does not close.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
 void DialogsTest::openDialog() {
@@ -96,7 +129,7 @@ void DialogsTest::openDialog() {
   QString selectedFilter, title, firstStart;
   QFileDialog::FileMode mode{};
   bool modal = false, owned = false;
-  WhenOpens<QFileDialog> cancel([&](QFileDialog* d) {
+  WhenOpens<QFileDialog> cancel("the Open dialog", "reject()", [&](QFileDialog* d) {
     filters = d->nameFilters();
     selectedFilter = d->selectedNameFilter();
     mode = d->fileMode();
@@ -117,7 +150,7 @@ void DialogsTest::openDialog() {
   QVERIFY(owned);
   QCOMPARE(title, QStringLiteral("Open"));
 
-  WhenOpens<QFileDialog> pick([&](QFileDialog* d) {
+  WhenOpens<QFileDialog> pick("the Open dialog", "accept() with Demo.vbp typed", [&](QFileDialog* d) {
     d->setDirectory(dir.path());
     typeFileName(d, QStringLiteral("Demo.vbp"));
     static_cast<QDialog*>(d)->accept();
@@ -129,7 +162,7 @@ void DialogsTest::openDialog() {
   for (int session = 0; session < 2; ++session) {
     SystemDialogs next;
     QString startedIn;
-    WhenOpens<QFileDialog> again([&](QFileDialog* d) {
+    WhenOpens<QFileDialog> again("the Open dialog of the next session", "reject()", [&](QFileDialog* d) {
       startedIn = d->directory().absolutePath();
       d->reject();
     });
@@ -143,11 +176,11 @@ void DialogsTest::openDialogTakesExistingFilesOnly() {
   SystemDialogs dialogs;
   bool warned = false, stayedOpen = false;
   // The dialog answers a name that does not exist with a warning of its own.
-  WhenOpens<QMessageBox> warning([&](QMessageBox* box) {
+  WhenOpens<QMessageBox> warning("the warning of a missing file", "accept()", [&](QMessageBox* box) {
     warned = true;
     box->accept();
   });
-  WhenOpens<QFileDialog> typeMissing([&](QFileDialog* d) {
+  WhenOpens<QFileDialog> typeMissing("the Open dialog", "accept() with Missing.vbp typed, then reject()", [&](QFileDialog* d) {
     d->setDirectory(dir.path());
     typeFileName(d, QStringLiteral("Missing.vbp"));
     static_cast<QDialog*>(d)->accept();
@@ -167,7 +200,7 @@ void DialogsTest::messageBox() {
   QMessageBox::Icon icon = QMessageBox::Warning;
   QMessageBox::StandardButtons buttons;
   bool modal = false, owned = false;
-  WhenOpens<QMessageBox> ok([&](QMessageBox* box) {
+  WhenOpens<QMessageBox> ok("the message", "a click on OK", [&](QMessageBox* box) {
     title = box->windowTitle();
     text = box->text();
     icon = box->icon();
@@ -193,7 +226,7 @@ void DialogsTest::questionBox() {
     QString title, text, details;
     QMessageBox::StandardButtons buttons;
     bool modal = false, owned = false;
-    WhenOpens<QMessageBox> answer([&](QMessageBox* box) {
+    WhenOpens<QMessageBox> answer("the question", yes ? "a click on Yes" : "a click on No", [&](QMessageBox* box) {
       title = box->windowTitle();
       text = box->text();
       details = box->detailedText();
@@ -224,7 +257,7 @@ void DialogsTest::folderChooser() {
   QString title, startedIn;
   QFileDialog::FileMode mode{};
   bool dirsOnly = false, modal = false, owned = false;
-  WhenOpens<QFileDialog> pick([&](QFileDialog* d) {
+  WhenOpens<QFileDialog> pick("the folder chooser", "accept() in Out", [&](QFileDialog* d) {
     title = d->windowTitle();
     startedIn = d->directory().absolutePath();
     mode = d->fileMode();
@@ -246,7 +279,7 @@ void DialogsTest::folderChooser() {
   QVERIFY(owned);
 
   // The root itself keeps its separator.
-  WhenOpens<QFileDialog> root([&](QFileDialog* d) {
+  WhenOpens<QFileDialog> root("the folder chooser", "accept() in the root", [&](QFileDialog* d) {
     d->setDirectory(QDir::rootPath());
     static_cast<QDialog*>(d)->accept();
   });
@@ -256,7 +289,8 @@ void DialogsTest::folderChooser() {
 }
 
 void DialogsTest::folderChooserCancelled() {
-  WhenOpens<QFileDialog> cancel([](QFileDialog* d) { d->reject(); });
+  WhenOpens<QFileDialog> cancel("the folder chooser", "reject()",
+                                [](QFileDialog* d) { d->reject(); });
   QVERIFY(browseForFolder(nullptr, u"Select a Folder to Write to",
                           FolderLocation::folder(u"c:\\"))
               .empty());
