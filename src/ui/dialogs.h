@@ -7,6 +7,7 @@
 #include <string>
 
 #include "docgen/folder_chooser.h"
+#include "window/messages.h"
 
 class QWidget;
 
@@ -27,18 +28,21 @@ class Dialogs {
   // user cancels.
   virtual QString openFolder(QWidget* owner) = 0;
 
-  // The output folder chooser: the chosen folder's path, or empty text (browseForFolder).
+  // The output folder chooser: the chosen folder's path, or empty text (browseForFolder,
+  // which also says what `suggestedName` does).
   virtual std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
-                                      const FolderLocation& initial,
-                                      const FolderLocation& root) = 0;
+                                      const FolderLocation& initial, const FolderLocation& root,
+                                      const std::u16string& suggestedName = {}) = 0;
 
-  // A modal message with the text, an OK button and no icon, titled "Source Quillmark";
-  // returns when the user dismisses it.
-  virtual void message(QWidget* owner, const QString& text) = 0;
+  // A modal message titled "Source Quillmark" with an OK button and the icon of its kind.
+  virtual void message(QWidget* owner, const QString& text, window::MessageKind kind) = 0;
 
-  // A modal question with Yes and No buttons, titled "Source Quillmark"; `details`, when
-  // not empty, can be unfolded below it. True when the user answers Yes.
-  virtual bool question(QWidget* owner, const QString& text, const QString& details) = 0;
+  // A modal Yes/No question titled "Source Quillmark", the icon of its kind; `details`, when
+  // not empty, can be unfolded below it; Yes is the default button unless `yesByDefault` is
+  // false (a question whose Yes may replace a user's file). True when the user answers Yes.
+  virtual bool question(QWidget* owner, const QString& text, const QString& details,
+                        window::MessageKind kind = window::MessageKind::Question,
+                        bool yesByDefault = true) = 0;
 
   // Opens a local file (a page of the site) with the program the system gives it, the
   // browser; false when the system could not start one.
@@ -49,15 +53,19 @@ class Dialogs {
 QStringList projectFileFilters();
 
 // The dialogs of the window system. The Open dialog starts in the folder of the file
-// picked last (kept between sessions), else in the home folder.
+// picked last (kept between sessions), else in the home folder. The text of a message or a
+// question can be selected and copied (an error to pass on, say).
 class SystemDialogs final : public Dialogs {
  public:
   QString openProjectFile(QWidget* owner) override;
   QString openFolder(QWidget* owner) override;
   std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
-                              const FolderLocation& initial, const FolderLocation& root) override;
-  void message(QWidget* owner, const QString& text) override;
-  bool question(QWidget* owner, const QString& text, const QString& details) override;
+                              const FolderLocation& initial, const FolderLocation& root,
+                              const std::u16string& suggestedName = {}) override;
+  void message(QWidget* owner, const QString& text, window::MessageKind kind) override;
+  bool question(QWidget* owner, const QString& text, const QString& details,
+                window::MessageKind kind = window::MessageKind::Question,
+                bool yesByDefault = true) override;
   bool openInBrowser(const QString& path) override;
 };
 

@@ -419,7 +419,7 @@ void MainWindow::setBusy(bool busy) {
 void MainWindow::showMessage(const std::u16string& text) {
   // The message shows over what the logic has done so far.
   showStoredState();
-  dialogs_.message(this, QString::fromStdU16String(text));
+  dialogs_.message(this, QString::fromStdU16String(text), window::MessageKind::Error);
 }
 
 void MainWindow::yieldToEvents() {
@@ -702,7 +702,8 @@ void MainWindow::aboutCommand() {
   dialogs_.message(this, QStringLiteral("Source Quillmark %1\n\nTurns Visual Basic 6 projects "
                                         "into HTML documentation: the classic pages with Do it "
                                         "now, a searchable site with Make Site.")
-                             .arg(QStringLiteral(QUILLMARK_VERSION)));
+                             .arg(QStringLiteral(QUILLMARK_VERSION)),
+                   window::MessageKind::Information);
 }
 
 void MainWindow::showRunSummary() {

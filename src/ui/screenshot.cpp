@@ -23,14 +23,17 @@ class AnsweredDialogs final : public qm::Dialogs {
   QString openProjectFile(QWidget*) override { return {}; }
   QString openFolder(QWidget*) override { return {}; }
   std::u16string chooseFolder(QWidget*, const std::u16string&, const qm::FolderLocation&,
-                              const qm::FolderLocation&) override {
+                              const qm::FolderLocation&, const std::u16string&) override {
     return folder_.toStdU16String();
   }
-  void message(QWidget*, const QString& text) override {
+  void message(QWidget*, const QString& text, qm::window::MessageKind) override {
     std::fprintf(stderr, "quillmark-screenshot: %s\n", text.toUtf8().constData());
     ++messages_;
   }
-  bool question(QWidget*, const QString&, const QString&) override { return false; }
+  bool question(QWidget*, const QString&, const QString&, qm::window::MessageKind,
+                bool) override {
+    return false;
+  }
   bool openInBrowser(const QString&) override { return false; }
   int messages() const { return messages_; }
 

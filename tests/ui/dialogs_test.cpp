@@ -1,5 +1,6 @@
 // The dialogs of the window system as the window shows them: the Open dialog, the message
 // box and the output folder chooser, answered from their own event loops.
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -9,8 +10,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
+#include <optional>
 
 #include "scripted_dialogs.h"
 #include "ui/folder_browser.h"
@@ -95,6 +98,10 @@ class DialogsTest : public QObject {
   void questionBox();
   void folderChooser();
   void folderChooserCancelled();
+  void folderChooserStart_data();
+  void folderChooserStart();
+  void folderChooserMakesANewFolder();
+  void folderChooserNewFolderDeclinedOrImpossible();
   void startFolders_data();
   void startFolders();
 
@@ -126,7 +133,7 @@ void DialogsTest::openDialog() {
   SystemDialogs dialogs;
 
   QStringList filters;
-  QString selectedFilter, title, firstStart;
+  QString selectedFilter, title, firstStart, accessibleName;
   QFileDialog::FileMode mode{};
   bool modal = false, owned = false;
   WhenOpens<QFileDialog> cancel("the Open dialog", "reject()", [&](QFileDialog* d) {
@@ -137,14 +144,16 @@ void DialogsTest::openDialog() {
     owned = d->parentWidget() == &owner;
     title = d->windowTitle();
     firstStart = d->directory().absolutePath();
+    accessibleName = d->accessibleName();
     d->reject();
   });
   QVERIFY(dialogs.openProjectFile(&owner).isEmpty());
   QVERIFY(cancel.opened());
   QCOMPARE(firstStart, QDir(home_.path()).absolutePath());  // nothing picked yet: home
-  QCOMPARE(filters, (QStringList{"Visual Basic Project (*.vbp)", "Delphi Project (*.dpr)",
-                                 "Visual C++ Project (*.dsw)", "Project groups (*.vbg)"}));
-  QCOMPARE(selectedFilter, filters.front());
+  QCOMPARE(filters, (QStringList{"VB6 projects and groups (*.vbp *.vbg)", "VB6 projects (*.vbp)",
+                                 "VB6 project groups (*.vbg)", "All files (*)"}));
+  QCOMPARE(selectedFilter, QStringLiteral("VB6 projects and groups (*.vbp *.vbg)"));
+  QVERIFY(!accessibleName.isEmpty());
   QCOMPARE(mode, QFileDialog::ExistingFile);
   QVERIFY(modal);
   QVERIFY(owned);
@@ -196,53 +205,85 @@ void DialogsTest::openDialogTakesExistingFilesOnly() {
 void DialogsTest::messageBox() {
   QWidget owner;
   SystemDialogs dialogs;
-  QString title, text;
-  QMessageBox::Icon icon = QMessageBox::Warning;
-  QMessageBox::StandardButtons buttons;
-  bool modal = false, owned = false;
-  WhenOpens<QMessageBox> ok("the message", "a click on OK", [&](QMessageBox* box) {
-    title = box->windowTitle();
-    text = box->text();
-    icon = box->icon();
-    buttons = box->standardButtons();
-    modal = box->isModal();
-    owned = box->parentWidget() == &owner;
-    box->button(QMessageBox::Ok)->click();
-  });
-  dialogs.message(&owner, QStringLiteral("Path not found: /x/index.html"));
-  QVERIFY(ok.opened());
-  QCOMPARE(title, QStringLiteral("Source Quillmark"));
-  QCOMPARE(text, QStringLiteral("Path not found: /x/index.html"));
-  QCOMPARE(icon, QMessageBox::NoIcon);
-  QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-  QVERIFY(modal);
-  QVERIFY(owned);
+  const QList<std::pair<window::MessageKind, QMessageBox::Icon>> kinds{
+      {window::MessageKind::Information, QMessageBox::Information},
+      {window::MessageKind::Warning, QMessageBox::Warning},
+      {window::MessageKind::Error, QMessageBox::Critical},
+      {window::MessageKind::Question, QMessageBox::Question}};
+  for (const auto& [kind, expectedIcon] : kinds) {
+    QString title, text, name;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextInteractionFlags flags;
+    bool modal = false, owned = false;
+    WhenOpens<QMessageBox> ok("the message", "a click on OK", [&](QMessageBox* box) {
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      buttons = box->standardButtons();
+      flags = box->textInteractionFlags();
+      name = box->accessibleName();
+      modal = box->isModal();
+      owned = box->parentWidget() == &owner;
+      box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message(&owner, QStringLiteral("Path not found: /x/index.html"), kind);
+    QVERIFY(ok.opened());
+    QCOMPARE(title, QStringLiteral("Source Quillmark"));
+    QCOMPARE(text, QStringLiteral("Path not found: /x/index.html"));
+    QCOMPARE(icon, expectedIcon);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The text can be selected and copied; a screen reader says the title and the text.
+    QVERIFY(flags.testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+    QVERIFY(name.contains(title));
+    QVERIFY(name.contains(text));
+    QVERIFY(modal);
+    QVERIFY(owned);
+  }
 }
 
 void DialogsTest::questionBox() {
   QWidget owner;
   SystemDialogs dialogs;
   for (const bool yes : {true, false}) {
-    QString title, text, details;
+    QString title, text, details, name;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QAbstractButton* defaultButton = nullptr;
+    QAbstractButton* yesButton = nullptr;
+    Qt::TextInteractionFlags flags;
     bool modal = false, owned = false;
-    WhenOpens<QMessageBox> answer("the question", yes ? "a click on Yes" : "a click on No", [&](QMessageBox* box) {
+    WhenOpens<QMessageBox> answer("the question", yes ? "a click on Yes" : "a click on No",
+                                  [&](QMessageBox* box) {
       title = box->windowTitle();
       text = box->text();
       details = box->detailedText();
       buttons = box->standardButtons();
+      icon = box->icon();
+      defaultButton = box->defaultButton();
+      yesButton = box->button(QMessageBox::Yes);
+      flags = box->textInteractionFlags();
+      name = box->accessibleName();
       modal = box->isModal();
       owned = box->parentWidget() == &owner;
       box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
-    QCOMPARE(dialogs.question(&owner, QStringLiteral("Open it?"),
-                              yes ? QStringLiteral("Error: A.frm: file not found") : QString()),
-             yes);
+    // The second is a question whose Yes would replace a file: a warning, No by default.
+    const bool answered =
+        yes ? dialogs.question(&owner, QStringLiteral("Open it?"),
+                               QStringLiteral("Error: A.frm: file not found"))
+            : dialogs.question(&owner, QStringLiteral("Open it?"), QString(),
+                               window::MessageKind::Warning, false);
+    QCOMPARE(answered, yes);
     QVERIFY(answer.opened());
     QCOMPARE(title, QStringLiteral("Source Quillmark"));
     QCOMPARE(text, QStringLiteral("Open it?"));
     QCOMPARE(details, yes ? QStringLiteral("Error: A.frm: file not found") : QString());
     QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(icon, yes ? QMessageBox::Question : QMessageBox::Warning);
+    QCOMPARE(defaultButton == yesButton, yes);
+    QVERIFY(flags.testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+    QVERIFY(name.contains(text));
     QVERIFY(modal);
     QVERIFY(owned);
   }
@@ -297,6 +338,126 @@ void DialogsTest::folderChooserCancelled() {
   QVERIFY(cancel.opened());
 }
 
+void DialogsTest::folderChooserStart_data() {
+  const QString home = home_.path();
+  QTest::addColumn<QString>("initial");  // empty: missing
+  QTest::addColumn<QString>("root");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("a start folder, no root") << home + "/Work" << QString() << home + "/Work";
+  QTest::newRow("a start folder before the root")
+      << home + "/Work" << home + "/Documents" << home + "/Work";
+  QTest::newRow("no start folder: the root") << QString() << home + "/Documents"
+                                             << home + "/Documents";
+  QTest::newRow("neither: the desktop") << QString() << QString() << home + "/Desktop";
+}
+
+void DialogsTest::folderChooserStart() {
+  QFETCH(QString, initial);
+  QFETCH(QString, root);
+  QFETCH(QString, expected);
+  const auto location = [](const QString& path) {
+    return path.isEmpty() ? FolderLocation::missing() : FolderLocation::folder(path.toStdU16String());
+  };
+  QString startedIn;
+  WhenOpens<QFileDialog> cancel("the folder chooser", "reject()", [&](QFileDialog* d) {
+    startedIn = d->directory().absolutePath();
+    d->reject();
+  });
+  QVERIFY(browseForFolder(nullptr, u"Output", location(initial), location(root)).empty());
+  QVERIFY(cancel.opened());
+  QCOMPARE(QDir(startedIn).canonicalPath(), QDir(expected).canonicalPath());
+}
+
+void DialogsTest::folderChooserMakesANewFolder() {
+  QTemporaryDir dir;
+  const QString made = dir.filePath("Demo docs");
+  // The suggested name is in the name box at open, with Open on, so that Enter takes it;
+  // the folder is made once the user says Yes.
+  QString nameBox, asked;
+  bool openOn = false, hasNewFolder = false;
+  std::optional<WhenOpens<QMessageBox>> yes;
+  WhenOpens<QFileDialog> pick("the folder chooser", "accept() with Demo docs suggested",
+                              [&](QFileDialog* d) {
+    nameBox = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    openOn = buttons->button(QDialogButtonBox::Open)->isEnabled();
+    hasNewFolder = d->findChild<QToolButton*>(QStringLiteral("newFolderButton")) != nullptr;
+    yes.emplace("the question to make Demo docs", "a click on Yes", [&](QMessageBox* box) {
+      asked = box->text();
+      box->button(QMessageBox::Yes)->click();
+    });
+    static_cast<QDialog*>(d)->accept();
+  });
+  const std::u16string chosen = browseForFolder(nullptr, u"Output", FolderLocation::folder(
+                                                    dir.path().toStdU16String()),
+                                                FolderLocation::missing(), u"Demo docs");
+  QVERIFY(pick.opened());
+  QCOMPARE(nameBox, QStringLiteral("Demo docs"));
+  QVERIFY(openOn);
+  QVERIFY(hasNewFolder);
+  QVERIFY(yes && yes->opened());
+  QCOMPARE(asked, QStringLiteral("The folder %1 does not exist. Make it?").arg(native(made)));
+  QCOMPARE(QString::fromStdU16String(chosen), native(made));
+  QVERIFY(QFileInfo(made).isDir());
+
+  // A typed name of a folder in a folder that is not there either: both are made.
+  std::optional<WhenOpens<QMessageBox>> again;
+  WhenOpens<QFileDialog> typed("the folder chooser", "accept() with Out/Pages typed",
+                               [&](QFileDialog* d) {
+    typeFileName(d, QStringLiteral("Out/Pages"));
+    again.emplace("the question to make Out/Pages", "a click on Yes",
+                  [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    static_cast<QDialog*>(d)->accept();
+  });
+  QCOMPARE(QString::fromStdU16String(browseForFolder(
+               nullptr, u"Output", FolderLocation::folder(dir.path().toStdU16String()))),
+           native(dir.filePath("Out/Pages")));
+  QVERIFY(typed.opened());
+  QVERIFY(QFileInfo(dir.filePath("Out/Pages")).isDir());
+}
+
+void DialogsTest::folderChooserNewFolderDeclinedOrImpossible() {
+  QTemporaryDir dir;
+  QVERIFY(writeFile(dir.filePath("Blocker"), "a file, not a folder"));
+  // No: the dialog stays open and nothing is made. A folder that cannot be made (under a
+  // file): a message with the reason, and the dialog stays open.
+  for (const bool possible : {true, false}) {
+    const QString name = possible ? QStringLiteral("Declined") : QStringLiteral("Blocker/Sub");
+    bool stayedOpen = false;
+    QString reason;
+    std::optional<WhenOpens<QMessageBox>> question, failure;
+    WhenOpens<QFileDialog> pick("the folder chooser", "accept() with " + name + " typed, then reject()",
+                                [&](QFileDialog* d) {
+      typeFileName(d, name);
+      question.emplace("the question to make " + name, possible ? "a click on No" : "a click on Yes",
+                       [&](QMessageBox* box) {
+        if (!possible)
+          failure.emplace("the message that " + name + " cannot be made", "a click on OK",
+                          [&](QMessageBox* message) {
+            reason = message->text();
+            message->button(QMessageBox::Ok)->click();
+          });
+        box->button(possible ? QMessageBox::No : QMessageBox::Yes)->click();
+      });
+      static_cast<QDialog*>(d)->accept();
+      stayedOpen = d->isVisible();
+      d->reject();
+    });
+    QVERIFY(browseForFolder(nullptr, u"Output", FolderLocation::folder(dir.path().toStdU16String()))
+                .empty());
+    QVERIFY(pick.opened());
+    QVERIFY(question && question->opened());
+    QVERIFY(stayedOpen);
+    QVERIFY(!QFileInfo::exists(dir.filePath(name)));
+    if (!possible) {
+      QVERIFY(failure && failure->opened());
+      QVERIFY2(reason.startsWith("The folder " + native(dir.filePath(name)) + " could not be made: "),
+               qPrintable(reason));
+      QVERIFY(reason.size() > QString("The folder " + native(dir.filePath(name)) + " could not be made: ").size());
+    }
+  }
+}
+
 void DialogsTest::startFolders_data() {
   const QString home = home_.path();
   QTest::addColumn<QString>("given");  // as the caller passes it, number or path
@@ -309,6 +470,7 @@ void DialogsTest::startFolders_data() {
   QTest::newRow("13: music, not present here") << "13" << home;
   QTest::newRow("a number without a location") << "9999" << home;
   QTest::newRow("c:\\ is the root") << "c:\\" << QDir::rootPath();
+  QTest::newRow("17: my computer, all drives: the root") << "17" << QDir::rootPath();
   QTest::newRow("a folder in another letter case")
       << "C:" + QDir::toNativeSeparators(home).replace('/', '\\') + "\\WORK\\projects"
       << home + "/Work/Projects";

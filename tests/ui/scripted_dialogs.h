@@ -39,6 +39,7 @@ class ScriptedDialogs final : public Dialogs {
     std::u16string title;
     FolderLocation initial;
     FolderLocation root;
+    std::u16string suggestedName;
   };
 
   // The next answers of the Open dialog and the folder chooser; empty text, or none left,
@@ -56,6 +57,11 @@ class ScriptedDialogs final : public Dialogs {
   QStringList messages;
   QStringList questions;
   QStringList questionDetails;
+  // The kind of each message and question, in order, and whether Yes was the question's
+  // default button.
+  QList<window::MessageKind> messageKinds;
+  QList<window::MessageKind> questionKinds;
+  QList<bool> questionDefaults;
   // The files the window asked the browser to open; whether the browser starts.
   QStringList openedInBrowser;
   bool browserStarts = true;
@@ -68,17 +74,25 @@ class ScriptedDialogs final : public Dialogs {
   QString openFolder(QWidget*) override { return next(openFolderAnswers); }
 
   std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
-                              const FolderLocation& initial, const FolderLocation& root) override {
-    folderCalls.push_back({owner, title, initial, root});
+                              const FolderLocation& initial, const FolderLocation& root,
+                              const std::u16string& suggestedName = {}) override {
+    folderCalls.push_back({owner, title, initial, root, suggestedName});
     if (whileChoosing) whileChoosing();
     return next(folderAnswers).toStdU16String();
   }
 
-  void message(QWidget*, const QString& text) override { messages << text; }
+  void message(QWidget*, const QString& text, window::MessageKind kind) override {
+    messages << text;
+    messageKinds << kind;
+  }
 
-  bool question(QWidget*, const QString& text, const QString& details) override {
+  bool question(QWidget*, const QString& text, const QString& details,
+                window::MessageKind kind = window::MessageKind::Question,
+                bool yesByDefault = true) override {
     questions << text;
     questionDetails << details;
+    questionKinds << kind;
+    questionDefaults << yesByDefault;
     if (questionAnswers.empty()) return false;
     const bool yes = questionAnswers.front();
     questionAnswers.pop_front();
