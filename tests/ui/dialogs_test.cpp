@@ -159,7 +159,8 @@ void DialogsTest::openDialog() {
   QVERIFY(owned);
   QCOMPARE(title, QStringLiteral("Open"));
 
-  WhenOpens<QFileDialog> pick("the Open dialog", "accept() with Demo.vbp typed", [&](QFileDialog* d) {
+  WhenOpens<QFileDialog> pick("the Open dialog", "accept() with Demo.vbp typed",
+                              [&](QFileDialog* d) {
     d->setDirectory(dir.path());
     typeFileName(d, QStringLiteral("Demo.vbp"));
     static_cast<QDialog*>(d)->accept();
@@ -171,7 +172,8 @@ void DialogsTest::openDialog() {
   for (int session = 0; session < 2; ++session) {
     SystemDialogs next;
     QString startedIn;
-    WhenOpens<QFileDialog> again("the Open dialog of the next session", "reject()", [&](QFileDialog* d) {
+    WhenOpens<QFileDialog> again("the Open dialog of the next session", "reject()",
+                                 [&](QFileDialog* d) {
       startedIn = d->directory().absolutePath();
       d->reject();
     });
@@ -185,11 +187,14 @@ void DialogsTest::openDialogTakesExistingFilesOnly() {
   SystemDialogs dialogs;
   bool warned = false, stayedOpen = false;
   // The dialog answers a name that does not exist with a warning of its own.
-  WhenOpens<QMessageBox> warning("the warning of a missing file", "accept()", [&](QMessageBox* box) {
+  WhenOpens<QMessageBox> warning("the warning of a missing file", "accept()",
+                                 [&](QMessageBox* box) {
     warned = true;
     box->accept();
   });
-  WhenOpens<QFileDialog> typeMissing("the Open dialog", "accept() with Missing.vbp typed, then reject()", [&](QFileDialog* d) {
+  WhenOpens<QFileDialog> typeMissing("the Open dialog",
+                                     "accept() with Missing.vbp typed, then reject()",
+                                     [&](QFileDialog* d) {
     d->setDirectory(dir.path());
     typeFileName(d, QStringLiteral("Missing.vbp"));
     static_cast<QDialog*>(d)->accept();
@@ -356,7 +361,8 @@ void DialogsTest::folderChooserStart() {
   QFETCH(QString, root);
   QFETCH(QString, expected);
   const auto location = [](const QString& path) {
-    return path.isEmpty() ? FolderLocation::missing() : FolderLocation::folder(path.toStdU16String());
+    return path.isEmpty() ? FolderLocation::missing()
+                          : FolderLocation::folder(path.toStdU16String());
   };
   QString startedIn;
   WhenOpens<QFileDialog> cancel("the folder chooser", "reject()", [&](QFileDialog* d) {
@@ -376,7 +382,7 @@ void DialogsTest::folderChooserMakesANewFolder() {
   QString nameBox, asked;
   bool openOn = false, hasNewFolder = false;
   std::optional<WhenOpens<QMessageBox>> yes;
-  WhenOpens<QFileDialog> pick("the folder chooser", "accept() with Demo docs suggested",
+  WhenOpens<QFileDialog> pick("the folder chooser", "Enter with Demo docs suggested",
                               [&](QFileDialog* d) {
     nameBox = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
     auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -386,7 +392,7 @@ void DialogsTest::folderChooserMakesANewFolder() {
       asked = box->text();
       box->button(QMessageBox::Yes)->click();
     });
-    static_cast<QDialog*>(d)->accept();
+    QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
   });
   const std::u16string chosen = browseForFolder(nullptr, u"Output", FolderLocation::folder(
                                                     dir.path().toStdU16String()),
@@ -426,10 +432,12 @@ void DialogsTest::folderChooserNewFolderDeclinedOrImpossible() {
     bool stayedOpen = false;
     QString reason;
     std::optional<WhenOpens<QMessageBox>> question, failure;
-    WhenOpens<QFileDialog> pick("the folder chooser", "accept() with " + name + " typed, then reject()",
+    WhenOpens<QFileDialog> pick("the folder chooser",
+                                "accept() with " + name + " typed, then reject()",
                                 [&](QFileDialog* d) {
       typeFileName(d, name);
-      question.emplace("the question to make " + name, possible ? "a click on No" : "a click on Yes",
+      question.emplace("the question to make " + name,
+                       possible ? "a click on No" : "a click on Yes",
                        [&](QMessageBox* box) {
         if (!possible)
           failure.emplace("the message that " + name + " cannot be made", "a click on OK",
@@ -451,9 +459,9 @@ void DialogsTest::folderChooserNewFolderDeclinedOrImpossible() {
     QVERIFY(!QFileInfo::exists(dir.filePath(name)));
     if (!possible) {
       QVERIFY(failure && failure->opened());
-      QVERIFY2(reason.startsWith("The folder " + native(dir.filePath(name)) + " could not be made: "),
-               qPrintable(reason));
-      QVERIFY(reason.size() > QString("The folder " + native(dir.filePath(name)) + " could not be made: ").size());
+      // The system's reason follows.
+      const QString opening = "The folder " + native(dir.filePath(name)) + " could not be made: ";
+      QVERIFY2(reason.startsWith(opening) && reason.size() > opening.size(), qPrintable(reason));
     }
   }
 }
