@@ -191,6 +191,8 @@ void runOneByOne(MainView& view, Session& session, TextWriter& index,
   RichTextBuffer buffer;
   PageNames names;
   for (int i = 1; i <= count; ++i) {
+    // A stop ends the run between two rows; the index lists the rows documented.
+    if (view.stopRequested()) break;
     view.setFileStatus(i, FileStatus::Ok);
     view.setProgressValue(i);
     const std::u16string sourcePath = view.fileText(i);
@@ -211,6 +213,7 @@ void runOneByOne(MainView& view, Session& session, TextWriter& index,
     if (refused.empty())
       writeProcedurePage(view, state.projectName, sourcePath, folder + pageBase + u".html", i,
                          inputs);
+    if (refused.empty()) view.setFilePage(i, folder + pageBase + u".html");
     view.setStatusText(u"Finishing File " + ofCount(i, view.fileCount()));
     view.yieldToEvents();
   }

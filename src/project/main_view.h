@@ -22,6 +22,8 @@ class MainView {
   // it; called right before the row is marked Error. A view that shows only the status
   // may leave it.
   virtual void setFileProblem(int /*row*/, const std::u16string& /*description*/) {}
+  // The page a row's documentation opens at, once the run has written it (a full path).
+  virtual void setFilePage(int /*row*/, const std::u16string& /*page*/) {}
 
   virtual void setProgressMin(double value) = 0;
   virtual void setProgressMax(double value) = 0;
@@ -37,6 +39,9 @@ class MainView {
   virtual void showMessage(const std::u16string& text) = 0;
   // Lets the window system process pending events once.
   virtual void yieldToEvents() = 0;
+  // True once the user asked the run to stop: a run of one worker and the site's run end
+  // after the file at hand, keeping the pages written.
+  virtual bool stopRequested() const { return false; }
 };
 
 }  // namespace qm

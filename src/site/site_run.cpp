@@ -660,6 +660,7 @@ class Run {
           } else {
             m.documented = true;
             view_.setFileStatus(run.rows[i], FileStatus::Ok);
+            view_.setFilePage(run.rows[i], output_.pathOf(run.info.folder + m.page));
             ++result_.documented;
           }
           run.links[i] = {};
@@ -718,6 +719,7 @@ class Run {
  private:
   // One member's step of a pass: the bar moves on, the status names the member by its row.
   void step(std::u16string_view what, int row, const vb::Member& member) {
+    if (view_.stopRequested()) throw Stopped();
     ++steps_;
     view_.setProgressValue(steps_);
     view_.setStatusText(std::u16string(what) + ofCount(row, rows_) + u": " + member.path);
@@ -1338,23 +1340,49 @@ SiteResult writeSite(MainView& view, const SiteOptions& options) {
   return result;
 }
 
-int listFolderRows(MainView& view, const SiteOptions& options) {
+std::vector<ListedProject> listProjects(const SiteOptions& options) {
+  namespace fs = std::filesystem;
   const CodePage codePage = CodePage::find(options.encoding);
-  const ReadRoot root = folderRoot(options);
   SiteResult result;
+  std::error_code ec;
+  const bool isFolder = fs::is_directory(nativePath(options.input), ec);
+  const ReadRoot root = isFolder ? folderRoot(options) : ReadRoot::forInput(options.input, options.root);
   UnitList list(root, codePage, result);
-  std::vector<GroupRun> groups;
-  std::vector<std::u16string> groupFiles;
-  readFolder(options, root, codePage, list, groups, groupFiles, result);
-  view.clearFiles();
+  if (isFolder) {
+    std::vector<GroupRun> groups;
+    std::vector<std::u16string> groupFiles;
+    readFolder(options, root, codePage, list, groups, groupFiles, result);
+  } else if (toLower(splitPath(options.input, PathPart::Extension)) == u".vbg") {
+    readGroup(options.input, codePage, list, result);
+  } else {
+    list.add(options.input);
+  }
+  std::vector<ListedProject> listed;
   for (const Unit& unit : list.units) {
+    ListedProject& p = listed.emplace_back();
+    p.path = unit.path;
     if (!unit.project) {
-      view.addFile(unit.path);
+      p.problem = fromUtf8(unit.problem);
       continue;
     }
-    for (const vb::Member& m : unit.project->members) view.addFile(m.path);
+    p.name = fromUtf8(unit.project->name);
+    for (const vb::Member& m : unit.project->members)
+      p.members.push_back({m.path, fromUtf8(vb::kindTitle(m.kind)), fromUtf8(m.relativePath)});
   }
-  return static_cast<int>(list.units.size());
+  return listed;
+}
+
+int listFolderRows(MainView& view, const SiteOptions& options) {
+  const std::vector<ListedProject> projects = listProjects(options);
+  view.clearFiles();
+  for (const ListedProject& p : projects) {
+    if (p.name.empty()) {
+      view.addFile(p.path);
+      continue;
+    }
+    for (const ListedMember& m : p.members) view.addFile(m.path);
+  }
+  return static_cast<int>(projects.size());
 }
 
 }  // namespace qm::site

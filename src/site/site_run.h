@@ -45,6 +45,10 @@ struct SiteResult {
   std::u16string indexPath;  // OUTDIR/index.html
 };
 
+// Raised by writeSite when the view asks it to stop: the pages written so far stay, the
+// site's index and search are not written.
+struct Stopped {};
+
 // Writes the site. Raises qm::Error, before anything is written, when the code page is
 // unknown, the root names no folder, the project or group cannot be read or lies outside
 // the root, a folder holds no project or group, or the output folder is refused; and
@@ -55,6 +59,22 @@ struct SiteResult {
 // without links and out of the search, and no other page links to it. So is a project of
 // a group outside the root.
 SiteResult writeSite(MainView& view, const SiteOptions& options);
+
+// What a site of `options.input` (a project, a group or a folder) would document, as the
+// window lists it before a run: each project in the run's order with its members, or why
+// it cannot be read.
+struct ListedMember {
+  std::u16string path;       // the row text, as the run's row gives it
+  std::u16string kind;       // "Form", "User control", "Class", ...
+  std::u16string shownPath;  // relative to its project's folder ("/"-separated)
+};
+struct ListedProject {
+  std::u16string path;     // the .vbp
+  std::u16string name;     // empty when it cannot be read
+  std::u16string problem;  // why it cannot be read
+  std::vector<ListedMember> members;
+};
+std::vector<ListedProject> listProjects(const SiteOptions& options);
 
 // Lists in the view the rows a site of the folder `options.input` starts with: the members
 // of every project found, and a row for each that cannot be read, in the run's order.

@@ -203,6 +203,7 @@ TEST(RtfWriter, WritesTheConverterDialect) {
       {"Windows-1252 above 127", "\xe9\x80\x81\xff\xa0", {},
        "\\'e9\\'80\\'81\\'ff\\'a0\r\n\\par "},
       {"control characters", "\x01\x0c\x7f", {}, "\\'01\\'0c\\'7f\r\n\\par "},
+      {"DEL between letters", "a\x7f" "b", {}, "a\\'7fb\r\n\\par "},
       {"NUL stays raw", std::string("a\0b", 3), {}, std::string("a\0b\r\n\\par ", 10)},
       {"lone CR and LF", "a\rb\nc", {}, "a\\'0db\\'0ac\r\n\\par "},
   };

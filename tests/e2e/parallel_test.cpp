@@ -306,12 +306,24 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangingCase{"Site", {"--site"}, {"files/src/Changing.bas.html"}}),
     [](const testing::TestParamInfo<ChangingCase>& info) { return std::string(info.param.name); });
 
+// On a real project, so that nothing else can be why it fails: the number alone is refused,
+// before anything is written, for the pages and the site.
 TEST(QuillmarkWorkers, ANumberBelowOneIsAUsageError) {
-  for (const char* n : {"0", "-3", "many"}) {
-    const ProcessResult r = runQuillmark({"-j", n, "a.vbp", "out"});
-    EXPECT_EQ(r.exitCode, 2) << n;
-    EXPECT_NE(r.err.find("quillmark: "), std::string::npos) << r.err;
-  }
+  TempDir tmp;
+  const fs::path vbp = copyDemo(tmp.file("project"));
+  for (const char* n : {"0", "-3", "many"})
+    for (const bool site : {false, true}) {
+      SCOPED_TRACE(std::string(n) + (site ? " --site" : ""));
+      const fs::path out = tmp.file("out");
+      std::vector<std::string> args = {"-j", n, vbp.string(), out.string()};
+      if (site) args.insert(args.begin(), "--site");
+      const ProcessResult r = runQuillmark(args);
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_NE(r.err.find("quillmark: "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("-j"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 }  // namespace
