@@ -14,13 +14,38 @@
 namespace qm {
 
 QStringList projectFileFilters() {
-  return {QStringLiteral("Visual Basic Project (*.vbp)"), QStringLiteral("Delphi Project (*.dpr)"),
-          QStringLiteral("Visual C++ Project (*.dsw)"),
-          QStringLiteral("Project groups (*.vbg)")};
+  return {QStringLiteral("VB6 projects and groups (*.vbp *.vbg)"),
+          QStringLiteral("VB6 projects (*.vbp)"), QStringLiteral("VB6 project groups (*.vbg)"),
+          QStringLiteral("All files (*)")};
 }
 
 namespace {
+
 const QString kLastFolderKey = QStringLiteral("open/lastFolder");
+
+QMessageBox::Icon iconOf(window::MessageKind kind) {
+  switch (kind) {
+    case window::MessageKind::Information:
+      return QMessageBox::Information;
+    case window::MessageKind::Warning:
+      return QMessageBox::Warning;
+    case window::MessageKind::Error:
+      return QMessageBox::Critical;
+    case window::MessageKind::Question:
+      break;
+  }
+  return QMessageBox::Question;
+}
+
+// A box of the application: its title, its text selectable to copy, and a name for a
+// screen reader that says both.
+void prepare(QMessageBox& box, const QString& name) {
+  box.setObjectName(name);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box.setAccessibleName(box.windowTitle() + QStringLiteral(": ") + box.text());
+  box.setWindowModality(Qt::ApplicationModal);
+}
+
 }  // namespace
 
 QString SystemDialogs::openProjectFile(QWidget* owner) {
@@ -29,6 +54,7 @@ QString SystemDialogs::openProjectFile(QWidget* owner) {
   if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
   QFileDialog dialog(owner, QStringLiteral("Open"), start);
   dialog.setObjectName(QStringLiteral("commdlg"));
+  dialog.setAccessibleName(QStringLiteral("Open a VB6 project or project group"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(projectFileFilters());
@@ -49,6 +75,7 @@ QString SystemDialogs::openFolder(QWidget* owner) {
   if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
   QFileDialog dialog(owner, QStringLiteral("Open Folder"), start);
   dialog.setObjectName(QStringLiteral("openFolder"));
+  dialog.setAccessibleName(QStringLiteral("Open the VB6 projects of a folder"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -68,22 +95,10 @@ std::u16string SystemDialogs::chooseFolder(QWidget* owner, const std::u16string&
   return browseForFolder(owner, title, initial, root, suggestedName);
 }
 
-namespace {
-QMessageBox::Icon iconOf(window::MessageKind kind) {
-  switch (kind) {
-    case window::MessageKind::Information: return QMessageBox::Information;
-    case window::MessageKind::Warning: return QMessageBox::Warning;
-    case window::MessageKind::Error: return QMessageBox::Critical;
-    case window::MessageKind::Question: return QMessageBox::Question;
-  }
-  return QMessageBox::NoIcon;
-}
-}  // namespace
-
 void SystemDialogs::message(QWidget* owner, const QString& text, window::MessageKind kind) {
-  QMessageBox box(iconOf(kind), QString::fromStdU16String(kAppTitle), text, QMessageBox::Ok, owner);
-  box.setObjectName(QStringLiteral("message"));
-  box.setWindowModality(Qt::ApplicationModal);
+  QMessageBox box(iconOf(kind), QString::fromStdU16String(kAppTitle), text, QMessageBox::Ok,
+                  owner);
+  prepare(box, QStringLiteral("message"));
   box.exec();
 }
 
@@ -91,10 +106,9 @@ bool SystemDialogs::question(QWidget* owner, const QString& text, const QString&
                              window::MessageKind kind, bool yesByDefault) {
   QMessageBox box(iconOf(kind), QString::fromStdU16String(kAppTitle), text,
                   QMessageBox::Yes | QMessageBox::No, owner);
-  box.setObjectName(QStringLiteral("question"));
+  prepare(box, QStringLiteral("question"));
   box.setDefaultButton(yesByDefault ? QMessageBox::Yes : QMessageBox::No);
   if (!details.isEmpty()) box.setDetailedText(details);
-  box.setWindowModality(Qt::ApplicationModal);
   return box.exec() == QMessageBox::Yes;
 }
 

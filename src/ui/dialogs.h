@@ -28,8 +28,8 @@ class Dialogs {
   // user cancels.
   virtual QString openFolder(QWidget* owner) = 0;
 
-  // The output folder chooser: the chosen folder's path, or empty text (browseForFolder).
-  // `suggestedName`, when given, is the name of a new folder the chooser offers in `initial`.
+  // The output folder chooser: the chosen folder's path, or empty text (browseForFolder,
+  // which also says what `suggestedName` does).
   virtual std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
                                       const FolderLocation& initial, const FolderLocation& root,
                                       const std::u16string& suggestedName = {}) = 0;
@@ -53,17 +53,19 @@ class Dialogs {
 QStringList projectFileFilters();
 
 // The dialogs of the window system. The Open dialog starts in the folder of the file
-// picked last (kept between sessions), else in the home folder.
+// picked last (kept between sessions), else in the home folder. The text of a message or a
+// question can be selected and copied (an error to pass on, say).
 class SystemDialogs final : public Dialogs {
  public:
   QString openProjectFile(QWidget* owner) override;
   QString openFolder(QWidget* owner) override;
   std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
                               const FolderLocation& initial, const FolderLocation& root,
-                              const std::u16string& suggestedName) override;
+                              const std::u16string& suggestedName = {}) override;
   void message(QWidget* owner, const QString& text, window::MessageKind kind) override;
-  bool question(QWidget* owner, const QString& text, const QString& details, window::MessageKind kind,
-                bool yesByDefault) override;
+  bool question(QWidget* owner, const QString& text, const QString& details,
+                window::MessageKind kind = window::MessageKind::Question,
+                bool yesByDefault = true) override;
   bool openInBrowser(const QString& path) override;
 };
 

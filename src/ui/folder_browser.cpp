@@ -1,8 +1,13 @@
 #include "ui/folder_browser.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QList>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -12,6 +17,7 @@
 #include <system_error>
 
 #include "platform/paths.h"
+#include "ui/dialogs.h"
 
 namespace qm {
 
@@ -88,6 +94,77 @@ QString existingFolderFor(const std::u16string& text) {
   return isFolder(p) ? toQString(p) : QDir::homePath();
 }
 
+// Qt's own folder dialog (a native one would take neither the suggested name nor the
+// question below, and is driven differently on each desktop), which makes a named folder
+// that does not exist instead of refusing it.
+class FolderDialog final : public QFileDialog {
+ public:
+  FolderDialog(QWidget* owner, const QString& title, const QString& start)
+      : QFileDialog(owner, title, start) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::Directory);
+    setOption(QFileDialog::ShowDirsOnly);
+    // The dialog turns Open off for a name that does not exist; here such a name is a
+    // folder to make, so Open (and Enter) stay on for it.
+    if (QLineEdit* name = nameBox())
+      connect(name, &QLineEdit::textChanged, this, [this] { keepOpenOnForNewName(); });
+    connect(this, &QFileDialog::directoryEntered, this, [this] { keepOpenOnForNewName(); });
+  }
+
+  QLineEdit* nameBox() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    const QString path = chosen.isEmpty() ? QString() : chosen.front();
+    if (!path.isEmpty() && !QFileInfo::exists(path) && !makeFolder(path)) return;
+    QFileDialog::accept();
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    keepOpenOnForNewName();
+  }
+
+ private:
+  void keepOpenOnForNewName() {
+    QLineEdit* name = nameBox();
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (!name || !open || name->text().trimmed().isEmpty()) return;
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && !QFileInfo::exists(chosen.front())) open->setEnabled(true);
+  }
+
+  // Asks whether to make the folder and makes it, with its parents; false when the user
+  // declines or it could not be made (the user is told why), and the dialog stays open.
+  bool makeFolder(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    QMessageBox ask(QMessageBox::Question, QString::fromStdU16String(kAppTitle),
+                    QStringLiteral("The folder %1 does not exist. Make it?").arg(shown),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName(QStringLiteral("makeFolder"));
+    ask.setDefaultButton(QMessageBox::Yes);
+    ask.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ask.setAccessibleName(ask.windowTitle() + QStringLiteral(": ") + ask.text());
+    if (ask.exec() != QMessageBox::Yes) return false;
+
+    std::error_code ec;
+    fs::create_directories(nativePath(path.toStdU16String()), ec);
+    if (!ec) return true;
+    QMessageBox failed(QMessageBox::Critical, QString::fromStdU16String(kAppTitle),
+                       QStringLiteral("The folder %1 could not be made: %2")
+                           .arg(shown, QString::fromLocal8Bit(ec.message())),
+                       QMessageBox::Ok, this);
+    failed.setObjectName(QStringLiteral("folderNotMade"));
+    failed.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    failed.setAccessibleName(failed.windowTitle() + QStringLiteral(": ") + failed.text());
+    failed.exec();
+    return false;
+  }
+};
+
 }  // namespace
 
 QString folderForLocation(const FolderLocation& location) {
@@ -112,14 +189,12 @@ std::u16string browseForFolder(QWidget* owner, const std::u16string& title,
                                const FolderLocation& initial, const FolderLocation& root,
                                const std::u16string& suggestedName) {
   const FolderLocation& start = initial.kind == FolderLocation::Kind::Missing ? root : initial;
-  QFileDialog dialog(owner, QString::fromStdU16String(title),
-                     folderForLocation(start));
+  FolderDialog dialog(owner, QString::fromStdU16String(title), folderForLocation(start));
   dialog.setObjectName(QStringLiteral("browseForFolder"));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setAccessibleName(QString::fromStdU16String(title));
   dialog.setWindowModality(Qt::ApplicationModal);
-  if (!suggestedName.empty()) dialog.selectFile(QString::fromStdU16String(suggestedName));
+  if (!suggestedName.empty())
+    if (QLineEdit* name = dialog.nameBox()) name->setText(QString::fromStdU16String(suggestedName));
   if (dialog.exec() != QDialog::Accepted) return {};
 
   // Only a folder of the file system can take the pages; a place of another kind (a

@@ -12,8 +12,12 @@ namespace qm {
 
 // Shows the folder dialog, owned by `owner` (or by none when null) and titled `title`, with
 // `initial` preselected; `root` is where the dialog starts when `initial` is missing (a
-// missing root is the desktop). Returns the chosen folder's path in native form, or empty
-// text when the user cancels or picks an item that has no path in the file system.
+// missing root is the desktop). A `suggestedName` is put in the dialog's name box, so that
+// Enter takes that folder of the start folder ("Demo docs" beside the project, say). A
+// folder named there that does not exist is made, with its parents, once the user agrees;
+// the dialog stays open when the user declines or the folder cannot be made. Returns the
+// chosen folder's path in native form, or empty text when the user cancels or picks an
+// item that has no path in the file system.
 std::u16string browseForFolder(QWidget* owner, const std::u16string& title,
                                const FolderLocation& initial = FolderLocation::missing(),
                                const FolderLocation& root = FolderLocation::missing(),

@@ -58,11 +58,13 @@ class ScriptedDialogs final : public Dialogs {
   int openCalls = 0;
   std::vector<FolderCall> folderCalls;
   QStringList messages;
-  std::vector<window::MessageKind> messageKinds;
   QStringList questions;
   QStringList questionDetails;
-  std::vector<window::MessageKind> questionKinds;
-  std::vector<bool> questionDefaults;
+  // The kind of each message and question, in order, and whether Yes was the question's
+  // default button.
+  QList<window::MessageKind> messageKinds;
+  QList<window::MessageKind> questionKinds;
+  QList<bool> questionDefaults;
   // The files the window asked the browser to open; whether the browser starts.
   QStringList openedInBrowser;
   bool browserStarts = true;
@@ -76,7 +78,7 @@ class ScriptedDialogs final : public Dialogs {
 
   std::u16string chooseFolder(QWidget* owner, const std::u16string& title,
                               const FolderLocation& initial, const FolderLocation& root,
-                              const std::u16string& suggestedName) override {
+                              const std::u16string& suggestedName = {}) override {
     folderCalls.push_back({owner, title, initial, root, suggestedName});
     if (whileChoosing) whileChoosing();
     return next(folderAnswers).toStdU16String();
@@ -84,15 +86,16 @@ class ScriptedDialogs final : public Dialogs {
 
   void message(QWidget*, const QString& text, window::MessageKind kind) override {
     messages << text;
-    messageKinds.push_back(kind);
+    messageKinds << kind;
   }
 
-  bool question(QWidget*, const QString& text, const QString& details, window::MessageKind kind,
-                bool yesByDefault) override {
+  bool question(QWidget*, const QString& text, const QString& details,
+                window::MessageKind kind = window::MessageKind::Question,
+                bool yesByDefault = true) override {
     questions << text;
     questionDetails << details;
-    questionKinds.push_back(kind);
-    questionDefaults.push_back(yesByDefault);
+    questionKinds << kind;
+    questionDefaults << yesByDefault;
     if (questionAnswers.empty()) return false;
     const bool yes = questionAnswers.front();
     questionAnswers.pop_front();
