@@ -415,12 +415,11 @@ void WindowLogic::openProject(const std::u16string& path) {
       if (!p.problem.empty()) {
         rows_.push_back({.path = p.path, .shownPath = relativeTo(p.path, folderOf(path)),
                          .kind = u"Project", .project = splitPath(p.path, PathPart::BaseName),
-                         .status = FileStatus::Error, .reason = p.problem, .siteOnly = true});
+                         .status = FileStatus::Error, .reason = p.problem});
         continue;
       }
       for (const site::ListedMember& m : p.members)
-        rows_.push_back({.path = m.path, .shownPath = m.shownPath, .kind = m.kind, .project = p.name,
-                         .siteOnly = true});
+        rows_.push_back({.path = m.path, .shownPath = m.shownPath, .kind = m.kind, .project = p.name});
     }
     statusText_ = plural(static_cast<long long>(listed.size()), u"project", u"projects") + u" in the group";
   }
@@ -460,12 +459,11 @@ void WindowLogic::openFolder(const std::u16string& path) {
     if (!p.problem.empty()) {
       rows_.push_back({.path = p.path, .shownPath = relativeTo(p.path, input_), .kind = u"Project",
                        .project = splitPath(p.path, PathPart::BaseName), .status = FileStatus::Error,
-                       .reason = p.problem, .siteOnly = true});
+                       .reason = p.problem});
       continue;
     }
     for (const site::ListedMember& m : p.members)
-      rows_.push_back({.path = m.path, .shownPath = m.shownPath, .kind = m.kind, .project = p.name,
-                       .siteOnly = true});
+      rows_.push_back({.path = m.path, .shownPath = m.shownPath, .kind = m.kind, .project = p.name});
   }
   markMissing();
   statusText_ = plural(static_cast<long long>(listed.size()), u"project", u"projects") + u" in the folder";
@@ -804,7 +802,7 @@ void WindowLogic::addFile(const std::u16string& text) {
       siteRows_.push_back(rows[used++]);
       return;
     }
-    rows_.push_back({.path = text, .shownPath = text, .kind = kindOfFile(text), .siteOnly = true});
+    rows_.push_back({.path = text, .shownPath = text, .kind = kindOfFile(text), .siteOnly = !manyProjects_});
     siteRows_.push_back(static_cast<int>(rows_.size()) - 1);
     return;
   }

@@ -58,7 +58,9 @@ struct Row {
   std::u16string project = {};    // the project's name, in a group or folder; else empty
   FileStatus status = FileStatus::Listed;
   std::u16string reason = {};     // why the row is an Error ("file not found", ...)
-  bool siteOnly = false;     // a member the classic pages do not document
+  // A member of a project that the classic pages do not document (a class, a property
+  // page, ...); in a group or a folder, where Do it now is off, no row is.
+  bool siteOnly = false;
   std::u16string page = {};       // the page the last run wrote for it; empty: none
 };
 
