@@ -213,6 +213,8 @@ void MainWindow::createToolbar() {
   toolbar_ = addToolBar(QStringLiteral("Toolbar"));
   toolbar_->setObjectName(QStringLiteral("Toolbar1"));
   toolbar_->setAccessibleName(QStringLiteral("Toolbar"));
+  toolbar_->setAccessibleDescription(
+      QStringLiteral("New, Open, Document, Make Site, Stop during a run, and the run's progress"));
   toolbar_->setMovable(false);
   toolbar_->setFloatable(false);
   // The toolbar carries the progress bar; it is not one that the user may hide.
@@ -247,6 +249,7 @@ void MainWindow::createToolbar() {
   progressBar_ = new QProgressBar(picture_);
   progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
   progressBar_->setAccessibleName(QStringLiteral("Progress"));
+  progressBar_->setAccessibleDescription(QStringLiteral("How far the run has come"));
   progressBar_->setFixedHeight(kProgressHeight);
   progressBar_->setTextVisible(false);
   progressBar_->setRange(0, 100);
@@ -284,11 +287,13 @@ void MainWindow::createStatusBar() {
   statusPanel_ = new ElidedLabel(QStringLiteral("Idle"), bar);
   statusPanel_->setObjectName(QStringLiteral("StatusPanel2"));
   statusPanel_->setAccessibleName(QStringLiteral("Status"));
+  statusPanel_->setAccessibleDescription(QStringLiteral("What the window does now, or did last"));
   statusPanel_->setMinimumWidth(0);
   statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   summaryPanel_ = new QLabel(bar);
   summaryPanel_->setObjectName(QStringLiteral("StatusPanel3"));
   summaryPanel_->setAccessibleName(QStringLiteral("Summary of the last run"));
+  summaryPanel_->setAccessibleDescription(QStringLiteral("How many members were documented and how many had errors"));
   summaryPanel_->setVisible(false);
   bar->addWidget(statusTitle_);
   bar->addWidget(statusPanel_, 1);

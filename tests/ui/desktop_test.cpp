@@ -290,6 +290,8 @@ void DesktopTest::everyWidgetHasAnAccessibleName() {
   for (const auto& n : named) {
     QVERIFY2(n.widget, n.name);
     QCOMPARE(accessibleName(n.widget), QString::fromLatin1(n.name));
+    QVERIFY2(!QAccessible::queryAccessibleInterface(n.widget)->text(QAccessible::Description).isEmpty(),
+             n.name);
   }
   // A row's state and reason reach a screen reader and the Status column.
   QFile::remove(QFileInfo(example.project()).absolutePath() + "/Module1.bas");
