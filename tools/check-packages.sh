@@ -46,20 +46,10 @@ fi
 [ -f "$DEB" ] || fail "$DEB is missing"
 [ -f "$ZIP" ] || fail "$ZIP is missing"
 
-need lintian dpkg-dev desktop-file-utils man-db unzip wine64
-WINE="$(command -v wine64 || true)"
-[ -n "$WINE" ] || { [ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64; }
-[ -n "$WINE" ] || fail "wine64 is installed but no wine64 program was found"
-WINESERVER="$(dirname "$WINE")/wineserver"
-[ -x "$WINESERVER" ] || WINESERVER="$(command -v wineserver || true)"
-[ -n "$WINESERVER" ] || fail "no wineserver program was found beside $WINE"
+need lintian dpkg-dev desktop-file-utils man-db
 
 WORK="$(mktemp -d)"
-cleanUp() {
-  [ -d "$WORK/wineprefix" ] && WINEPREFIX="$WORK/wineprefix" "$WINESERVER" -k >/dev/null 2>&1 || true
-  rm -rf "$WORK"
-}
-trap cleanUp EXIT
+trap 'rm -rf "$WORK"' EXIT
 
 version="$(dpkg-deb -f "$DEB" Version)"
 [ "$(basename "$DEB")" = "source-quillmark_${version}_amd64.deb" ] \
@@ -142,47 +132,6 @@ got="$(env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/r
 echo "  $got"
 
 # --- the Windows zip ---------------------------------------------------------------------
-say "contents of $(basename "$ZIP")"
-unzip -l "$ZIP" | sed 's/^/  /'
-unzip -q "$ZIP" -d "$WORK/zip"
-top="$WORK/zip/source-quillmark-${version}-windows-x64"
-for file in quillmark.exe README.txt LICENSE.txt THIRD-PARTY-LICENSES.txt; do
-  [ -f "$top/$file" ] || fail "the zip has no $(basename "$top")/$file"
-done
-if [ -f "$top/source-quillmark.exe" ]; then
-  echo "  with the window, source-quillmark.exe"
-else
-  echo "  without a window: source-quillmark.exe was not built"
-fi
+"$ROOT/tools/check-windows-zip.sh" "$ZIP" "$version" "$INSTALLED/usr/bin/quillmark"
 
-# A fresh prefix, as on a Windows machine where nothing else is installed. No display, no
-# standard input, no downloads (the .NET and HTML engines a new prefix would offer to
-# fetch are switched off, and so is the desktop menu integration).
-say "quillmark.exe under Wine, in a fresh prefix"
-export WINEPREFIX="$WORK/wineprefix"
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-if ! "$WINE" wineboot --init </dev/null >"$WORK/wineboot.log" 2>&1; then
-  cat "$WORK/wineboot.log" >&2
-  fail "Wine could not create its prefix"
-fi
-"$WINESERVER" -w || true
-got="$(cd "$WORK/src" && timeout 60 "$WINE" "$top/quillmark.exe" --version </dev/null | tr -d '\r' || true)"
-[ "$got" = "quillmark $version" ] || fail "quillmark.exe --version printed '$got', not 'quillmark $version'"
-echo "  $got"
-(cd "$WORK/src" && timeout 120 "$WINE" "$top/quillmark.exe" -q "$DEMO" ../win-pages </dev/null) \
-  || fail "quillmark.exe could not document $DEMO"
-diff -r "$WORK/deb-pages" "$WORK/win-pages" >"$WORK/pages.diff" 2>&1 || {
-  head -40 "$WORK/pages.diff"
-  fail "the pages of quillmark.exe differ from those of the Debian package's quillmark"
-}
-(cd "$WORK/src" && timeout 120 "$WINE" "$top/quillmark.exe" -q --site "$DEMO" ../win-site </dev/null) \
-  || fail "quillmark.exe could not write the site of $DEMO"
-diff -r "$WORK/deb-site" "$WORK/win-site" >"$WORK/site.diff" 2>&1 || {
-  head -40 "$WORK/site.diff"
-  fail "the site of quillmark.exe differs from that of the Debian package's quillmark"
-}
-echo "  $(find "$WORK/win-pages" -type f | wc -l) pages and $(find "$WORK/win-site" -type f | wc -l) files of the site equal to the Debian package's, byte for byte"
 say "both packages are sound: $(basename "$DEB") ($(du -k "$DEB" | cut -f1) KB), $(basename "$ZIP") ($(du -k "$ZIP" | cut -f1) KB)"
