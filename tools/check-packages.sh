@@ -8,7 +8,7 @@
 #
 # The Debian package: lintian finds no error (its warnings are listed), every file is
 # root's, the desktop entry is valid, the manual pages read without warnings and name
-# every option of the programs' --help; then, unpacked into a scratch root, the installed
+# every option of the programs' --help; then, installed with dpkg -i into a scratch root, the installed
 # quillmark prints its version and documents examples/Demo (the classic pages and the
 # site), and the installed source-quillmark prints its version (offscreen), both without
 # LD_LIBRARY_PATH.
@@ -85,8 +85,17 @@ for path in usr/bin/quillmark usr/bin/source-quillmark \
 done
 echo "  $(grep -vc '/$' "$WORK/deb.list") files, all root's"
 
+# Installed with dpkg into a scratch root of its own: the package's files, and dpkg's record
+# of them. The scratch root holds none of the libraries the package depends on (this
+# system's are checked below), hence --force-depends.
 INSTALLED="$WORK/root"
-dpkg-deb -x "$DEB" "$INSTALLED"
+mkdir -p "$INSTALLED/var/lib/dpkg/info" "$INSTALLED/var/lib/dpkg/updates" "$INSTALLED/var/log"
+touch "$INSTALLED/var/lib/dpkg/status"
+dpkg --root="$INSTALLED" --log="$INSTALLED/var/log/dpkg.log" --force-depends --force-not-root \
+  -i "$DEB" >"$WORK/dpkg.out" 2>&1 || { cat "$WORK/dpkg.out" >&2; fail "dpkg could not install $(basename "$DEB")"; }
+dpkg --root="$INSTALLED" -s source-quillmark | grep -q '^Status: install ok installed$' \
+  || fail "dpkg does not record source-quillmark as installed in the scratch root"
+echo "  installed with dpkg -i into a scratch root"
 desktop-file-validate "$INSTALLED/usr/share/applications/source-quillmark.desktop" \
   || fail "the desktop entry is not valid"
 for page in quillmark source-quillmark; do
