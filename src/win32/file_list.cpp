@@ -146,6 +146,13 @@ void FileList::sort() {
   }
 }
 
+void FileList::takeSelection() {
+  const int row = rowAt(ListView_GetNextItem(list_, -1, LVNI_SELECTED));
+  if (row == logic_.currentRow()) return;
+  logic_.setCurrentRow(row);
+  if (currentChanged_) currentChanged_();
+}
+
 int FileList::rowAt(int item) const {
   return item >= 0 && item < static_cast<int>(order_.size()) ? order_[static_cast<std::size_t>(item)] : -1;
 }
@@ -217,11 +224,11 @@ bool FileList::notify(const NMHDR& header, LRESULT& result) {
     }
     case LVN_ITEMCHANGED: {
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-      if (change.uChanged & LVIF_STATE) logic_.setCurrentRow(rowAt(ListView_GetNextItem(list_, -1, LVNI_SELECTED)));
+      if (change.uChanged & LVIF_STATE) takeSelection();
       return true;
     }
     case LVN_ODSTATECHANGED:
-      logic_.setCurrentRow(rowAt(ListView_GetNextItem(list_, -1, LVNI_SELECTED)));
+      takeSelection();
       return true;
     case NM_DBLCLK: {
       const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);

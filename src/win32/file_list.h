@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <vector>
 
 #include "window/window_logic.h"
@@ -15,7 +16,9 @@ class FileList {
  public:
   enum class Column { Name, Kind, Project, Status };
 
-  explicit FileList(window::WindowLogic& logic) : logic_(logic) {}
+  // `currentChanged` runs when the selection gives the logic another current row.
+  FileList(window::WindowLogic& logic, std::function<void()> currentChanged)
+      : logic_(logic), currentChanged_(std::move(currentChanged)) {}
   ~FileList();
   FileList(const FileList&) = delete;
   FileList& operator=(const FileList&) = delete;
@@ -44,8 +47,10 @@ class FileList {
  private:
   void setColumns(bool manyProjects);
   void sort();
+  void takeSelection();
 
   window::WindowLogic& logic_;
+  std::function<void()> currentChanged_;
   HWND list_ = nullptr;
   HIMAGELIST icons_ = nullptr;
   UINT dpi_ = 96;

@@ -36,9 +36,9 @@ constexpr char16_t kUsage[] =
     u"                             projects to open at start.\n"
     u"\n"
     u"Options:\n"
-    u"  --root DIR  Read only files inside DIR (default: the version-control checkout that holds\n"
-    u"              the project, if any).\n"
-    u"  -h, --help  Shows this help.\n"
+    u"  --root DIR     Read only files inside DIR (default: the version-control checkout that\n"
+    u"                 holds the project, if any).\n"
+    u"  -h, --help     Shows this help.\n"
     u"  -v, --version  Shows the version.\n";
 
 // Writes to the standard output the program was started with, or to the console of the

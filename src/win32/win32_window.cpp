@@ -129,7 +129,7 @@ std::u16string windowText(HWND window) {
 }  // namespace
 
 Win32Window::Win32Window(Dialogs& dialogs, window::Settings& settings)
-    : dialogs_(dialogs), settings_(settings), logic_(*this, settings), list_(logic_) {}
+    : dialogs_(dialogs), settings_(settings), logic_(*this, settings), list_(logic_, [this] { updateMenus(); }) {}
 
 Win32Window::~Win32Window() {
   if (window_) DestroyWindow(window_);
