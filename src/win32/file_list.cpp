@@ -101,6 +101,7 @@ void FileList::fillWidth() {
   if (columns_.empty()) return;
   // For the last column this is the width the others leave, its header's at least.
   ListView_SetColumnWidth(list_, static_cast<int>(columns_.size()) - 1, LVSCW_AUTOSIZE_USEHEADER);
+  InvalidateRect(ListView_GetHeader(list_), nullptr, TRUE);
 }
 
 std::u16string FileList::cellText(int row, Column column) const {

@@ -297,6 +297,45 @@ TEST(Win32Window, DoItNowWritesThePages) {
   EXPECT_EQ(f.dialogs.opened[1], f.window.logic().rows()[0].page);
 }
 
+TEST(Win32Window, FunctionKeysReachTheirCommands) {
+  Fixture f;
+  f.window.logic().openPath(f.project());
+  f.dialogs.outputAnswers.push_back(f.outFolder("pages"));
+  f.pressKey(f.window.list(), VK_F5);  // Do it now
+  f.window.processEvents();
+  ASSERT_EQ(f.dialogs.outputRequests.size(), 1u);
+  EXPECT_TRUE(fs::is_regular_file(f.dir.path() / "pages" / "index.html"));
+  f.pressKey(f.window.list(), VK_F1);  // About
+  f.window.processEvents();
+  ASSERT_EQ(f.dialogs.told.size(), 1u);
+  EXPECT_TRUE(f.dialogs.told[0].starts_with(u"Source Quillmark ")) << toUtf8(f.dialogs.told[0]);
+  // Esc with no run: Stop is off, nothing happens.
+  f.pressKey(f.window.list(), VK_ESCAPE);
+  f.window.processEvents();
+  EXPECT_EQ(f.window.logic().statusText().find(u"Stopping"), std::u16string::npos);
+}
+
+TEST(Win32Window, FollowsTheScreensDotsPerInch) {
+  Fixture f;
+  const auto iconSize = [&] {
+    int width = 0, height = 0;
+    ImageList_GetIconSize(ListView_GetImageList(f.window.list(), LVSIL_SMALL), &width, &height);
+    return width;
+  };
+  const int before = iconSize();
+  RECT rect{};
+  GetWindowRect(f.hwnd(), &rect);
+  // The place the system suggests for the new dots per inch.
+  rect.right = rect.left + 1100;
+  rect.bottom = rect.top + 700;
+  const UINT dpi = 2 * GetDpiForWindow(f.hwnd());
+  SendMessageW(f.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
+  EXPECT_EQ(iconSize(), 2 * before);
+  RECT now{};
+  GetWindowRect(f.hwnd(), &now);
+  EXPECT_EQ(now.right - now.left, rect.right - rect.left);
+}
+
 TEST(Win32Window, EscapeStopsARunAfterTheFileAtHand) {
   Fixture f;
   f.window.logic().openPath(f.project());
