@@ -98,10 +98,10 @@ std::u16string SystemDialogs::openFolder(HWND owner) {
   Com<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.out()))))
     return {};
-  dialog->SetTitle(L"Open a Folder of Projects");
   DWORD options = 0;
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(L"Open a Folder of Projects");
   return show(dialog.get(), owner);
 }
 
@@ -109,13 +109,14 @@ std::u16string SystemDialogs::outputFolder(HWND owner, const window::FolderReque
   Com<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.out()))))
     return {};
-  dialog->SetTitle(wide(request.title));
   DWORD options = 0;
   dialog->GetOptions(&options);
   // The folder picker answers with an existing folder, or with a name typed in the box
   // that is not there yet: that one is made once the user agrees.
   dialog->SetOptions((options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM) & ~FOS_PATHMUSTEXIST &
                      ~FOS_FILEMUSTEXIST);
+  // After the options, which may give the picker a title of its own.
+  dialog->SetTitle(wide(request.title));
   if (request.initial.kind == FolderLocation::Kind::Path) setFolder(dialog.get(), request.initial.path);
   if (!request.suggestedName.empty()) dialog->SetFileName(wide(request.suggestedName));
   std::u16string chosen = show(dialog.get(), owner);
