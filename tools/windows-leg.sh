@@ -184,6 +184,13 @@ else
   failures=$((failures + 1))
 fi
 # --- the Windows window ------------------------------------------------------------------
+# Its version on the standard output, with no display and no window.
+windowVersion="$(timeout 60 "$WINE" bin/source-quillmark.exe --version </dev/null 2>"$LEG/window-version.err" | tr -d '\r' || true)"
+if [ "${windowVersion%% *}" != source-quillmark ]; then
+  cat "$LEG/window-version.err" >&2
+  echo "windows-leg: source-quillmark.exe --version printed '${windowVersion}'" >&2
+  failures=$((failures + 1))
+fi
 # Its test makes the real window on a virtual display and drives it through its messages;
 # its Do it now writes the example's pages into leg/window-pages.
 windowPages="$LEG/window-pages"

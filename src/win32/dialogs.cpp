@@ -117,7 +117,17 @@ std::u16string SystemDialogs::outputFolder(HWND owner, const window::FolderReque
                      ~FOS_FILEMUSTEXIST);
   // After the options, which may give the picker a title of its own.
   dialog->SetTitle(wide(request.title));
-  if (request.initial.kind == FolderLocation::Kind::Path) setFolder(dialog.get(), request.initial.path);
+  if (request.initial.kind == FolderLocation::Kind::Path) {
+    setFolder(dialog.get(), request.initial.path);
+  } else if (request.initial.kind == FolderLocation::Kind::SpecialFolder) {
+    // A special-folder number (CSIDL): "My Documents", the desktop, ...
+    PIDLIST_ABSOLUTE list = nullptr;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(owner, request.initial.specialFolder, &list)) && list) {
+      Com<IShellItem> item;
+      if (SUCCEEDED(SHCreateItemFromIDList(list, IID_PPV_ARGS(item.out())))) dialog->SetFolder(item.get());
+      CoTaskMemFree(list);
+    }
+  }
   if (!request.suggestedName.empty()) dialog->SetFileName(wide(request.suggestedName));
   std::u16string chosen = show(dialog.get(), owner);
   if (chosen.empty()) return {};

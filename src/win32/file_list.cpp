@@ -1,5 +1,7 @@
 #include "win32/file_list.h"
 
+#include <uxtheme.h>
+
 #include <algorithm>
 
 #include "platform/text.h"
@@ -56,6 +58,8 @@ void FileList::create(HWND parent, int id, UINT dpi) {
                           0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                           GetModuleHandleW(nullptr), nullptr);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
+  // The look of the system's own file lists.
+  SetWindowTheme(list_, L"Explorer", nullptr);
   setDpi(dpi);
   setColumns(false);
 }
