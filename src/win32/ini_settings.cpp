@@ -97,7 +97,7 @@ std::string iniEscaped(std::u16string_view text) {
         out += static_cast<char>(ch);
         break;
       default:
-        if (ch <= 0x1F || ch == 0x7F) {
+        if (ch <= 0x1F) {
           out += "\\x" + hexOf(ch);
           escapeNextIfDigit = true;
         } else if (ch < 0x80) {

@@ -56,7 +56,7 @@ TEST(IniSettings, ValuesRoundTrip) {
   // Texts the fixture lacks: an escape before a hex digit, a surrogate pair, a text that
   // reads like a list.
   const std::vector<std::u16string> values = {u"\x0002" u"a", u"\U0001F600 smile", u"a, b", u"\\\\server\\share",
-                                              u"  ", u"x\ny"};
+                                              u"  ", u"x\ny", u"del\x007f"};
   for (const std::u16string& value : values) {
     bool isList = true;
     EXPECT_EQ(iniUnescaped(iniEscaped(value), &isList), std::vector<std::u16string>{value}) << iniEscaped(value);
