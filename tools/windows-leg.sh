@@ -3,7 +3,9 @@
 # suites for 64-bit Windows into build-win/ (mingw-w64, static, no window), runs every
 # *_tests.exe under Wine, documents examples/Demo with quillmark.exe and compares the
 # pages, and the site of examples/Demo/Demo.vbg, byte for byte with those the Linux build
-# (build/bin/quillmark, or the program QUILLMARK_LINUX_EXE names) writes.
+# (build/bin/quillmark, or the program QUILLMARK_LINUX_EXE names) writes. Then it runs the
+# Windows window's test, win32_window_test.exe, on a virtual X display (Xvfb), and compares
+# the pages its Do it now wrote with the Linux build's too.
 #
 # Installs what it needs when missing (apt-get, as root or through sudo). The Wine prefix
 # lives in build-win/wineprefix and is created once. Exits non-zero on any failure,
@@ -19,7 +21,9 @@ DEMO="examples/Demo/Demo.vbp"
 DEMO_GROUP="examples/Demo/Demo.vbg"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 SUITE_TIMEOUT=180
-PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev)
+PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev imagemagick xvfb x11-utils)
+# The display of the window test; the other suites run without one.
+WINDOW_DISPLAY="${QUILLMARK_LEG_DISPLAY:-:97}"
 START=$(date +%s)
 
 # say and need (installs the Debian packages that are missing), shared with ./dev.
@@ -54,8 +58,13 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+xvfbPid=""
 stopWine() { "$WINESERVER" -k >/dev/null 2>&1 || true; }
-trap stopWine EXIT
+stopAll() {
+  stopWine
+  if [ -n "$xvfbPid" ]; then kill "$xvfbPid" 2>/dev/null || true; fi
+}
+trap stopAll EXIT
 
 if [ ! -f "$WINEPREFIX/.quillmark-ready" ]; then
   say "creating the Wine prefix build-win/wineprefix (once)"
@@ -174,6 +183,50 @@ else
   echo "windows-leg: the site differs from the Linux build's (build-win/leg/site.diff)" >&2
   failures=$((failures + 1))
 fi
+# --- the Windows window ------------------------------------------------------------------
+# Its version on the standard output, with no display and no window.
+windowVersion="$(timeout 60 "$WINE" bin/source-quillmark.exe --version </dev/null 2>"$LEG/window-version.err" | tr -d '\r' || true)"
+if [ "${windowVersion%% *}" != source-quillmark ]; then
+  cat "$LEG/window-version.err" >&2
+  echo "windows-leg: source-quillmark.exe --version printed '${windowVersion}'" >&2
+  failures=$((failures + 1))
+fi
+# Its test makes the real window on a virtual display and drives it through its messages;
+# its Do it now writes the example's pages into leg/window-pages.
+windowPages="$LEG/window-pages"
+rm -rf "$windowPages"
+mkdir -p "$windowPages"
+say "win32_window_test under Wine on the virtual display $WINDOW_DISPLAY"
+Xvfb "$WINDOW_DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$LEG/xvfb.log" 2>&1 &
+xvfbPid=$!
+for _ in $(seq 50); do DISPLAY="$WINDOW_DISPLAY" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if ! DISPLAY="$WINDOW_DISPLAY" xdpyinfo >/dev/null 2>&1; then
+  cat "$LEG/xvfb.log" >&2
+  echo "windows-leg: Xvfb did not start on $WINDOW_DISPLAY" >&2
+  failures=$((failures + 1))
+else
+  # A fresh Wine server, so that Wine's desktop starts on the display.
+  stopWine
+  log="$LEG/win32_window_test.log"
+  rc=0
+  DISPLAY="$WINDOW_DISPLAY" QUILLMARK_WINDOW_PAGES="leg/window-pages" runSuite bin/win32_window_test.exe "$log" || rc=$?
+  grep -E '^\[  (PASSED|FAILED|SKIPPED) +\] [0-9]+ tests?' "$log" | sed 's/^/  /' || true
+  if [ "$rc" -ne 0 ]; then
+    grep -vE '^\[ +(RUN|OK) +\]' "$log" || true
+    echo "windows-leg: win32_window_test failed (exit code $rc)" >&2
+    failures=$((failures + 1))
+  elif diff -r "$linuxPages" "$windowPages" >"$LEG/window-pages.diff" 2>&1; then
+    echo "  $(find "$windowPages" -type f | wc -l) pages of the window equal to the Linux build's, byte for byte"
+  else
+    head -40 "$LEG/window-pages.diff"
+    echo "windows-leg: the window's pages differ from the Linux build's (build-win/leg/window-pages.diff)" >&2
+    failures=$((failures + 1))
+  fi
+  stopWine
+fi
+kill "$xvfbPid" 2>/dev/null || true
+xvfbPid=""
+
 say "Windows leg took $(( $(date +%s) - START ))s"
 if [ "$failures" -ne 0 ]; then
   echo "windows-leg: $failures step(s) failed" >&2
