@@ -8,18 +8,14 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build-win"
-OUT="$ROOT/build/screenshots/windows-window.png"
+OUT="${1:-$ROOT/build/screenshots/windows-window.png}"
 SCREEN=":${QUILLMARK_SCREENSHOT_DISPLAY:-98}"
 
 source "$ROOT/tools/packages.sh"
 fail() { printf 'win32-screenshot: %s\n' "$*" >&2; exit 1; }
 
 need xvfb x11-apps x11-utils imagemagick wine64 g++-mingw-w64-x86-64-posix
-WINE="$(command -v wine64 || true)"
-[ -n "$WINE" ] || { [ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64; }
-[ -n "$WINE" ] || fail "no wine64 program was found"
-WINESERVER="$(dirname "$WINE")/wineserver"
-[ -x "$WINESERVER" ] || WINESERVER="$(command -v wineserver)"
+findWine || fail "Wine cannot be run"
 
 if [ ! -f "$BUILD/bin/source-quillmark.exe" ]; then
   (cd "$ROOT" && cmake --preset windows >/dev/null && cmake --build build-win --target source-quillmark)

@@ -5,7 +5,8 @@
 # pages, and the site of examples/Demo/Demo.vbg, byte for byte with those the Linux build
 # (build/bin/quillmark, or the program QUILLMARK_LINUX_EXE names) writes. Then it runs the
 # Windows window's test, win32_window_test.exe, on a virtual X display (Xvfb), and compares
-# the pages its Do it now wrote with the Linux build's too.
+# the pages its Do it now wrote with the Linux build's too. Last, it makes the Windows zip
+# (tools/make-windows-zip.sh) and runs it in a fresh Wine prefix (tools/check-windows-zip.sh).
 #
 # Installs what it needs when missing (apt-get, as root or through sudo). The Wine prefix
 # lives in build-win/wineprefix and is created once. Exits non-zero on any failure,
@@ -21,7 +22,8 @@ DEMO="examples/Demo/Demo.vbp"
 DEMO_GROUP="examples/Demo/Demo.vbg"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 SUITE_TIMEOUT=180
-PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev imagemagick xvfb x11-utils)
+PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev imagemagick xvfb x11-utils
+          zip unzip)
 # The display of the window test; the other suites run without one.
 WINDOW_DISPLAY="${QUILLMARK_LEG_DISPLAY:-:97}"
 START=$(date +%s)
@@ -32,12 +34,7 @@ fail() { printf 'windows-leg: %s\n' "$*" >&2; exit 1; }
 
 # --- tools -------------------------------------------------------------------------------
 need "${PACKAGES[@]}"
-WINE="$(command -v wine64 || true)"
-[ -n "$WINE" ] || { [ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64; }
-[ -n "$WINE" ] || fail "wine64 is installed but no wine64 program was found"
-WINESERVER="$(dirname "$WINE")/wineserver"
-[ -x "$WINESERVER" ] || WINESERVER="$(command -v wineserver || true)"
-[ -n "$WINESERVER" ] || fail "no wineserver program was found beside $WINE"
+findWine || fail "Wine cannot be run"
 [ -f /usr/src/googletest/CMakeLists.txt ] || fail "the googletest package has no sources in /usr/src/googletest"
 
 # --- cross build -------------------------------------------------------------------------
@@ -226,6 +223,21 @@ else
 fi
 kill "$xvfbPid" 2>/dev/null || true
 xvfbPid=""
+
+# --- the zip ---------------------------------------------------------------------------
+# What a Windows user downloads: both programs in a zip, unpacked and run in a fresh prefix
+# with nothing else installed.
+say "the Windows zip, in a fresh Wine prefix"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
+zip="$("$ROOT/tools/make-windows-zip.sh" "$BUILD" "$LEG/dist" "$version")" || {
+  echo "windows-leg: the zip could not be made" >&2
+  failures=$((failures + 1))
+  zip=""
+}
+if [ -n "$zip" ] && ! "$ROOT/tools/check-windows-zip.sh" "$zip" "$version" "$LINUX_QUILLMARK"; then
+  echo "windows-leg: the zip does not run as it should in a fresh prefix" >&2
+  failures=$((failures + 1))
+fi
 
 say "Windows leg took $(( $(date +%s) - START ))s"
 if [ "$failures" -ne 0 ]; then

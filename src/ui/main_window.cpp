@@ -160,7 +160,7 @@ QAction* MainWindow::addCommand(QMenu* menu, Command command, const char* object
 }
 
 void MainWindow::createMenus() {
-  mnuFile_ = menuBar()->addMenu(QStringLiteral("&File"));
+  mnuFile_ = menuBar()->addMenu(toQ(window::menuTitle(window::Menu::File)));
   mnuFile_->setObjectName(QStringLiteral("mnuFile"));
   addCommand(mnuFile_, Command::New, "mnuNew");
   addCommand(mnuFile_, Command::Open, "mnuOpen");
@@ -170,7 +170,7 @@ void MainWindow::createMenus() {
   mnuFile_->addSeparator()->setObjectName(QStringLiteral("mnuzz1"));
   addCommand(mnuFile_, Command::Exit, "mnuExit")->setMenuRole(QAction::QuitRole);
 
-  mnuDoc_ = menuBar()->addMenu(QStringLiteral("&Document"));
+  mnuDoc_ = menuBar()->addMenu(toQ(window::menuTitle(window::Menu::Document)));
   mnuDoc_->setObjectName(QStringLiteral("mnuDoc"));
   addCommand(mnuDoc_, Command::Document, "mnudo");
   addCommand(mnuDoc_, Command::MakeSite, "mnuSite");
@@ -179,7 +179,7 @@ void MainWindow::createMenus() {
   mnuDoc_->addSeparator()->setObjectName(QStringLiteral("mnuzz2"));
   createCodePageMenu();
 
-  mnuHelp_ = menuBar()->addMenu(QStringLiteral("&Help"));
+  mnuHelp_ = menuBar()->addMenu(toQ(window::menuTitle(window::Menu::Help)));
   mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
   addCommand(mnuHelp_, Command::About, "mnuAbout")->setMenuRole(QAction::AboutRole);
 

@@ -315,7 +315,7 @@ void Win32Window::buildMenus() {
   AppendMenuW(fileMenu_, MF_POPUP, reinterpret_cast<UINT_PTR>(recentMenu_), wide(menuLabel(Command::Recent)));
   AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
   appendCommand(fileMenu_, Command::Exit);
-  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu_), L"&File");
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu_), wide(window::menuTitle(window::Menu::File)));
 
   documentMenu_ = CreatePopupMenu();
   appendCommand(documentMenu_, Command::Document);
@@ -329,11 +329,11 @@ void Win32Window::buildMenus() {
     AppendMenuW(codePageMenu_, MF_STRING, static_cast<UINT_PTR>(kCodePageBase + static_cast<int>(i)),
                 wide(pages[i].label));
   AppendMenuW(documentMenu_, MF_POPUP, reinterpret_cast<UINT_PTR>(codePageMenu_), wide(menuLabel(Command::CodePage)));
-  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(documentMenu_), L"&Document");
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(documentMenu_), wide(window::menuTitle(window::Menu::Document)));
 
   HMENU help = CreatePopupMenu();
   appendCommand(help, Command::About);
-  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(help), wide(window::menuTitle(window::Menu::Help)));
   SetMenu(window_, menu_);
 }
 

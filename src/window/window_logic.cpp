@@ -147,6 +147,15 @@ CommandText commandText(Command command) {
   return {};
 }
 
+std::u16string menuTitle(Menu menu) {
+  switch (menu) {
+    case Menu::File: return u"&File";
+    case Menu::Document: return u"&Document";
+    case Menu::Help: return u"&Help";
+  }
+  return {};
+}
+
 std::u16string statusWord(const Row& row) {
   switch (row.status) {
     case FileStatus::Listed: return row.siteOnly ? u"Site only" : u"Listed";
@@ -200,6 +209,8 @@ WindowLogic::WindowLogic(WindowView& view, Settings& settings)
   for (const CodePageChoice& choice : codePages())
     if (stored == toLower(fromUtf8(choice.name))) codePage_ = choice.name;
   resetProject(*this, session_.project);
+  // From here on the view is asked to draw: it may still be making itself until now.
+  drawing_ = true;
 }
 
 WindowLogic::~WindowLogic() = default;
@@ -775,6 +786,7 @@ RowChanges WindowLogic::takeRowChanges() {
 }
 
 void WindowLogic::show() {
+  if (!drawing_) return;
   view_.refresh();
   lastFrame_ = std::chrono::steady_clock::now();
 }

@@ -50,6 +50,10 @@ struct CommandText {
 };
 CommandText commandText(Command command);
 
+// The menu bar's menus and their titles, with "&" before the access key.
+enum class Menu { File, Document, Help };
+std::u16string menuTitle(Menu menu);
+
 // One row of the list.
 struct Row {
   std::u16string path = {};       // as the reader lists it, what the runs read
@@ -273,6 +277,7 @@ class WindowLogic final : public MainView {
   double progressMax_ = 100;
   double progressValue_ = 0;
 
+  bool drawing_ = false;  // the view is asked to draw only once the logic is made
   bool running_ = false;
   bool stopRequested_ = false;
   bool closeAfterRun_ = false;
