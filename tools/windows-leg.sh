@@ -126,6 +126,19 @@ for exe in "${suites[@]}"; do
   fi
 done
 
+# Compares what Windows wrote with what the Linux build wrote: "sameAs LINUX WINDOWS WHAT
+# NAME" says how many files are equal (WHAT: "pages", "files of the site", ...), or shows
+# the start of leg/NAME.diff and counts a failure.
+sameAs() {
+  if diff -r "$1" "$2" >"$LEG/$4.diff" 2>&1; then
+    echo "  $(find "$2" -type f | wc -l) $3 equal to the Linux build's, byte for byte"
+  else
+    head -40 "$LEG/$4.diff"
+    echo "windows-leg: the $3 differ from the Linux build's (build-win/leg/$4.diff)" >&2
+    failures=$((failures + 1))
+  fi
+}
+
 # --- the example, documented on both systems ---------------------------------------------
 [ -x "$LINUX_QUILLMARK" ] || fail "$LINUX_QUILLMARK is missing: build the Linux side first (./dev build)"
 linuxPages="$LEG/pages-linux"
@@ -147,13 +160,7 @@ if [ "$windowsRc" -ne "$linuxRc" ]; then
   echo "windows-leg: quillmark.exe ended with exit code $windowsRc, the Linux build with $linuxRc" >&2
   failures=$((failures + 1))
 fi
-if diff -r "$linuxPages" "$windowsPages" >"$LEG/pages.diff" 2>&1; then
-  echo "  $(find "$windowsPages" -type f | wc -l) pages equal to the Linux build's, byte for byte"
-else
-  head -40 "$LEG/pages.diff"
-  echo "windows-leg: the pages differ from the Linux build's (build-win/leg/pages.diff)" >&2
-  failures=$((failures + 1))
-fi
+sameAs "$linuxPages" "$windowsPages" pages pages
 # The site of the example's group (both projects), on both systems.
 linuxSite="$LEG/site-linux"
 windowsSite="$LEG/site-windows"
@@ -173,12 +180,8 @@ if [ ! -f "$linuxSite/index.html" ]; then
   cat "$LEG/site-linux.out" >&2
   echo "windows-leg: the Linux build wrote no site" >&2
   failures=$((failures + 1))
-elif diff -r "$linuxSite" "$windowsSite" >"$LEG/site.diff" 2>&1; then
-  echo "  $(find "$windowsSite" -type f | wc -l) files of the site equal to the Linux build's, byte for byte"
 else
-  head -40 "$LEG/site.diff"
-  echo "windows-leg: the site differs from the Linux build's (build-win/leg/site.diff)" >&2
-  failures=$((failures + 1))
+  sameAs "$linuxSite" "$windowsSite" "files of the site" site
 fi
 # --- the Windows window ------------------------------------------------------------------
 # Its version on the standard output, with no display and no window.
@@ -212,12 +215,8 @@ else
     grep -vE '^\[ +(RUN|OK) +\]' "$log" || true
     echo "windows-leg: win32_window_test failed (exit code $rc)" >&2
     failures=$((failures + 1))
-  elif diff -r "$linuxPages" "$windowPages" >"$LEG/window-pages.diff" 2>&1; then
-    echo "  $(find "$windowPages" -type f | wc -l) pages of the window equal to the Linux build's, byte for byte"
   else
-    head -40 "$LEG/window-pages.diff"
-    echo "windows-leg: the window's pages differ from the Linux build's (build-win/leg/window-pages.diff)" >&2
-    failures=$((failures + 1))
+    sameAs "$linuxPages" "$windowPages" "pages of the window" window-pages
   fi
   stopWine
 fi
