@@ -359,6 +359,11 @@ void WindowLogic::openProject(const std::u16string& path) {
     view_.tell(MessageKind::Error, u"The file is not there: " + path);
     return;
   }
+  // A project file names its type and its members; a file of neither is none.
+  if (type == u".vbp" && !looksLikeProject(headOf(path, 65536))) {
+    view_.tell(MessageKind::Warning, u"The file holds no Visual Basic project; nothing was opened: " + path);
+    return;
+  }
   std::vector<site::ListedProject> listed;
   view_.setBusy(true);
   try {
@@ -372,18 +377,10 @@ void WindowLogic::openProject(const std::u16string& path) {
     view_.tell(MessageKind::Error, describe(e));
     return;
   }
-  // A project file names its type and its members; a file of neither is none.
-  if (type == u".vbp" && !looksLikeProject(headOf(path, 65536))) {
-    view_.setBusy(false);
-    view_.tell(MessageKind::Warning, u"The file holds no Visual Basic project; nothing was opened: " + path);
-    return;
-  }
-
   resetProject(*this, session_.project);
   resetRows();
   summary_.clear();
   problems_.clear();
-  lastFrame_ = {};
   caption_ = kAppTitle;
   session_.project.projectType = type;
   session_.readRoot = ReadRoot::forInput(path, givenRoot_);
@@ -422,16 +419,7 @@ void WindowLogic::openProject(const std::u16string& path) {
     manyProjects_ = true;
     caption_ = std::u16string(kAppTitle) + u" - " + splitPath(path, PathPart::BaseName) +
                splitPath(path, PathPart::Extension);
-    for (const site::ListedProject& p : listed) {
-      if (!p.problem.empty()) {
-        rows_.push_back({.path = p.path, .shownPath = relativeTo(p.path, folderOf(path)),
-                         .kind = u"Project", .project = splitPath(p.path, PathPart::BaseName),
-                         .status = FileStatus::Error, .reason = p.problem});
-        continue;
-      }
-      for (const site::ListedMember& m : p.members)
-        rows_.push_back({.path = m.path, .shownPath = m.shownPath, .kind = m.kind, .project = p.name});
-    }
+    addProjectRows(listed, folderOf(path));
     statusText_ = plural(static_cast<long long>(listed.size()), u"project", u"projects") + u" in the group";
   }
   markMissing();
@@ -466,9 +454,21 @@ void WindowLogic::openFolder(const std::u16string& path) {
   manyProjects_ = true;
   if (!input_.empty() && (input_.back() == u'/' || input_.back() == u'\\')) input_.pop_back();
   caption_ = std::u16string(kAppTitle) + u" - " + pathText(nativePath(input_).filename());
+  addProjectRows(listed, input_);
+  markMissing();
+  statusText_ = plural(static_cast<long long>(listed.size()), u"project", u"projects") + u" in the folder";
+  changes_ = {.reset = true};
+  view_.setBusy(false);
+  show();
+}
+
+// The rows of a group's or a folder's projects: each project's members with its name, or
+// the project itself as an Error row when it cannot be read; paths shown relative to the
+// projects' own folders, a project's file relative to `folder`.
+void WindowLogic::addProjectRows(const std::vector<site::ListedProject>& listed, const std::u16string& folder) {
   for (const site::ListedProject& p : listed) {
     if (!p.problem.empty()) {
-      rows_.push_back({.path = p.path, .shownPath = relativeTo(p.path, input_), .kind = u"Project",
+      rows_.push_back({.path = p.path, .shownPath = relativeTo(p.path, folder), .kind = u"Project",
                        .project = splitPath(p.path, PathPart::BaseName), .status = FileStatus::Error,
                        .reason = p.problem});
       continue;
@@ -476,11 +476,6 @@ void WindowLogic::openFolder(const std::u16string& path) {
     for (const site::ListedMember& m : p.members)
       rows_.push_back({.path = m.path, .shownPath = m.shownPath, .kind = m.kind, .project = p.name});
   }
-  markMissing();
-  statusText_ = plural(static_cast<long long>(listed.size()), u"project", u"projects") + u" in the folder";
-  changes_ = {.reset = true};
-  view_.setBusy(false);
-  show();
 }
 
 void WindowLogic::markMissing() {
@@ -525,15 +520,19 @@ void WindowLogic::forget(const std::u16string& path) {
 
 // The output folder, remembered per project and output: "docs\tPROJECT\tFOLDER".
 
+std::u16string WindowLogic::outputPrefix(bool site) const {
+  return std::u16string(site ? u"site" : u"docs") + u"\t" + input_ + u"\t";
+}
+
 std::u16string WindowLogic::rememberedOutput(bool site) const {
-  const std::u16string prefix = std::u16string(site ? u"site" : u"docs") + u"\t" + input_ + u"\t";
+  const std::u16string prefix = outputPrefix(site);
   for (const std::u16string& entry : settings_.list(kOutputKey))
     if (entry.starts_with(prefix)) return entry.substr(prefix.size());
   return {};
 }
 
 void WindowLogic::rememberOutput(bool site, const std::u16string& folder) {
-  const std::u16string prefix = std::u16string(site ? u"site" : u"docs") + u"\t" + input_ + u"\t";
+  const std::u16string prefix = outputPrefix(site);
   std::vector<std::u16string> kept = settings_.list(kOutputKey);
   std::erase_if(kept, [&](const std::u16string& e) { return e.starts_with(prefix); });
   kept.insert(kept.begin(), prefix + folder);
@@ -549,14 +548,14 @@ std::optional<std::u16string> WindowLogic::outputFolder(bool site) {
   if (isFolder(kept)) {
     request.initial = FolderLocation::folder(kept);
   } else {
-    // A new folder beside the project, named after it: never the sources' own folder.
-    const std::u16string beside = inputIsFolder_ ? input_ : folderOf(input_);
+    // A new folder beside the project (or the folder opened), named after it: never the
+    // sources' own folder.
     const std::u16string name = inputIsFolder_ || manyProjects_
                                     ? pathText(nativePath(input_).stem())
                                     : session_.project.projectName.empty()
                                           ? splitPath(input_, PathPart::BaseName)
                                           : session_.project.projectName;
-    request.initial = FolderLocation::folder(inputIsFolder_ ? folderOf(input_) : beside);
+    request.initial = FolderLocation::folder(folderOf(input_));
     request.suggestedName = name + (site ? u" site" : u" docs");
   }
   const std::u16string chosen = view_.askOutputFolder(request);
@@ -611,7 +610,7 @@ void WindowLogic::documentClassic() {
     touchAll();
     const std::u16string index = pathText(nativePath(session_.project.outputFolder) / u"index.html");
     if (ran && isFile(index)) lastIndex_ = pathText(nativePath(index).lexically_normal());
-    endRun(ran ? u"" : u"failed", classicRows_);
+    endRun(!ran, classicRows_);
   }
 }
 
@@ -655,7 +654,7 @@ void WindowLogic::makeSite() {
     problems_.insert(problems_.end(), result.warnings.begin(), result.warnings.end());
     touchAll();
     if (!stopped && !failed) lastIndex_ = result.indexPath;
-    endRun(failed ? u"failed" : u"", static_cast<int>(siteRows_.size()));
+    endRun(failed, static_cast<int>(siteRows_.size()));
   }
   if (stopped || failed || closeAfterRun_) return;
   // Asked once the run is over, so that the window shows how it ended meanwhile.
@@ -666,7 +665,7 @@ void WindowLogic::makeSite() {
 
 // How the run ended, in the status text and the summary; the bar stays full after a
 // whole run.
-void WindowLogic::endRun(const std::u16string& what, int total) {
+void WindowLogic::endRun(bool failed, int total) {
   int documented = 0, errors = 0;
   for (const Row& row : rows_) {
     documented += row.status == FileStatus::Ok;
@@ -682,7 +681,7 @@ void WindowLogic::endRun(const std::u16string& what, int total) {
     statusText_ = u"Stopped after " + decimal(documented + errors) + u" of " + decimal(total) +
                   u" members";
     progressValue_ = progressMin_;
-  } else if (!what.empty()) {
+  } else if (failed) {
     summary_ = u"The run failed: " + counts;
     statusText_ = u"The run failed";
     progressValue_ = progressMin_;

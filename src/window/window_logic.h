@@ -20,6 +20,7 @@
 #include "docgen/session.h"
 #include "platform/problem.h"
 #include "project/main_view.h"
+#include "site/site_run.h"
 #include "window/messages.h"
 
 namespace qm::window {
@@ -240,14 +241,16 @@ class WindowLogic final : public MainView {
 
   void resetRows();
   void listMembers(const std::u16string& input);
+  void addProjectRows(const std::vector<site::ListedProject>& listed, const std::u16string& folder);
   void markMissing();
   std::optional<std::u16string> outputFolder(bool site);
   bool mayWriteInto(const std::u16string& folder, bool site);
+  std::u16string outputPrefix(bool site) const;
   void rememberOutput(bool site, const std::u16string& folder);
   std::u16string rememberedOutput(bool site) const;
   void remember(const std::u16string& path);
   void forget(const std::u16string& path);
-  void endRun(const std::u16string& what, int total);
+  void endRun(bool failed, int total);
   void show();
   // Every row changed (their states or reasons), the rows themselves the same.
   void touchAll();
