@@ -208,6 +208,9 @@ WindowLogic::WindowLogic(WindowView& view, Settings& settings)
   const std::u16string stored = toLower(settings_.text(kCodePageKey));
   for (const CodePageChoice& choice : codePages())
     if (stored == toLower(fromUtf8(choice.name))) codePage_ = choice.name;
+  // The recent projects of earlier sessions, read once: the view asks for them at every
+  // refresh, and only this logic changes them.
+  recent_ = settings_.list(kRecentKey);
   resetProject(*this, session_.project);
   // From here on the view is asked to draw: it may still be making itself until now.
   drawing_ = true;
@@ -256,7 +259,7 @@ bool WindowLogic::isOn(Command command) const {
     case Command::Open:
     case Command::OpenFolder:
     case Command::CodePage: return idle;
-    case Command::Recent: return idle && !recentProjects().empty();
+    case Command::Recent: return idle && !recent_.empty();
     case Command::Document:
       return idle && classicRows_ > 0 && !manyProjects_ && session_.project.projectType == u".vbp";
     case Command::MakeSite: return idle && !input_.empty();
@@ -488,9 +491,8 @@ void WindowLogic::markMissing() {
 
 void WindowLogic::openRecent(std::size_t index) {
   if (running_) return;
-  const std::vector<std::u16string> recent = recentProjects();
-  if (index >= recent.size()) return;
-  const std::u16string path = recent[index];
+  if (index >= recent_.size()) return;
+  const std::u16string path = recent_[index];
   if (isFile(path)) {
     openProject(path);
     return;
@@ -500,21 +502,17 @@ void WindowLogic::openRecent(std::size_t index) {
              u"The project is no longer there and is taken off the recent projects: " + path);
 }
 
-std::vector<std::u16string> WindowLogic::recentProjects() const { return settings_.list(kRecentKey); }
-
 void WindowLogic::remember(const std::u16string& path) {
-  std::vector<std::u16string> recent = recentProjects();
-  std::erase(recent, path);
-  recent.insert(recent.begin(), path);
-  if (recent.size() > kRecentCount) recent.resize(kRecentCount);
-  settings_.setList(kRecentKey, recent);
+  std::erase(recent_, path);
+  recent_.insert(recent_.begin(), path);
+  if (recent_.size() > kRecentCount) recent_.resize(kRecentCount);
+  settings_.setList(kRecentKey, recent_);
   settings_.save();
 }
 
 void WindowLogic::forget(const std::u16string& path) {
-  std::vector<std::u16string> recent = recentProjects();
-  if (std::erase(recent, path) == 0) return;
-  settings_.setList(kRecentKey, recent);
+  if (std::erase(recent_, path) == 0) return;
+  settings_.setList(kRecentKey, recent_);
   settings_.save();
 }
 

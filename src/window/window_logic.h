@@ -200,7 +200,7 @@ class WindowLogic final : public MainView {
   // The row the run set last, which the view keeps in sight; -1 for none.
   int rowAtWork() const { return running_ ? rowAtWork_ : -1; }
   bool stopping() const { return stopRequested_; }
-  std::vector<std::u16string> recentProjects() const;
+  const std::vector<std::u16string>& recentProjects() const { return recent_; }
   const std::u16string& lastIndex() const { return lastIndex_; }
   Session& session() { return session_; }
 
@@ -293,6 +293,7 @@ class WindowLogic final : public MainView {
   std::u16string givenRoot_;
   std::string codePage_;
   std::u16string lastIndex_;
+  std::vector<std::u16string> recent_;  // newest first, as kept in the settings
 };
 
 }  // namespace qm::window
