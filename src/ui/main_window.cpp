@@ -541,7 +541,7 @@ bool MainWindow::ask(const window::Question& question) {
 
 bool MainWindow::openFile(const std::u16string& path) { return dialogs_.openInBrowser(toQ(path)); }
 
-bool MainWindow::openFolder(const std::u16string& path) { return dialogs_.openInBrowser(toQ(path)); }
+bool MainWindow::showFolder(const std::u16string& path) { return dialogs_.openInBrowser(toQ(path)); }
 
 void MainWindow::copyText(const std::u16string& text) { QGuiApplication::clipboard()->setText(toQ(text)); }
 

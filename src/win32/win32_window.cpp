@@ -573,7 +573,7 @@ std::u16string Win32Window::askOutputFolder(const window::FolderRequest& request
 void Win32Window::tell(window::MessageKind kind, const std::u16string& text) { dialogs_.tell(window_, kind, text); }
 bool Win32Window::ask(const window::Question& question) { return dialogs_.ask(window_, question); }
 bool Win32Window::openFile(const std::u16string& path) { return dialogs_.openInShell(window_, path); }
-bool Win32Window::openFolder(const std::u16string& path) { return dialogs_.openInShell(window_, path); }
+bool Win32Window::showFolder(const std::u16string& path) { return dialogs_.openInShell(window_, path); }
 
 void Win32Window::copyText(const std::u16string& text) {
   if (!OpenClipboard(window_)) return;

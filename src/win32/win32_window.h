@@ -48,7 +48,7 @@ class Win32Window final : public window::WindowView {
   void tell(window::MessageKind kind, const std::u16string& text) override;
   bool ask(const window::Question& question) override;
   bool openFile(const std::u16string& path) override;
-  bool openFolder(const std::u16string& path) override;
+  bool showFolder(const std::u16string& path) override;
   void copyText(const std::u16string& text) override;
   void refresh() override;
   void processEvents() override;

@@ -754,7 +754,7 @@ void WindowLogic::openRowFolder() {
     view_.tell(MessageKind::Error, u"The folder is not there: " + folder);
     return;
   }
-  if (!view_.openFolder(folder)) view_.tell(MessageKind::Error, u"No file manager could be started for " + folder);
+  if (!view_.showFolder(folder)) view_.tell(MessageKind::Error, u"No file manager could be started for " + folder);
 }
 
 void WindowLogic::copyRowPath() {

@@ -116,7 +116,7 @@ class WindowView : public DialogOwner {
   // The system's program for a file (the browser for a page), a folder in the file
   // manager; false when none could be started.
   virtual bool openFile(const std::u16string& path) = 0;
-  virtual bool openFolder(const std::u16string& path) = 0;
+  virtual bool showFolder(const std::u16string& path) = 0;
   virtual void copyText(const std::u16string& text) = 0;
   // Draws what the logic holds now: rows (those added and changed, rowChanges()), caption,
   // status, summary, problems, progress, commands on and off, the recent projects.

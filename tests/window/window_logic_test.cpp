@@ -74,7 +74,7 @@ class ScriptedView final : public WindowView {
     opened.push_back(path);
     return true;
   }
-  bool openFolder(const std::u16string& path) override {
+  bool showFolder(const std::u16string& path) override {
     opened.push_back(path);
     return true;
   }
