@@ -46,13 +46,17 @@ void prepare(QMessageBox& box, const QString& name) {
   box.setWindowModality(Qt::ApplicationModal);
 }
 
+// Where a project or folder was picked last, in this session or an earlier one, else the
+// home folder: where Open and Open Folder start.
+QString lastPickedFolder() {
+  const QString last = ToolSettings().value(kLastFolderKey).toString();
+  return last.isEmpty() || !QFileInfo(last).isDir() ? QDir::homePath() : last;
+}
+
 }  // namespace
 
 QString SystemDialogs::openProjectFile(QWidget* owner) {
-  // Where a project was picked last, in this session or an earlier one, else the home folder.
-  QString start = ToolSettings().value(kLastFolderKey).toString();
-  if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
-  QFileDialog dialog(owner, QStringLiteral("Open"), start);
+  QFileDialog dialog(owner, QStringLiteral("Open"), lastPickedFolder());
   dialog.setObjectName(QStringLiteral("commdlg"));
   dialog.setAccessibleName(QStringLiteral("Open a VB6 project or project group"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -71,9 +75,7 @@ QString SystemDialogs::openProjectFile(QWidget* owner) {
 
 QString SystemDialogs::openFolder(QWidget* owner) {
   // It starts where a project was picked last, as Open does, and is remembered the same way.
-  QString start = ToolSettings().value(kLastFolderKey).toString();
-  if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
-  QFileDialog dialog(owner, QStringLiteral("Open Folder"), start);
+  QFileDialog dialog(owner, QStringLiteral("Open Folder"), lastPickedFolder());
   dialog.setObjectName(QStringLiteral("openFolder"));
   dialog.setAccessibleName(QStringLiteral("Open the VB6 projects of a folder"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
