@@ -80,6 +80,9 @@ constexpr int kClientHeight = 6735 / kTwipsPerPixel;    // 449
 constexpr int kProgressHeight = 255 / kTwipsPerPixel;   // 17
 constexpr int kPictureHeight = 375 / kTwipsPerPixel;    // 25
 
+// The toolbar's buttons, by their 1-based index less one.
+constexpr Command kToolbarCommands[] = {Command::New, Command::Open, Command::Document, Command::MakeSite};
+
 const QString kGeometryKey = QStringLiteral("window/place");
 const QString kMaximizedKey = QStringLiteral("window/maximized");
 
@@ -222,10 +225,9 @@ void MainWindow::createToolbar() {
   toolbar_->setIconSize(QSize(16, 16));
   toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-  const Command commands[] = {Command::New, Command::Open, Command::Document, Command::MakeSite};
   for (int i = 0; i < 4; ++i) {
     const int index = i + 1;
-    const window::CommandText text = window::commandText(commands[i]);
+    const window::CommandText text = window::commandText(kToolbarCommands[i]);
     QAction* button = toolbar_->addAction(icons::toolbarIcon(index), toQ(text.toolTip));
     button->setObjectName(QStringLiteral("Toolbar1Button%1").arg(index));
     button->setToolTip(button->text());
@@ -409,14 +411,18 @@ void MainWindow::showProgress() {
   progressBar_->setValue(barValue);
 }
 
+// A command's tool tip: what it does, and why it is off when it is.
+QString MainWindow::toolTipOf(Command command) const {
+  QString tip = toQ(window::commandText(command).toolTip);
+  const QString why = toQ(logic_->whyOff(command));
+  if (!why.isEmpty()) tip += QStringLiteral(" (") + why + u')';
+  return tip;
+}
+
 void MainWindow::updateCommands() {
   for (const auto& [command, action] : commands_) {
     action->setEnabled(logic_->isOn(command));
-    const QString why = toQ(logic_->whyOff(command));
-    const window::CommandText text = window::commandText(command);
-    QString tip = toQ(text.toolTip);
-    if (!why.isEmpty()) tip += QStringLiteral(" (") + why + u')';
-    action->setToolTip(tip);
+    action->setToolTip(toolTipOf(command));
   }
   const bool idle = !logic_->running();
   for (QMenu* menu : {mnuFile_, mnuDoc_, mnuHelp_}) menu->menuAction()->setEnabled(true);
@@ -433,11 +439,9 @@ void MainWindow::updateCommands() {
       fillRecentMenu();
   }
   mnuRecent_->menuAction()->setEnabled(logic_->isOn(Command::Recent));
-  const Command commands[] = {Command::New, Command::Open, Command::Document, Command::MakeSite};
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    buttons_[i]->setEnabled(logic_->isOn(commands[i]));
-    const QString why = toQ(logic_->whyOff(commands[i]));
-    buttons_[i]->setToolTip(why.isEmpty() ? buttons_[i]->text() : buttons_[i]->text() + QStringLiteral(" (") + why + u')');
+    buttons_[i]->setEnabled(logic_->isOn(kToolbarCommands[i]));
+    buttons_[i]->setToolTip(toolTipOf(kToolbarCommands[i]));
   }
   stopButton_->setVisible(!idle);
   stopButton_->setEnabled(logic_->isOn(Command::Stop));
@@ -471,13 +475,8 @@ void MainWindow::showRowMenu(int row, const QPoint& where) {
 // Commands that take a path.
 
 void MainWindow::toolbarButtonClick(int index) {
-  switch (index) {
-    case 1: newCommand(); break;
-    case 2: openCommand(); break;
-    case 3: documentCommand(); break;
-    case 4: siteCommand(); break;
-    default: return;
-  }
+  if (index < 1 || index > static_cast<int>(std::size(kToolbarCommands))) return;
+  logic_->run(kToolbarCommands[index - 1]);
   showStoredState();
 }
 

@@ -115,6 +115,7 @@ class MainWindow : public QMainWindow, public window::WindowView {
   void createStatusBar();
   void placeOnScreen();
   void createCodePageMenu();
+  QString toolTipOf(window::Command command) const;
   void updateCommands();
   void fillRecentMenu();
   void showProgress();
