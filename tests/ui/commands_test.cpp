@@ -67,7 +67,7 @@ class CommandsTest : public QObject {
   void anUnreadableProjectIsReported();
   void newEmptiesTheProject();
   void exitClosesTheWindow();
-  void documentOfAnotherKindWritesNothing();
+  void documentAsksForAFolderBesideTheProject();
   void documentWithoutRowsOrFolderDoesNothing();
   void documentWritesEveryPage();
   void documentReadsOnlyInsideTheCheckout();
@@ -256,7 +256,7 @@ void CommandsTest::exitClosesTheWindow() {
   QVERIFY(w.dialogs.messages.isEmpty());
 }
 
-void CommandsTest::documentOfAnotherKindWritesNothing() {
+void CommandsTest::documentAsksForAFolderBesideTheProject() {
   // Do it now asks for the folder beside the project, offering a new one named after it;
   // cancelled, nothing is written and nothing changes.
   test::WindowFixture w;
