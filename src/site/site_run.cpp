@@ -1372,17 +1372,4 @@ std::vector<ListedProject> listProjects(const SiteOptions& options) {
   return listed;
 }
 
-int listFolderRows(MainView& view, const SiteOptions& options) {
-  const std::vector<ListedProject> projects = listProjects(options);
-  view.clearFiles();
-  for (const ListedProject& p : projects) {
-    if (p.name.empty()) {
-      view.addFile(p.path);
-      continue;
-    }
-    for (const ListedMember& m : p.members) view.addFile(m.path);
-  }
-  return static_cast<int>(projects.size());
-}
-
 }  // namespace qm::site

@@ -62,7 +62,8 @@ SiteResult writeSite(MainView& view, const SiteOptions& options);
 
 // What a site of `options.input` (a project, a group or a folder) would document, as the
 // window lists it before a run: each project in the run's order with its members, or why
-// it cannot be read.
+// it cannot be read. Raises qm::Error as writeSite does when a folder holds no project or
+// group, or the code page is unknown.
 struct ListedMember {
   std::u16string path;       // the row text, as the run's row gives it
   std::u16string kind;       // "Form", "User control", "Class", ...
@@ -75,11 +76,5 @@ struct ListedProject {
   std::vector<ListedMember> members;
 };
 std::vector<ListedProject> listProjects(const SiteOptions& options);
-
-// Lists in the view the rows a site of the folder `options.input` starts with: the members
-// of every project found, and a row for each that cannot be read, in the run's order.
-// Returns the number of projects. Raises qm::Error as writeSite does when the folder holds
-// no project or group.
-int listFolderRows(MainView& view, const SiteOptions& options);
 
 }  // namespace qm::site
