@@ -199,9 +199,7 @@ class WindowLogic final : public MainView {
   bool running() const { return running_; }
   // The row the run set last, which the view keeps in sight; -1 for none.
   int rowAtWork() const { return running_ ? rowAtWork_ : -1; }
-  bool stopping() const { return stopRequested_; }
   const std::vector<std::u16string>& recentProjects() const { return recent_; }
-  const std::u16string& lastIndex() const { return lastIndex_; }
   Session& session() { return session_; }
 
   // MainView, for the core's runs and readers.
